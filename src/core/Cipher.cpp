@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kMaxInflatedBytes = size_t{256} << 20;
 constexpr size_t kAesBlock = 16;
 
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct Base64Table {
     std::array<int8_t, 256> value{};
