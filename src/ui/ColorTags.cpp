@@ -1,0 +1,73 @@
+#include "ui/ColorTags.h"
+
+#include <optional>
+
+namespace volix::ui {
+
+namespace {
+
+enum class TagKind { None, Push, Pop };
+
+struct Tag {
+    TagKind kind = TagKind::None;
+    size_t length = 0;
+    Color color;
+};
+
+Tag ReadTag(std::string_view text, size_t at) {
+    if (text.compare(at, 3, "[-]") == 0) return {TagKind::Pop, 3, {}};
+    if (at + 8 <= text.size() && text[at + 7] == ']') {
+        std::string_view word = text.substr(at + 1, 6);
+        if (word.front() != '#') {
+            if (std::optional<Color> c = ParseHexColor(word)) return {TagKind::Push, 8, *c};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<TextRun> ParseColorTags(std::string_view text, const Color& base) {
+    std::vector<TextRun> runs;
+    std::vector<Color> stack;
+    std::string current;
+
+    auto flush = [&] {
+        if (current.empty()) return;
+        Color c = base;
+        if (!stack.empty()) c = {stack.back().r, stack.back().g, stack.back().b, base.a};
+        if (!runs.empty() && runs.back().tagged == !stack.empty() && runs.back().color == c) {
+            runs.back().text += current;
+        } else {
+            runs.push_back({current, c, !stack.empty()});
+        }
+        current.clear();
+    };
+
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '[') {
+            Tag tag = ReadTag(text, i);
+            if (tag.kind != TagKind::None) {
+                flush();
+                if (tag.kind == TagKind::Push) {
+                    stack.push_back(tag.color);
+                } else if (!stack.empty()) {
+                    stack.pop_back();
+                }
+                i += tag.length;
+                continue;
+            }
+        }
+        current += text[i++];
+    }
+    flush();
+    return runs;
+}
+
+std::string StripColorTags(std::string_view text) {
+    std::string out;
+    for (const TextRun& run : ParseColorTags(text, Color::White())) out += run.text;
+    return out;
+}
+
+}  // namespace volix::ui

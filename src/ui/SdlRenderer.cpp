@@ -1,0 +1,443 @@
+#include "ui/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "ui/Fonts.h"
+#include "ui/TextLayout.h"
+
+namespace volix::ui {
+
+namespace {
+
+constexpr size_t kCacheSoftLimit = 384;
+constexpr long long kCacheMaxAge = 90;
+
+SDL_Color ToSdl(const Color& c) {
+    return {c.R8(), c.G8(), c.B8(), c.A8()};
+}
+
+SDL_Surface* NewSurface(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+// Signed distance from p to a box of half extents (hx, hy) with rounded corners of radius r.
+float RoundedBoxDistance(float px, float py, float hx, float hy, float r) {
+    float qx = std::abs(px) - hx + r, qy = std::abs(py) - hy + r;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+uint32_t Blend(uint32_t dst, const Color& c, float coverage) {
+    float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+    if (a <= 0) return dst;
+    float da = ((dst >> 24) & 0xFF) / 255.0f;
+    float dr = ((dst >> 16) & 0xFF) / 255.0f, dg = ((dst >> 8) & 0xFF) / 255.0f, db = (dst & 0xFF) / 255.0f;
+    float oa = a + da * (1 - a);
+    auto mix = [&](float s, float d) { return oa > 0 ? (s * a + d * da * (1 - a)) / oa : 0.0f; };
+    Color out{mix(c.r, dr), mix(c.g, dg), mix(c.b, db), oa};
+    return (uint32_t(out.A8()) << 24) | (uint32_t(out.R8()) << 16) | (uint32_t(out.G8()) << 8) | out.B8();
+}
+
+void BlitCentered(SDL_Surface* src, SDL_Surface* dst, int cx, int cy) {
+    SDL_Rect r{cx - src->w / 2, cy - src->h / 2, src->w, src->h};
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(src, nullptr, dst, &r);
+}
+
+// A convex polygon in the unit square (u right, v down), placed on screen.
+void DrawPolygon(SDL_Renderer* r, SDL_Texture* tex, const Placement& at, const Color& color, bool flipX,
+                 bool flipY, const std::vector<SDL_FPoint>& uv) {
+    if (uv.size() < 3) return;
+    float rad = -at.angle * std::numbers::pi_v<float> / 180.0f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    SDL_Color col = ToSdl(color);
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(uv.size());
+    for (const SDL_FPoint& p : uv) {
+        float lx = (p.x - 0.5f) * at.w, ly = (p.y - 0.5f) * at.h;
+        SDL_Vertex v;
+        v.position = {at.cx + lx * cs - ly * sn, at.cy + lx * sn + ly * cs};
+        v.color = col;
+        v.tex_coord = {flipX ? 1 - p.x : p.x, flipY ? 1 - p.y : p.y};
+        verts.push_back(v);
+    }
+    std::vector<int> indices;
+    for (size_t i = 1; i + 1 < verts.size(); ++i) indices.insert(indices.end(), {0, int(i), int(i + 1)});
+    SDL_RenderGeometry(r, tex, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+}
+
+std::vector<SDL_FPoint> FillShape(const DrawSprite& s) {
+    float f = std::clamp(s.fillAmount, 0.0f, 1.0f);
+    if (f >= 1) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (f <= 0) return {};
+    switch (s.fill) {
+        case FillDirection::Horizontal: {
+            float a = s.invertFill ? 1 - f : 0, b = s.invertFill ? 1 : f;
+            return {{a, 0}, {b, 0}, {b, 1}, {a, 1}};
+        }
+        case FillDirection::Vertical: {
+            // Fills from the bottom up, or from the top down when inverted.
+            float a = s.invertFill ? 0 : 1 - f, b = s.invertFill ? f : 1;
+            return {{0, a}, {1, a}, {1, b}, {0, b}};
+        }
+        case FillDirection::Radial: {
+            // Clockwise from twelve o'clock; the fan's edge points lie on the box.
+            std::vector<SDL_FPoint> pts{{0.5f, 0.5f}};
+            int steps = std::max(2, int(std::ceil(f * 72)));
+            for (int i = 0; i <= steps; ++i) {
+                float t = f * i / steps * 2 * std::numbers::pi_v<float>;
+                float dx = std::sin(t), dy = -std::cos(t);
+                if (s.invertFill) dx = -dx;
+                float k = 0.5f / std::max(std::abs(dx), std::abs(dy));
+                pts.push_back({0.5f + dx * k, 0.5f + dy * k});
+            }
+            return pts;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ScreenRect ScreenRect::Intersect(const ScreenRect& o) const {
+    float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    float x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, std::string& error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->surface_ = NewSurface(width, height);
+    if (r->surface_) r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+    if (!r->renderer_) {
+        error = std::string("offscreen renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Window(const std::string& title, int width, int height,
+                                                 std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->ownsVideo_ = true;
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (r->window_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (r->window_ && !r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        error = std::string("window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, c] : cache_) SDL_DestroyTexture(c.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlRenderer::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+const SdlRenderer::Cached* SdlRenderer::Store(std::string key, SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    Cached c{tex, surface->w, surface->h, frame_};
+    SDL_FreeSurface(surface);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return &(cache_[std::move(key)] = c);
+}
+
+const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, int w, int h) {
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    std::string key = "s\x1f" + look.name + "\x1f" + std::to_string(reinterpret_cast<uintptr_t>(&look)) +
+                      "\x1f" + std::to_string(w) + "x" + std::to_string(h);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    SDL_Surface* s = NewSurface(w, h);
+    if (!s) return nullptr;
+    float k = std::min(float(w) / look.width, float(h) / look.height);
+    float hx = w / 2.0f, hy = h / 2.0f;
+    float radius = std::min(look.radius * k, std::min(hx, hy));
+    float border = look.borderWidth * k;
+    SDL_LockSurface(s);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    int pitch = s->pitch / 4;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float d = RoundedBoxDistance(x + 0.5f - hx, y + 0.5f - hy, hx, hy, radius);
+            float outer = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (outer <= 0) continue;
+            uint32_t& p = px[y * pitch + x];
+            if (border > 0 && look.border.a > 0) {
+                float inner = std::clamp(0.5f - (d + border), 0.0f, 1.0f);
+                p = Blend(p, look.border, outer);
+                p = Blend(p, look.fill, inner);
+            } else {
+                p = Blend(p, look.fill, outer);
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    if (!look.glyph.empty()) {
+        float size = (look.glyphSize > 0 ? look.glyphSize : 0.55f * std::min(look.width, look.height)) * k;
+        float textW = Fonts::Measure(look.glyph, size);
+        if (textW > w * 0.9f) size *= w * 0.9f / textW;
+        if (TTF_Font* font = Fonts::Get(int(std::lround(size)))) {
+            if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, look.glyph.c_str(), ToSdl(look.glyphColor))) {
+                BlitCentered(g, s, w / 2, h / 2);
+                SDL_FreeSurface(g);
+            }
+        }
+    }
+    return Store(std::move(key), s);
+}
+
+const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item) {
+    const DrawText& t = item.text;
+    int px = std::clamp(int(std::lround(t.fontSize)), 4, 512);
+    int outline = t.outline ? std::max(1, int(std::lround(t.outlineSize))) : 0;
+    Color base{item.color.r, item.color.g, item.color.b, 1};
+    char buf[160];
+    std::snprintf(
+        buf, sizeof buf,
+        "t\x1f%d\x1f%d\x1f%.0f\x1f%.0f\x1f%d\x1f%d%02x%02x%02x\x1f%02x%02x%02x\x1f%d%02x%02x%02x%02x%02x%02x",
+        px, outline, t.maxWidth, t.spacingY, int(t.align), int(t.colorTags), base.R8(), base.G8(), base.B8(),
+        t.outlineColor.R8(), t.outlineColor.G8(), t.outlineColor.B8(), int(t.gradient), t.gradientTop.R8(),
+        t.gradientTop.G8(), t.gradientTop.B8(), t.gradientBottom.R8(), t.gradientBottom.G8(),
+        t.gradientBottom.B8());
+    std::string key = std::string(buf) + "\x1f" + t.text;
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Fonts::Get(px);
+    if (!font) return nullptr;
+    TextLayout layout = TextLayout::Build(t.text, base, float(px), t.maxWidth, t.spacingY, t.colorTags);
+    int lineH = TTF_FontHeight(font);
+    int step = lineH + int(std::lround(t.spacingY));
+    std::vector<int> widths;
+    int width = 0;
+    for (const TextLine& line : layout.lines) {
+        int lw = 0;
+        for (const TextRun& run : line.runs) {
+            int w = 0, h = 0;
+            TTF_SizeUTF8(font, run.text.c_str(), &w, &h);
+            lw += w;
+        }
+        widths.push_back(lw);
+        width = std::max(width, lw);
+    }
+    int height = int(layout.lines.size()) * step - (layout.lines.empty() ? 0 : step - lineH);
+    if (width == 0 || height == 0) return nullptr;
+    SDL_Surface* out = NewSurface(width + 2 * outline, height + 2 * outline);
+    SDL_Surface* fill = NewSurface(width + 2 * outline, height + 2 * outline);
+    if (!out || !fill) {
+        if (out) SDL_FreeSurface(out);
+        if (fill) SDL_FreeSurface(fill);
+        return nullptr;
+    }
+    TTF_Font* outlineFont = outline ? Fonts::Get(px, outline) : nullptr;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        int x = outline;
+        if (t.align == TextAlign::Center) x += (width - widths[i]) / 2;
+        if (t.align == TextAlign::Right) x += width - widths[i];
+        int y = outline + int(i) * step;
+        for (const TextRun& run : layout.lines[i].runs) {
+            if (outlineFont) {
+                if (SDL_Surface* o =
+                        TTF_RenderUTF8_Blended(outlineFont, run.text.c_str(), ToSdl(t.outlineColor))) {
+                    SDL_Rect r{x - outline, y - outline, o->w, o->h};
+                    SDL_BlitSurface(o, nullptr, out, &r);
+                    SDL_FreeSurface(o);
+                }
+            }
+            Color c =
+                t.gradient && !run.tagged ? Color::White() : Color{run.color.r, run.color.g, run.color.b, 1};
+            int advance = 0;
+            if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, run.text.c_str(), ToSdl(c))) {
+                SDL_Rect r{x, y, g->w, g->h};
+                SDL_BlitSurface(g, nullptr, fill, &r);
+                int h = 0;
+                TTF_SizeUTF8(font, run.text.c_str(), &advance, &h);
+                SDL_FreeSurface(g);
+            }
+            x += advance;
+        }
+    }
+    if (t.gradient) {
+        // The gradient runs over each line's height, so every line shows it whole.
+        SDL_LockSurface(fill);
+        auto* p = static_cast<uint32_t*>(fill->pixels);
+        int pitch = fill->pitch / 4;
+        for (int y = 0; y < fill->h; ++y) {
+            float f = std::clamp(float((y - outline) % std::max(step, 1)) / std::max(lineH, 1), 0.0f, 1.0f);
+            Color g = Lerp(t.gradientTop, t.gradientBottom, f) * base;
+            for (int x = 0; x < fill->w; ++x) {
+                uint32_t v = p[y * pitch + x];
+                if ((v >> 24) == 0) continue;
+                Color c{((v >> 16) & 0xFF) / 255.0f * g.r, ((v >> 8) & 0xFF) / 255.0f * g.g,
+                        (v & 0xFF) / 255.0f * g.b, 1};
+                p[y * pitch + x] =
+                    (v & 0xFF000000u) | (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | c.B8();
+            }
+        }
+        SDL_UnlockSurface(fill);
+    }
+    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(fill, nullptr, out, nullptr);
+    SDL_FreeSurface(fill);
+    return Store(std::move(key), out);
+}
+
+void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
+    const DrawSprite& s = item.sprite;
+    std::vector<SDL_FPoint> shape = FillShape(s);
+    if (shape.empty() || item.at.w < 0.5f || item.at.h < 0.5f) return;
+    SDL_Texture* tex = nullptr;
+    if (s.look) {
+        const Cached* c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
+        if (c) tex = c->texture;
+    }
+    DrawPolygon(renderer_, tex, item.at, item.color, s.flipX, s.flipY, shape);
+}
+
+void SdlRenderer::DrawTextItem(const DrawItem& item) {
+    const Cached* c = TextTexture(item);
+    if (!c) return;
+    Placement at = item.at;
+    float outline = item.text.outline ? std::max(1.0f, std::round(item.text.outlineSize)) : 0;
+    // Align the rendered text inside the label's box; rotation turns the box about its centre.
+    float dx = 0;
+    float boxW = item.at.w;
+    if (item.text.align == TextAlign::Left) dx = (c->width - boxW) / 2 - outline;
+    if (item.text.align == TextAlign::Right) dx = (boxW - c->width) / 2 + outline;
+    float rad = -at.angle * std::numbers::pi_v<float> / 180.0f;
+    at.cx += dx * std::cos(rad);
+    at.cy += dx * std::sin(rad);
+    at.w = float(c->width);
+    at.h = float(c->height);
+    Color tint{1, 1, 1, item.color.a};
+    DrawPolygon(renderer_, c->texture, at, tint, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+}
+
+void SdlRenderer::DrawBoxItem(const DrawItem& item) {
+    DrawPolygon(renderer_, nullptr, item.at, item.color, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    if (!item.caption.empty()) {
+        DrawItem label = item;
+        label.kind = DrawItem::Kind::Text;
+        label.color = Color{1, 1, 1, item.color.a};
+        label.text = DrawText{};
+        label.text.text = item.caption;
+        label.text.colorTags = false;
+        label.text.fontSize = std::clamp(std::min(item.at.w, item.at.h) * 0.22f, 8.0f, 48.0f);
+        label.text.maxWidth = item.at.w;
+        label.text.outline = true;
+        label.text.outlineSize = 1;
+        DrawTextItem(label);
+    }
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+    ++frame_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(), 255);
+    SDL_RenderClear(renderer_);
+    bool clipped = false;
+    for (const DrawItem& item : list.items) {
+        if (item.color.a <= 0.002f) continue;
+        if (item.clipped) {
+            if (item.clip.w < 1 || item.clip.h < 1) continue;
+            SDL_Rect r{int(std::floor(item.clip.x)), int(std::floor(item.clip.y)),
+                       int(std::ceil(item.clip.w)), int(std::ceil(item.clip.h))};
+            SDL_RenderSetClipRect(renderer_, &r);
+            clipped = true;
+        } else if (clipped) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped = false;
+        }
+        switch (item.kind) {
+            case DrawItem::Kind::Sprite:
+                DrawSpriteItem(item);
+                break;
+            case DrawItem::Kind::Text:
+                DrawTextItem(item);
+                break;
+            case DrawItem::Kind::Box:
+                DrawBoxItem(item);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+    Evict();
+}
+
+void SdlRenderer::Evict() {
+    if (cache_.size() <= kCacheSoftLimit) return;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed > kCacheMaxAge || it->second.lastUsed < frame_ - 1) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SdlRenderer::SavePng(const std::string& path, std::string& error) {
+    SDL_Surface* shot = surface_;
+    SDL_Surface* read = nullptr;
+    if (!shot) {
+        int w = Width(), h = Height();
+        read = NewSurface(w, h);
+        if (!read || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels,
+                                          read->pitch) != 0) {
+            error = std::string("screenshot: ") + SDL_GetError();
+            if (read) SDL_FreeSurface(read);
+            return false;
+        }
+        shot = read;
+    }
+    // The picture is opaque; drop the alpha the blending left in the target.
+    SDL_Surface* opaque = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+    int rc = opaque ? IMG_SavePNG(opaque, path.c_str()) : -1;
+    if (rc != 0) error = "screenshot: cannot write " + path + ": " + IMG_GetError();
+    if (opaque) SDL_FreeSurface(opaque);
+    if (read) SDL_FreeSurface(read);
+    return rc == 0;
+}
+
+}  // namespace volix::ui

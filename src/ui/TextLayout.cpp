@@ -1,0 +1,107 @@
+#include "ui/TextLayout.h"
+
+#include <algorithm>
+
+#include "ui/Fonts.h"
+
+namespace volix::ui {
+
+namespace {
+
+struct Piece {
+    std::string text;
+    size_t run;
+};
+
+size_t CharLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+std::string LineText(const TextLine& line) {
+    std::string s;
+    for (const TextRun& r : line.runs) s += r.text;
+    return s;
+}
+
+void Append(TextLine& line, const TextRun& style, std::string_view text) {
+    if (text.empty()) return;
+    if (!line.runs.empty() && line.runs.back().color == style.color &&
+        line.runs.back().tagged == style.tagged) {
+        line.runs.back().text += text;
+    } else {
+        line.runs.push_back({std::string(text), style.color, style.tagged});
+    }
+}
+
+void TrimTrailingBlank(TextLine& line) {
+    while (!line.runs.empty()) {
+        std::string& t = line.runs.back().text;
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (!t.empty()) break;
+        line.runs.pop_back();
+    }
+}
+
+}  // namespace
+
+TextLayout TextLayout::Build(std::string_view text, const Color& base, float fontSize, float maxWidth,
+                             float spacingY, bool colorTags) {
+    TextLayout out;
+    out.lineHeight = Fonts::LineHeight(fontSize);
+    std::vector<TextRun> runs =
+        colorTags ? ParseColorTags(text, base) : std::vector<TextRun>{{std::string(text), base, false}};
+
+    // Words break at blanks; Hangul and other wide characters may break anywhere.
+    TextLine line;
+    auto finish = [&] {
+        line.width = Fonts::Measure(LineText(line), fontSize);
+        out.lines.push_back(std::move(line));
+        line = TextLine{};
+    };
+    for (const TextRun& run : runs) {
+        size_t i = 0;
+        while (i < run.text.size()) {
+            if (run.text[i] == '\n') {
+                finish();
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            unsigned char lead = run.text[i];
+            if (lead >= 0x80 || lead == ' ') {
+                end = i + CharLength(lead);
+            } else {
+                while (end < run.text.size()) {
+                    unsigned char c = run.text[end];
+                    if (c == ' ' || c == '\n' || c >= 0x80) break;
+                    ++end;
+                }
+            }
+            end = std::min(end, run.text.size());
+            std::string_view word(run.text.data() + i, end - i);
+            if (maxWidth > 0 && !line.runs.empty() && word != " ") {
+                std::string candidate = LineText(line);
+                candidate += word;
+                if (Fonts::Measure(candidate, fontSize) > maxWidth) {
+                    TrimTrailingBlank(line);
+                    finish();
+                }
+            }
+            if (!(word == " " && line.runs.empty() && !out.lines.empty() && maxWidth > 0))
+                Append(line, run, word);
+            i = end;
+        }
+    }
+    finish();
+    for (const TextLine& l : out.lines) out.width = std::max(out.width, l.width);
+    size_t n = out.lines.size();
+    out.height = n * out.lineHeight + (n > 1 ? (n - 1) * spacingY : 0);
+    if (out.lines.size() == 1 && out.lines[0].runs.empty()) out.width = 0;
+    return out;
+}
+
+}  // namespace volix::ui
