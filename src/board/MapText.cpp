@@ -1,0 +1,129 @@
+#include "board/MapText.h"
+
+#include <charconv>
+
+#include "board/TileKinds.h"
+
+namespace volix::MapText {
+namespace {
+
+constexpr int kCellCount = Constants::kMAX_ROW * Constants::kMAX_COL;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+template <class Fn>
+void ForEachPiece(std::string_view mapInfo, Fn&& fn) {
+    size_t lineStart = mapInfo.find('\n');
+    if (lineStart == std::string_view::npos) return;
+    ++lineStart;
+    for (;;) {
+        size_t lineEnd = mapInfo.find('\n', lineStart);
+        std::string_view line = mapInfo.substr(
+            lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
+        size_t pieceStart = 0;
+        for (;;) {
+            size_t comma = line.find(',', pieceStart);
+            fn(line.substr(pieceStart,
+                           comma == std::string_view::npos ? std::string_view::npos : comma - pieceStart));
+            if (comma == std::string_view::npos) break;
+            pieceStart = comma + 1;
+        }
+        if (lineEnd == std::string_view::npos) break;
+        lineStart = lineEnd + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SerializeMapData(std::string_view mapInfo) {
+    std::vector<std::string> pieces;
+    ForEachPiece(mapInfo, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    return pieces;
+}
+
+bool ParseCode(std::string_view piece, int& code) {
+    size_t begin = 0;
+    size_t end = piece.size();
+    while (begin < end && IsBlank(piece[begin])) ++begin;
+    while (end > begin && IsBlank(piece[end - 1])) --end;
+    if (begin == end) return false;
+    const char* first = piece.data() + begin;
+    const char* last = piece.data() + end;
+    if (*first == '+') ++first;  // from_chars takes '-' but not '+'
+    if (first == last) return false;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return false;
+    code = value;
+    return true;
+}
+
+ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, bool easyMode,
+                      TileGrid& grid) {
+    std::vector<std::string_view> pieces;
+    pieces.reserve(kCellCount);
+    ForEachPiece(mapInfo, [&](std::string_view piece) { pieces.push_back(piece); });
+
+    ConvertResult result;
+    result.codeCount = static_cast<int>(pieces.size());
+
+    int bc = blockCount;
+    if (easyMode) bc = static_cast<int>(static_cast<float>(bc) * 0.5f);
+    const int faceOffset = worldRank ? 1 : 27;
+    int faceCells = 0;
+    int lastFace = 0;
+
+    for (int row = 0; row < Constants::kMAX_ROW; ++row) {
+        for (int col = 0; col < Constants::kMAX_COL; ++col) {
+            const int i = row * Constants::kMAX_COL + col;
+            int code = 0;
+            if (i >= result.codeCount) {
+                result.ok = false;
+                result.error = "map text has " + std::to_string(result.codeCount) + " codes; cell " +
+                               std::to_string(i) + " (row " + std::to_string(row) + ", column " +
+                               std::to_string(col) + ") has no code";
+                return result;
+            }
+            if (!ParseCode(pieces[i], code)) {
+                result.ok = false;
+                result.error = "map text has " + std::to_string(result.codeCount) + " codes; code " +
+                               std::to_string(i) + " (row " + std::to_string(row) + ", column " +
+                               std::to_string(col) + ") \"" + std::string(pieces[i]) + "\" is not an integer";
+                return result;
+            }
+            auto& cell = grid[row][col];
+            if (!TileKinds::IsKnownKind(code)) {
+                cell.reset();
+                continue;
+            }
+            int face = code;
+            if (TileKinds::IsFaceKind(code)) {
+                ++faceCells;
+                if (faceCells % 2 == 1) {
+                    const int pair = (faceCells - 1) / 2;
+                    const int g = (bc != 0 ? pair % bc : pair) + faceOffset;
+                    lastFace = g < 37 ? g : g - 36;
+                }
+                face = lastFace;
+            }
+            Tile tile;
+            tile.Init(face, row, col, code, !TileKinds::IsFixedKind(code), false);
+            cell = tile;
+        }
+    }
+    return result;
+}
+
+int TileCountForEraseEnable(std::string_view mapInfo) {
+    int count = 0;
+    ForEachPiece(mapInfo, [&](std::string_view piece) {
+        int code = 0;
+        if (!ParseCode(piece, code)) return;
+        count += (code == Constants::kTILE_GERM1 || code == Constants::kTILE_GERM2) ? 3 : 1;
+    });
+    return count;
+}
+
+}  // namespace volix::MapText
