@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "support/TempDir.h"
+
+namespace volix::test {
+
+// The fixture's fixed moment: 2026-01-01 00:00:00 UTC, seen locally as 09:00 (UTC+9).
+engine::Clock::TimePoint FixtureUtc();
+constexpr std::chrono::minutes kFixtureUtcOffset{9 * 60};
+constexpr std::uint32_t kFixtureSeed = 20260101;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Options for a deterministic engine on the given data folder.
+engine::EngineOptions HeadlessOptions(const std::filesystem::path& dataDir);
+
+// Steps an engine by whole fixed frames.
+void StepFrames(engine::Engine& engine, int frames);
+// Enough 1/60 s frames to cover the given seconds (rounded up to whole frames).
+void StepSeconds(engine::Engine& engine, double seconds);
+
+// A headless engine with a temp data folder, a fixed clock and a seeded generator. Derived
+// fixtures add to it (a local server, a scene). The log history is cleared at the start.
+// Components and routines live until TearDown, after the test body: what they touch belongs in
+// fixture members, not in the test body's locals.
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest();
+    ~EngineTest() override;
+    // Ends the engine before the derived fixture's members go, so callbacks can still use them.
+    void TearDown() override;
+
+    engine::Engine& GetEngine() { return *engine_; }
+    const std::filesystem::path& DataDir() const { return dataDir_.Path(); }
+
+    void StepFrames(int frames) { test::StepFrames(*engine_, frames); }
+    void StepSeconds(double seconds) { test::StepSeconds(*engine_, seconds); }
+    // Requests the scene and steps the one frame at whose end it is built.
+    void LoadScene(const std::string& name);
+    // A new engine on the same data folder, as after a restart of the program.
+    void RestartEngine();
+
+private:
+    TempDir dataDir_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace volix::test
