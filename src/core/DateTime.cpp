@@ -114,6 +114,14 @@ DateTime DateTime::FromUnixSeconds(std::int64_t seconds) {
     return t;
 }
 
+DateTime DateTime::FromSysTime(std::chrono::system_clock::time_point t) {
+    return FromUnixSeconds(std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+}
+
+DateTime DateTime::FromLocalTime(std::chrono::local_time<std::chrono::system_clock::duration> t) {
+    return FromUnixSeconds(std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+}
+
 std::int64_t DateTime::ToSeconds() const {
     return ToUnixSeconds() + kUnixEpochFromMin;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,11 @@ struct DateTime {
     // Seconds since 1970-01-01 00:00:00 of the same calendar clock and back.
     std::int64_t ToUnixSeconds() const;
     static DateTime FromUnixSeconds(std::int64_t seconds);
+
+    // The calendar time of a clock reading, to the second (a UTC reading gives UTC, a local one
+    // local time).
+    static DateTime FromSysTime(std::chrono::system_clock::time_point t);
+    static DateTime FromLocalTime(std::chrono::local_time<std::chrono::system_clock::duration> t);
 
     DateTime AddSeconds(std::int64_t seconds) const { return FromSeconds(ToSeconds() + seconds); }
     DateTime AddDays(int days) const { return AddSeconds(std::int64_t{days} * 86400); }

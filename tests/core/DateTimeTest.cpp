@@ -57,5 +57,14 @@ TEST(DateTime, ArithmeticKeepsTheCalendar) {
     EXPECT_EQ(sent.ToDateString(), "2024-02-28");
 }
 
+TEST(DateTime, FromClockReadingsDropsTheFraction) {
+    using namespace std::chrono;
+    const sys_time<milliseconds> utc =
+        sys_days{year{2024} / 7 / 1} + hours{23} + minutes{59} + seconds{59} + milliseconds{999};
+    EXPECT_EQ(DateTime::FromSysTime(utc).ToString(), "2024-07-01 23:59:59");
+    const local_time<system_clock::duration> local{utc.time_since_epoch() + hours{9}};
+    EXPECT_EQ(DateTime::FromLocalTime(local).ToString(), "2024-07-02 08:59:59");
+}
+
 }  // namespace
 }  // namespace volix
