@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "engine/Log.h"
 #include "platform/DataFile.h"
-#include "platform/Seams.h"
 
 namespace volix::platform {
 
@@ -38,7 +38,7 @@ std::filesystem::path DesktopAnalytics::RecordFile() const {
 }
 
 void DesktopAnalytics::Record(const std::string& line) {
-    if (!AppendLine(RecordFile(), line)) seam::LogWarning("analytics stand-in: cannot write its record");
+    if (!AppendLine(RecordFile(), line)) engine::LogWarning("analytics stand-in: cannot write its record");
 }
 
 void DesktopAnalytics::ServiceLog(const std::string& line) {
@@ -62,7 +62,7 @@ void DesktopAnalytics::Start(const AnalyticsConfig& config) {
 
 void DesktopAnalytics::Track(const AnalyticsEvent& event) {
     if (!started_) {
-        seam::LogWarning("analytics: event tracked before the service started; dropped");
+        engine::LogWarning("analytics: event tracked before the service started; dropped");
         return;
     }
     std::ostringstream line;

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/Seams.h"
+#include "engine/Log.h"
 
 namespace volix::platform {
 
@@ -59,11 +59,11 @@ std::string KeepStableValue(const std::filesystem::path& file,
     if (auto stored = ReadWholeFile(file)) {
         std::string value = stored->substr(0, stored->find('\n'));
         if (valid(value)) return value;
-        seam::LogWarning("platform stand-in: replacing unreadable " + file.filename().string());
+        engine::LogWarning("platform stand-in: replacing unreadable " + file.filename().string());
     }
     std::string value = make();
     if (!WriteFileAtomically(file, value + "\n"))
-        seam::LogWarning("platform stand-in: cannot store " + file.string());
+        engine::LogWarning("platform stand-in: cannot store " + file.string());
     return value;
 }
 

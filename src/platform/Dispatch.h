@@ -2,14 +2,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-namespace volix::platform {
+#include "engine/Engine.h"
 
-// Runs a callback, turning any exception into a log line so that it never crosses the frame.
-void RunGuarded(std::string_view what, const std::function<void()>& callback);
+namespace volix::platform {
 
 // Completions of platform work wait here until the per-frame poll hands them to the game on the
 // main thread. A callback posted while draining runs on the next poll, so a callback that posts
@@ -49,11 +47,12 @@ public:
     void Clear() { listeners_.clear(); }
     std::size_t Size() const { return listeners_.size(); }
 
-    void Emit(std::string_view what, const Args&... args) {
+    // A listener that throws is logged; the others still hear the notice.
+    void Emit(const char* what, const Args&... args) {
         std::vector<Entry> snapshot = listeners_;
         for (const Entry& entry : snapshot) {
             if (!Contains(entry.id)) continue;
-            RunGuarded(what, [&] { entry.listener(args...); });
+            engine::Engine::Guarded(what, [&] { entry.listener(args...); });
         }
     }
 

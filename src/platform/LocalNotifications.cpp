@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "platform/DataFile.h"
-#include "platform/Seams.h"
 
 namespace volix::platform {
 
@@ -30,7 +30,7 @@ std::filesystem::path DesktopLocalNotifications::RecordFile() const {
 void DesktopLocalNotifications::Schedule(const LocalNotification& notification) {
     std::erase_if(scheduled_, [&](const LocalNotification& n) { return n.id == notification.id; });
     scheduled_.push_back(notification);
-    seam::LogInfo("local notification scheduled in " + std::to_string(notification.delaySeconds) + " s");
+    engine::LogInfo("local notification scheduled in " + std::to_string(notification.delaySeconds) + " s");
     Save();
 }
 
@@ -43,7 +43,7 @@ void DesktopLocalNotifications::Save() const {
     nlohmann::json all = nlohmann::json::array();
     for (const LocalNotification& n : scheduled_) all.push_back(ToJson(n));
     if (!WriteFileAtomically(RecordFile(), all.dump(2) + "\n"))
-        seam::LogWarning("notification stand-in: cannot write " + RecordFile().string());
+        engine::LogWarning("notification stand-in: cannot write " + RecordFile().string());
 }
 
 }  // namespace volix::platform

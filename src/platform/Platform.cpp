@@ -2,23 +2,38 @@
 
 #include <optional>
 
+#include "engine/Engine.h"
 #include "platform/Seams.h"
 
 namespace volix::platform {
 
 namespace {
 
+// A service slot remembers whether it holds a stand-in made here or something installed.
+template <class T>
+struct Slot {
+    std::unique_ptr<T> service;
+    bool standIn = false;
+};
+
+// Lives inside the engine's frame hook, so it expires with the engine.
+struct Attachment {
+    engine::Engine* engine = nullptr;
+    engine::Engine::HookId hook = 0;
+};
+
 struct Services {
     std::optional<std::filesystem::path> dataFolder;
     std::unique_ptr<WebClient> web;
-    std::unique_ptr<GoogleSignIn> google;
-    std::unique_ptr<TwitterLogin> twitter;
-    std::unique_ptr<PushClient> push;
-    std::unique_ptr<LocalNotifications> notifications;
-    std::unique_ptr<RewardedAds> ads;
-    std::unique_ptr<Analytics> attribution;
-    std::unique_ptr<WebView> webViews;
-    std::unique_ptr<CommunityWidget> community;
+    Slot<GoogleSignIn> google;
+    Slot<TwitterLogin> twitter;
+    Slot<PushClient> push;
+    Slot<LocalNotifications> notifications;
+    Slot<RewardedAds> ads;
+    Slot<Analytics> attribution;
+    Slot<WebView> webViews;
+    Slot<CommunityWidget> community;
+    std::weak_ptr<Attachment> attached;
 };
 
 Services& Current() {
@@ -26,13 +41,52 @@ Services& Current() {
     return services;
 }
 
-template <class Slot, class Make>
-auto& OrMake(Slot& slot, Make make) {
-    if (!slot) slot = make();
-    return *slot;
+template <class T>
+void DropStandIn(Slot<T>& slot) {
+    if (slot.standIn) slot = {};
+}
+
+// Polling follows the running engine. The stand-ins of an earlier engine kept their state in its
+// data folder, so the next engine gets its own.
+void FollowEngine() {
+    if (engine::Engine* e = engine::Engine::Current()) Platform::AttachTo(*e);
+}
+
+template <class T, class Make>
+T& OrMake(Slot<T>& slot, Make make) {
+    FollowEngine();
+    if (!slot.service) slot = {make(), true};
+    return *slot.service;
+}
+
+template <class T>
+void Put(Slot<T>& slot, std::unique_ptr<T> service) {
+    FollowEngine();
+    slot = {std::move(service), false};
 }
 
 }  // namespace
+
+void Platform::AttachTo(engine::Engine& e) {
+    Services& s = Current();
+    std::shared_ptr<Attachment> live = s.attached.lock();
+    if (live && live->engine == &e) return;
+    DropStandIn(s.google);
+    DropStandIn(s.twitter);
+    DropStandIn(s.push);
+    DropStandIn(s.notifications);
+    DropStandIn(s.ads);
+    DropStandIn(s.attribution);
+    DropStandIn(s.webViews);
+    DropStandIn(s.community);
+    // An engine that still holds the hook is alive (the hook dies with it) and stops polling.
+    if (live) live->engine->RemoveFrameHook(live->hook);
+    auto attachment = std::make_shared<Attachment>(Attachment{&e, 0});
+    s.attached = attachment;
+    attachment->hook = e.AddFrameHook([attachment] {
+        if (Current().attached.lock() == attachment) Platform::Poll();
+    });
+}
 
 std::filesystem::path Platform::DataFolder() {
     Services& s = Current();
@@ -47,7 +101,10 @@ void Platform::SetDataFolder(std::filesystem::path folder) {
 }
 
 WebClient& Platform::Web() {
-    return OrMake(Current().web, [] { return std::make_unique<WebClient>(); });
+    FollowEngine();
+    Services& s = Current();
+    if (!s.web) s.web = std::make_unique<WebClient>();
+    return *s.web;
 }
 GoogleSignIn& Platform::Google() {
     return OrMake(Current().google, [] { return std::make_unique<DesktopGoogleSignIn>(DataFolder()); });
@@ -76,48 +133,48 @@ CommunityWidget& Platform::Community() {
 }
 
 void Platform::Install(std::unique_ptr<WebClient> service) {
+    FollowEngine();
     Current().web = std::move(service);
 }
 void Platform::Install(std::unique_ptr<GoogleSignIn> service) {
-    Current().google = std::move(service);
+    Put(Current().google, std::move(service));
 }
 void Platform::Install(std::unique_ptr<TwitterLogin> service) {
-    Current().twitter = std::move(service);
+    Put(Current().twitter, std::move(service));
 }
 void Platform::Install(std::unique_ptr<PushClient> service) {
-    Current().push = std::move(service);
+    Put(Current().push, std::move(service));
 }
 void Platform::Install(std::unique_ptr<LocalNotifications> service) {
-    Current().notifications = std::move(service);
+    Put(Current().notifications, std::move(service));
 }
 void Platform::Install(std::unique_ptr<RewardedAds> service) {
-    Current().ads = std::move(service);
+    Put(Current().ads, std::move(service));
 }
 void Platform::Install(std::unique_ptr<Analytics> service) {
-    Current().attribution = std::move(service);
+    Put(Current().attribution, std::move(service));
 }
 void Platform::Install(std::unique_ptr<WebView> service) {
-    Current().webViews = std::move(service);
+    Put(Current().webViews, std::move(service));
 }
 void Platform::Install(std::unique_ptr<CommunityWidget> service) {
-    Current().community = std::move(service);
+    Put(Current().community, std::move(service));
 }
 
 void Platform::Poll() {
     // Only services in use are polled; one never asked for has nothing to deliver.
     Services& s = Current();
     if (s.web) s.web->Poll();
-    if (s.google) s.google->Poll();
-    if (s.twitter) s.twitter->Poll();
-    if (s.push) s.push->Poll();
-    if (s.ads) s.ads->Poll();
-    if (s.attribution) s.attribution->Poll();
-    if (s.webViews) s.webViews->Poll();
+    if (s.google.service) s.google.service->Poll();
+    if (s.twitter.service) s.twitter.service->Poll();
+    if (s.push.service) s.push.service->Poll();
+    if (s.ads.service) s.ads.service->Poll();
+    if (s.attribution.service) s.attribution.service->Poll();
+    if (s.webViews.service) s.webViews.service->Poll();
 }
 
 void Platform::Reset() {
-    Services& s = Current();
-    s = Services{};
+    Current() = Services{};
 }
 
 }  // namespace volix::platform

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Engine.h"
 #include "platform/Analytics.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Push.h"
@@ -16,8 +17,14 @@ namespace volix::platform {
 // Where the game gets the current implementation of each platform service. Until something else
 // is installed, a service is its desktop stand-in, made on first use; tests install fakes.
 // Install and Reset are not for use from inside a platform callback.
+//
+// Platform work is handed over in Poll, which runs as a frame hook of the running engine: the
+// program attaches it at start, and any use of the registry attaches it to the current engine.
+// Moving to another engine drops the stand-ins made for the last one (not what was installed).
 class Platform {
 public:
+    static void AttachTo(engine::Engine& engine);
+
     static WebClient& Web();
     static GoogleSignIn& Google();
     static TwitterLogin& Twitter();

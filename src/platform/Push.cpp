@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "engine/Log.h"
 #include "platform/DataFile.h"
-#include "platform/Seams.h"
 
 namespace volix::platform {
 
@@ -77,7 +77,7 @@ void DesktopPushClient::TopicsChanged() {
     std::string text;
     for (const std::string& topic : topics_) text += topic + "\n";
     if (!WriteFileAtomically(TopicsFile(dataFolder_), text))
-        seam::LogWarning("push stand-in: cannot store the followed topics");
+        engine::LogWarning("push stand-in: cannot store the followed topics");
 }
 
 }  // namespace volix::platform

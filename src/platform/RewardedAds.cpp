@@ -1,12 +1,12 @@
 #include "platform/RewardedAds.h"
 
-#include "platform/Seams.h"
+#include "engine/Log.h"
 
 namespace volix::platform {
 
 void DesktopRewardedAds::Initialize(const std::string&) {
     initialized_ = true;
-    seam::LogInfo("rewarded ads stand-in ready");
+    engine::LogInfo("rewarded ads stand-in ready");
 }
 
 void DesktopRewardedAds::Load(const AdRequest&, const std::string&) {

@@ -1,22 +1,16 @@
 #include "platform/Seams.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace volix::platform::seam {
 
-void LogInfo(std::string_view text) {
-    std::clog << "[info] " << text << '\n';
-}
-void LogWarning(std::string_view text) {
-    std::clog << "[warning] " << text << '\n';
-}
-void LogError(std::string_view text) {
-    std::clog << "[error] " << text << '\n';
-}
-
 std::filesystem::path DataFolder() {
+    if (engine::Engine* e = engine::Engine::Current(); e && !e->Options().dataDir.empty())
+        return e->Options().dataDir;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "volix";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -25,7 +19,7 @@ std::filesystem::path DataFolder() {
 }
 
 void OpenUrl(std::string_view url) {
-    LogInfo("open " + std::string(url));
+    engine::LogInfo("open in browser: " + std::string(url));
 }
 
 }  // namespace volix::platform::seam

@@ -3,18 +3,14 @@
 #include <filesystem>
 #include <string_view>
 
-// The few things the platform layer takes from the engine: the log, the data folder and the
-// desktop's URL opener.
+// What the platform layer still takes from the engine through a seam of its own, until the
+// engine's device service offers it.
 namespace volix::platform::seam {
 
-void LogInfo(std::string_view text);
-void LogWarning(std::string_view text);
-void LogError(std::string_view text);
-
-// The folder the desktop stand-ins keep their state in.
+// The running engine's data folder, else the XDG data home's "volix".
 std::filesystem::path DataFolder();
 
-// Hands an address to the desktop's browser (recorded instead in tests).
+// Hands an address to the desktop's browser.
 void OpenUrl(std::string_view url);
 
 }  // namespace volix::platform::seam

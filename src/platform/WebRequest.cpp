@@ -7,8 +7,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/Log.h"
 #include "platform/Platform.h"
-#include "platform/Seams.h"
 
 namespace volix::platform {
 
@@ -265,7 +265,7 @@ void WebClient::Poll() {
     if (!multi_ || active_.empty()) return;
     int running = 0;
     CURLMcode mc = curl_multi_perform(multi_, &running);
-    if (mc != CURLM_OK) seam::LogError(std::string("web client: ") + curl_multi_strerror(mc));
+    if (mc != CURLM_OK) engine::LogError(std::string("web client: ") + curl_multi_strerror(mc));
 
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {

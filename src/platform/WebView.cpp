@@ -1,5 +1,6 @@
 #include "platform/WebView.h"
 
+#include "engine/Log.h"
 #include "platform/Seams.h"
 
 namespace volix::platform {
@@ -34,7 +35,7 @@ std::unique_ptr<WebPage> DesktopWebView::Open(const std::string& url, const WebV
         opened_.push_back(url);
         seam::OpenUrl(url);
     } else {
-        seam::LogWarning("web view: not a web address, not opened");
+        engine::LogWarning("web view: not a web address, not opened");
         queue_.Post([alive = page->AliveToken(), onMessage = std::move(onMessage)] {
             if (!alive.expired() && onMessage) onMessage("error: not a web address");
         });
@@ -44,7 +45,7 @@ std::unique_ptr<WebPage> DesktopWebView::Open(const std::string& url, const WebV
 
 void DesktopCommunityWidget::Open() {
     ++openings_;
-    seam::LogInfo("community widget opened (desktop stand-in)");
+    engine::LogInfo("community widget opened (desktop stand-in)");
 }
 
 }  // namespace volix::platform

@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/DataFile.h"
 #include "platform/Platform.h"
+#include "support/EngineTest.h"
 #include "support/FakePlatform.h"
+#include "support/TempDir.h"
 
 namespace volix::platform {
 namespace {
@@ -16,23 +17,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device entropy;
-        path_ = std::filesystem::temp_directory_path() / ("volix-platform-" + std::to_string(entropy()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::string Read(const std::filesystem::path& path) {
     return ReadWholeFile(path).value_or("<missing>");
@@ -44,7 +28,7 @@ class DesktopStandInTest : public ::testing::Test {
 protected:
     void SetUp() override { Platform::SetDataFolder(folder.Path()); }
     void TearDown() override { Platform::Reset(); }
-    ScratchFolder folder;
+    test::TempDir folder;
 };
 
 TEST_F(DesktopStandInTest, GoogleSignInKeepsOneStableIdPerDataFolder) {
@@ -63,7 +47,7 @@ TEST_F(DesktopStandInTest, GoogleSignInKeepsOneStableIdPerDataFolder) {
     EXPECT_TRUE(AllDigits(first.id));
     EXPECT_EQ(signInOnce(folder.Path()).id, first.id);
 
-    ScratchFolder other;
+    test::TempDir other;
     EXPECT_NE(signInOnce(other.Path()).id, first.id);
 
     // A damaged id file is replaced rather than handed on.
@@ -449,6 +433,59 @@ TEST(DispatchTest, ListenersRemovedDuringAnEmitAreNotCalled) {
     calls.clear();
     signal.Emit("test", 6);
     EXPECT_THAT(calls, ElementsAre("first 6", "added"));
+}
+
+}  // namespace
+}  // namespace volix::platform
+
+namespace volix::platform {
+namespace {
+
+// ---- Inside the engine ----
+
+class PlatformInEngineTest : public test::EngineTest {
+protected:
+    ~PlatformInEngineTest() override { Platform::Reset(); }
+};
+
+TEST_F(PlatformInEngineTest, NoticesArriveInTheEnginesFrame) {
+    test::ScopedFakePlatform fakes;
+    int calls = 0;
+    Platform::Google().SignIn([&](const SignInResult&) { ++calls; });
+    Platform::Ads().OnClosed([&] { ++calls; });
+    Platform::Ads().Load({}, "unit");
+    EXPECT_EQ(calls, 0);
+    StepFrames(1);
+    Platform::Ads().Show();
+    EXPECT_EQ(calls, 1);
+    StepFrames(1);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(PlatformInEngineTest, StandInsKeepTheirStateInTheRunningEnginesDataFolder) {
+    auto signIn = [this] {
+        std::string id;
+        Platform::Google().SignIn([&](const SignInResult& r) { id = r.id; });
+        StepFrames(1);
+        return id;
+    };
+    std::string id = signIn();
+    EXPECT_EQ(Read(StandInFolder(DataDir()) / "google_account_id"), id + "\n");
+
+    RestartEngine();
+    EXPECT_EQ(signIn(), id);
+
+    // Another engine on another folder gets stand-ins of its own; polling moves with it.
+    test::TempDir otherFolder;
+    {
+        engine::Engine other(test::HeadlessOptions(otherFolder.Path()));
+        std::string otherId;
+        Platform::Google().SignIn([&](const SignInResult& r) { otherId = r.id; });
+        test::StepFrames(other, 1);
+        EXPECT_NE(otherId, "");
+        EXPECT_NE(otherId, id);
+    }
+    EXPECT_EQ(signIn(), id);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,8 +9,12 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/Component.h"
+#include "platform/Platform.h"
 #include "platform/WebRequest.h"
+#include "support/EngineTest.h"
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
 namespace volix::platform {
 namespace {
@@ -226,8 +231,6 @@ TEST_F(WebRequestTest, DownloadToFileReplacesTheTargetOnlyOnSuccess) {
     WebRequest unwritable = client.Get(server.Url("/binary"), badPath);
     EXPECT_TRUE(unwritable.IsDone());
     EXPECT_NE(unwritable.Error().find("cannot write"), std::string::npos);
-
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WebRequestTest, DroppingAnUnfinishedRequestAbortsItsTransfer) {
@@ -264,6 +267,89 @@ TEST(UrlEncodeTest, EncodesEverythingButUnreservedCharacters) {
     for (const Case& c : cases) EXPECT_EQ(UrlEncode(c.text), c.encoded) << c.text;
     EXPECT_EQ(EncodeForm({{"st", "1 2"}, {"k+", "v="}}), "st=1%202&k%2B=v%3D");
     EXPECT_EQ(EncodeForm({}), "");
+}
+
+}  // namespace
+}  // namespace volix::platform
+
+namespace volix::platform {
+namespace {
+
+// A component that fetches a page in a routine, as the game's loaders do.
+class Fetcher : public engine::Component {
+public:
+    engine::Routine Fetch(std::string url) {
+        WebRequest request = WebRequest::Get(std::move(url));
+        co_await request;
+        result = request.Ok() ? request.Text() : "error: " + request.Error();
+    }
+    std::string result;
+};
+
+class WebRequestInEngineTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        server.Http().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("안녕", "text/plain");
+        });
+        server.Http().Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, 20s, [this] { return release; });
+            res.set_content("late", "text/plain");
+        });
+        ASSERT_TRUE(server.Start());
+    }
+    void TearDown() override {
+        Platform::Reset();
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        server.Stop();
+        EngineTest::TearDown();
+    }
+
+    // Steps whole frames, letting the network catch up between them, until done() holds.
+    template <class Done>
+    void StepUntil(Done done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            StepFrames(1);
+            Platform::Web().Wait(50ms);
+        }
+        ASSERT_TRUE(done());
+    }
+
+    test::LoopbackServer server;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+};
+
+TEST_F(WebRequestInEngineTest, ARoutineAwaitsARequest) {
+    Fetcher& fetcher = GetEngine().CreateObject("Fetcher").Add<Fetcher>();
+    engine::RoutineHandle running = fetcher.StartRoutine(fetcher.Fetch(server.Url("/hello")));
+    EXPECT_TRUE(running.IsRunning());
+    StepUntil([&] { return running.IsDone(); });
+    EXPECT_EQ(fetcher.result, "안녕");
+
+    Fetcher& refused = GetEngine().CreateObject("Refused").Add<Fetcher>();
+    test::RefusingPort port;
+    engine::RoutineHandle failing = refused.StartRoutine(refused.Fetch(port.Url("/")));
+    StepUntil([&] { return failing.IsDone(); });
+    EXPECT_THAT(refused.result, ::testing::StartsWith("error: "));
+}
+
+TEST_F(WebRequestInEngineTest, ARoutineEndingWithItsHostAbortsItsRequest) {
+    engine::GameObject& object = GetEngine().CreateObject("Fetcher");
+    Fetcher& fetcher = object.Add<Fetcher>();
+    engine::RoutineHandle running = fetcher.StartRoutine(fetcher.Fetch(server.Url("/held")));
+    StepFrames(2);
+    EXPECT_EQ(Platform::Web().InFlight(), 1u);
+    GetEngine().Destroy(object);
+    StepFrames(1);
+    EXPECT_TRUE(running.IsDone());
+    EXPECT_EQ(Platform::Web().InFlight(), 0u);
 }
 
 }  // namespace
