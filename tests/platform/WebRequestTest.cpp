@@ -15,6 +15,7 @@
 #include "support/EngineTest.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
+#include "support/WebSteps.h"
 
 namespace volix::platform {
 namespace {
@@ -310,16 +311,6 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Steps whole frames, letting the network catch up between them, until done() holds.
-    template <class Done>
-    void StepUntil(Done done) {
-        for (int i = 0; i < 600 && !done(); ++i) {
-            StepFrames(1);
-            Platform::Web().Wait(50ms);
-        }
-        ASSERT_TRUE(done());
-    }
-
     test::LoopbackServer server;
     std::mutex mutex;
     std::condition_variable released;
@@ -330,13 +321,13 @@ TEST_F(WebRequestInEngineTest, ARoutineAwaitsARequest) {
     Fetcher& fetcher = GetEngine().CreateObject("Fetcher").Add<Fetcher>();
     engine::RoutineHandle running = fetcher.StartRoutine(fetcher.Fetch(server.Url("/hello")));
     EXPECT_TRUE(running.IsRunning());
-    StepUntil([&] { return running.IsDone(); });
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return running.IsDone(); }));
     EXPECT_EQ(fetcher.result, "안녕");
 
     Fetcher& refused = GetEngine().CreateObject("Refused").Add<Fetcher>();
     test::RefusingPort port;
     engine::RoutineHandle failing = refused.StartRoutine(refused.Fetch(port.Url("/")));
-    StepUntil([&] { return failing.IsDone(); });
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return failing.IsDone(); }));
     EXPECT_THAT(refused.result, ::testing::StartsWith("error: "));
 }
 
