@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -240,25 +241,35 @@ CipherResult InflateRaw(std::string_view bytes) {
         ~End() { inflateEnd(s); }
     } end{&zs};
 
-    std::string out;
-    out.resize(std::min(kMaxInflatedBytes, std::max<size_t>(bytes.size() * 4, 256)));
+    // The output size is unknown; a plain malloc'd buffer grows by realloc without zero-filling
+    // or copying (large blocks are remapped), and the text is built once at the end.
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    size_t capacity = std::min(kMaxInflatedBytes, std::max<size_t>(bytes.size() * 4, 4096));
+    std::unique_ptr<char, Free> buffer(static_cast<char*>(std::malloc(capacity)));
+    if (!buffer) return CipherResult::Fail(CipherError::kTooLarge);
     zs.next_in = const_cast<Bytef*>(Bytes(bytes));
     zs.avail_in = static_cast<uInt>(bytes.size());
     size_t produced = 0;
     for (;;) {
-        if (produced == out.size()) {
-            if (out.size() >= kMaxInflatedBytes) return CipherResult::Fail(CipherError::kTooLarge);
-            out.resize(std::min(kMaxInflatedBytes, out.size() * 2));
+        if (produced == capacity) {
+            if (capacity >= kMaxInflatedBytes) return CipherResult::Fail(CipherError::kTooLarge);
+            const size_t grown = std::min(kMaxInflatedBytes, capacity * 2);
+            char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
+            if (!moved) return CipherResult::Fail(CipherError::kTooLarge);
+            buffer.release();
+            buffer.reset(moved);
+            capacity = grown;
         }
-        zs.next_out = Bytes(out) + produced;
-        zs.avail_out = static_cast<uInt>(out.size() - produced);
+        zs.next_out = reinterpret_cast<Bytef*>(buffer.get() + produced);
+        zs.avail_out = static_cast<uInt>(capacity - produced);
         const int rc = inflate(&zs, Z_NO_FLUSH);
-        produced = out.size() - zs.avail_out;
+        produced = capacity - zs.avail_out;
         if (rc == Z_STREAM_END) {
             // Bytes after the end of the stream mean it was not the stream we expected.
             if (zs.avail_in != 0) return CipherResult::Fail(CipherError::kBadDeflate);
-            out.resize(produced);
-            return CipherResult{std::move(out)};
+            return CipherResult{std::string(buffer.get(), produced)};
         }
         if (rc == Z_BUF_ERROR && zs.avail_in == 0 && zs.avail_out != 0)
             return CipherResult::Fail(CipherError::kBadDeflate);  // truncated

@@ -1,0 +1,16 @@
+// The reference document comes from a downloaded file: any text must parse whole or fail cleanly.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/RefDocument.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view document(reinterpret_cast<const char*>(data), size);
+    volix::RefTables live;
+    live.RefTipList.emplace_back();
+    const volix::RefTables before = live;
+    if (volix::ApplyRefDocument(document, live) && !(live == before)) __builtin_trap();  // failed but changed
+    (void)volix::ParseRefInitDataReply(document);
+    return 0;
+}
