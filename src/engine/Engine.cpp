@@ -33,6 +33,17 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     time_.fixedDeltaTime = options_.fixedDeltaTime > 0 ? options_.fixedDeltaTime : 0.02;
     if (options_.randomSeed) random_.Seed(*options_.randomSeed);
     if (options_.fixedUtc) clock_.SetFixed(*options_.fixedUtc, options_.utcOffset);
+    const std::filesystem::path& dataDir = options_.dataDir;
+    if (!dataDir.empty()) {
+        if (std::optional<std::string> problem = PrepareDataDir(dataDir)) LogError(*problem);
+    }
+    device_.Open(dataDir, options_.desktopEffects);
+    preferences_.Open(dataDir.empty() ? std::filesystem::path() : dataDir / "preferences.json");
+    const std::filesystem::path assets = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
+    resources_.Open(assets);
+    settings_.Load(assets / "config" / "volix.json",
+                   dataDir.empty() ? std::filesystem::path() : dataDir / "volix.json",
+                   options_.settingOverrides);
 }
 
 Engine::~Engine() {
@@ -45,6 +56,7 @@ Engine::~Engine() {
     }
     for (auto& record : routines_) Finish(*record);
     routines_.clear();
+    preferences_.Save();
     if (g_current == this) g_current = previous_;
 }
 
@@ -109,6 +121,9 @@ void Engine::Tick(double realSeconds) {
     ProcessSceneLoad();
     CompactComponents();
     CompactRoutines();
+    input_.EndFrame();
+    preferences_.Save();
+    device_.Poll();
 }
 
 // ---- objects and components ----

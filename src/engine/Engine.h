@@ -13,16 +13,22 @@
 
 #include "engine/Clock.h"
 #include "engine/Component.h"
+#include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/Input.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Routine.h"
+#include "engine/Settings.h"
 #include "engine/Time.h"
 
 namespace volix::engine {
 
 struct EngineOptions {
-    // Data folder for preferences, device id and saves; empty: resolved from the environment.
+    // Data folder for preferences, device id and saves; empty: none (nothing is kept). The
+    // program resolves the default one (DefaultDataDir) before it makes the engine.
     std::filesystem::path dataDir;
     // Root of the shipped assets; empty: the source tree's "assets".
     std::filesystem::path assetsDir;
@@ -31,6 +37,10 @@ struct EngineOptions {
     std::optional<Clock::TimePoint> fixedUtc;
     std::chrono::minutes utcOffset{0};
     double fixedDeltaTime = 0.02;
+    // Open pages on the desktop for real; off, they are only recorded (tests, headless runs).
+    bool desktopEffects = false;
+    // The command line's --set key=value, applied over the settings files.
+    Settings::Overrides settingOverrides;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;
@@ -46,8 +56,8 @@ public:
 
     static Engine* Current();
 
-    // One frame of the given real length: fixed steps, starts, updates, frame hooks, routines,
-    // late updates, then deferred destruction and a pending scene load.
+    // One frame of the given real length: fixed steps, frame hooks, starts, updates, routines,
+    // late updates, then deferred destruction, a pending scene load and the preferences' save.
     void Tick(double realSeconds);
 
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -100,6 +110,12 @@ public:
     const TimeState& GetTime() const { return time_; }
     Clock& GetClock() { return clock_; }
     Random& GetRandom() { return random_; }
+    Input& GetInput() { return input_; }
+    Preferences& GetPreferences() { return preferences_; }
+    Device& GetDevice() { return device_; }
+    Resources& GetResources() { return resources_; }
+    Settings& GetSettings() { return settings_; }
+    const Settings& GetSettings() const { return settings_; }
     const EngineOptions& Options() const { return options_; }
 
     // Routine bookkeeping (Component::StartRoutine and friends).
@@ -147,6 +163,11 @@ private:
     TimeState time_;
     Clock clock_;
     Random random_;
+    Input input_;
+    Preferences preferences_;
+    Device device_;
+    Resources resources_;
+    Settings settings_;
     Engine* previous_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> roots_;

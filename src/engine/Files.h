@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace volix::engine {
+
+// The whole file as bytes; none when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// Writes to a temporary file beside the target, flushes it to disk and renames it over the
+// target, so a crash leaves either the old file or the whole new one.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error = nullptr);
+
+}  // namespace volix::engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Handle.h"
+#include "engine/Vector.h"
+
+namespace volix::engine {
+
+class GameObject;
+
+// Implemented by components that take touches (buttons, tiles, scroll views). Events go to
+// every active one on the object that was hit.
+class Clickable {
+public:
+    virtual ~Clickable() = default;
+    virtual void OnPress(bool pressed) { (void)pressed; }
+    virtual void OnClick() {}
+    virtual void OnDrag(Vector2 delta) { (void)delta; }
+};
+
+enum class Key { Back, Backspace, Return };
+
+// Touch, keys and text. Points are in the screen space the widget toolkit hit-tests in; the
+// toolkit registers the hit test. Per-frame flags (pressed this frame, text typed this frame)
+// last until the end of the frame.
+class Input {
+public:
+    // The topmost object that takes a touch at the point, or null.
+    using HitTest = std::function<GameObject*(Vector2 point)>;
+    void SetHitTest(HitTest hitTest) { hitTest_ = std::move(hitTest); }
+
+    void Press(Vector2 point);
+    void MoveTo(Vector2 point);
+    void Release(Vector2 point);
+    void Click(Vector2 point);
+    // Presses and releases the active object at the path ("UI Root/AnchorTop/Button"), as a tap
+    // on it would; false when there is none or nothing on it takes clicks.
+    bool Click(std::string_view path);
+
+    void PressKey(Key key);
+    void PressBack() { PressKey(Key::Back); }
+    void TypeText(std::string_view utf8);
+
+    bool IsPointerDown() const { return down_; }
+    Vector2 PointerPosition() const { return position_; }
+    bool PressedThisFrame() const { return pressedThisFrame_; }
+    bool ReleasedThisFrame() const { return releasedThisFrame_; }
+    bool KeyPressedThisFrame(Key key) const;
+    bool BackPressedThisFrame() const { return KeyPressedThisFrame(Key::Back); }
+    const std::string& TextThisFrame() const { return text_; }
+
+    // Called by the engine at the end of each frame.
+    void EndFrame();
+
+private:
+    GameObject* HitAt(Vector2 point) const;
+    static bool Dispatch(GameObject* target, const std::function<void(Clickable&)>& event);
+
+    HitTest hitTest_;
+    bool down_ = false;
+    Vector2 position_{};
+    Handle<GameObject> pressed_;
+    bool pressedThisFrame_ = false;
+    bool releasedThisFrame_ = false;
+    unsigned keys_ = 0;
+    std::string text_;
+};
+
+}  // namespace volix::engine

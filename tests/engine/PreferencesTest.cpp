@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "support/EngineTest.h"
+
+namespace volix::engine {
+namespace {
+
+class PreferencesTest : public test::EngineTest {
+protected:
+    Preferences& Prefs() { return GetEngine().GetPreferences(); }
+    std::filesystem::path File() const { return DataDir() / "preferences.json"; }
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestart) {
+    Prefs().SetInt("BGM", 0);
+    Prefs().SetFloat("volume", 0.25f);
+    Prefs().SetString("initAdsTime", "2026-01-02 00:00:00");
+    Prefs().SetString("nickname", "여행자");
+    StepFrames(1);
+    EXPECT_FALSE(Prefs().HasUnsavedChanges());
+    RestartEngine();
+    EXPECT_EQ(Prefs().GetInt("BGM", 1), 0);
+    EXPECT_FLOAT_EQ(Prefs().GetFloat("volume"), 0.25f);
+    EXPECT_EQ(Prefs().GetString("initAdsTime"), "2026-01-02 00:00:00");
+    EXPECT_EQ(Prefs().GetString("nickname"), "여행자");
+}
+
+TEST_F(PreferencesTest, ChangesNotYetSavedAtTheEndOfAFrameAreSavedWhenTheEngineGoes) {
+    Prefs().SetInt("LOGINTYPE", 3);
+    RestartEngine();
+    EXPECT_EQ(Prefs().GetInt("LOGINTYPE", -1), 3);
+}
+
+TEST_F(PreferencesTest, MissingKeysAndOtherTypesGiveTheFallback) {
+    Prefs().SetInt("count", 2);
+    Prefs().SetFloat("ratio", 2.0f);
+    Prefs().SetString("name", "7");
+    EXPECT_EQ(Prefs().GetInt("missing", 5), 5);
+    EXPECT_EQ(Prefs().GetString("count", "x"), "x");
+    EXPECT_EQ(Prefs().GetInt("ratio", -1), -1);
+    EXPECT_EQ(Prefs().GetInt("name", -1), -1);
+    EXPECT_FLOAT_EQ(Prefs().GetFloat("count", 9), 9);
+    StepFrames(1);
+    RestartEngine();
+    EXPECT_FLOAT_EQ(Prefs().GetFloat("ratio"), 2.0f) << "a whole float stays a float on disk";
+}
+
+TEST_F(PreferencesTest, DeletedKeysStayDeleted) {
+    Prefs().SetInt("hint", 1);
+    Prefs().SetInt("beak", 1);
+    EXPECT_TRUE(Prefs().HasKey("hint"));
+    Prefs().DeleteKey("hint");
+    EXPECT_FALSE(Prefs().HasKey("hint"));
+    StepFrames(1);
+    RestartEngine();
+    EXPECT_FALSE(Prefs().HasKey("hint"));
+    EXPECT_TRUE(Prefs().HasKey("beak"));
+    Prefs().DeleteAll();
+    RestartEngine();
+    EXPECT_FALSE(Prefs().HasKey("beak"));
+}
+
+TEST_F(PreferencesTest, AFileCutShortIsReportedAndReplacedByDefaults) {
+    Prefs().SetInt("SFX", 0);
+    Prefs().SetString("Language", "Korean");
+    StepFrames(1);
+    const std::string whole = *ReadWholeFile(File());
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        {
+            std::ofstream out(File(), std::ios::binary | std::ios::trunc);
+            out << whole.substr(0, cut);
+        }
+        ClearLogHistory();
+        RestartEngine();
+        EXPECT_TRUE(LogContains(LogLevel::Error, "damaged")) << "an empty or cut file is a damaged one";
+        EXPECT_FALSE(Prefs().HasKey("SFX"));
+        EXPECT_EQ(Prefs().GetInt("SFX", 1), 1);
+        EXPECT_TRUE(std::filesystem::exists(DataDir() / "preferences.json.damaged"));
+        Prefs().SetInt("SFX", 0);
+        Prefs().SetString("Language", "Korean");
+        StepFrames(1);
+        EXPECT_EQ(*ReadWholeFile(File()), whole) << "the next save writes a whole new file";
+    }
+}
+
+TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedOnceAndKeepsTheValuesInMemory) {
+    std::filesystem::remove_all(DataDir());
+    {
+        std::ofstream blocker(DataDir());  // a file where the folder should be
+    }
+    Prefs().SetInt("PUSH", 1);
+    StepFrames(3);
+    EXPECT_EQ(Prefs().GetInt("PUSH"), 1);
+    EXPECT_TRUE(Prefs().HasUnsavedChanges());
+    int errors = 0;
+    for (const LogEntry& e : LogHistory())
+        errors += e.text.find("preferences not saved") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+    std::filesystem::remove(DataDir());
+    std::filesystem::create_directories(DataDir());
+}
+
+TEST(AtomicWriteTest, ReplacesTheWholeFileAndLeavesNoTemporary) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "a.json";
+    ASSERT_TRUE(WriteFileAtomically(file, "first, longer text"));
+    ASSERT_TRUE(WriteFileAtomically(file, "second"));
+    EXPECT_EQ(*ReadWholeFile(file), "second");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "a.json.tmp"));
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir.Path() / "missing" / "b.json", "x", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace volix::engine
