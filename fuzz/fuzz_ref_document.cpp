@@ -11,6 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     live.RefTipList.emplace_back();
     const volix::RefTables before = live;
     if (volix::ApplyRefDocument(document, live) && !(live == before)) __builtin_trap();  // failed but changed
+    // A document that parses writes back to one that parses to the same tables.
+    if (auto parsed = volix::ParseRefDocument(document)) {
+        auto again = volix::ParseRefDocument(volix::WriteRefDocument(parsed.value()));
+        if (!again || !(again.value() == parsed.value())) __builtin_trap();
+    }
     (void)volix::ParseRefInitDataReply(document);
     return 0;
 }
