@@ -1,5 +1,6 @@
 #include "core/SqliteRows.h"
 
+#include <charconv>
 #include <limits>
 
 #include "core/FieldConvert.h"
@@ -107,6 +108,41 @@ int FindColumn(sqlite3_stmt* statement, std::string_view name) {
         if (same) return column;
     }
     return -1;
+}
+
+int Bind(sqlite3_stmt* statement, int index, std::int32_t value) {
+    return sqlite3_bind_int(statement, index, value);
+}
+
+int Bind(sqlite3_stmt* statement, int index, std::int64_t value) {
+    return sqlite3_bind_int64(statement, index, value);
+}
+
+int Bind(sqlite3_stmt* statement, int index, float value) {
+    // Through the shortest text so that 0.15f is stored as 0.15, not 0.150000005960464.
+    double number = 0;
+    const std::string text = FloatText(value);
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return sqlite3_bind_double(statement, index, number);
+}
+
+int Bind(sqlite3_stmt* statement, int index, std::uint8_t value) {
+    return sqlite3_bind_int(statement, index, value);
+}
+
+int Bind(sqlite3_stmt* statement, int index, const std::string& value) {
+    return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
+                             SQLITE_TRANSIENT);
+}
+
+int Bind(sqlite3_stmt* statement, int index, const DateTime& value) {
+    return Bind(statement, index, value.ToString());
+}
+
+std::optional<RowError> Exec(sqlite3* db, const char* sql, const std::string& table) {
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) return RowError{table, -1, {}, sqlite3_errstr(result)};
+    return std::nullopt;
 }
 
 bool IsPlainIdentifier(std::string_view name) {

@@ -142,6 +142,15 @@ TEST_F(SqliteRowsTest, BadValuesAndMissingColumnsNameTheRowAndColumn) {
     EXPECT_EQ(byte.error().key, "character_new");
 
     EXPECT_FALSE(ReadTableRows<p_newcheck>(db_, "p_newcheck; DROP TABLE p_newcheck"));
+
+    // The save's new marks are read for four columns only; the other two stay 0.
+    Exec("DELETE FROM p_newcheck; INSERT INTO p_newcheck VALUES(1, 1, 1, 0, 1, 1);");
+    const std::string_view saved[] = {"player_uid", "character_new", "mail_new", "mission_new"};
+    auto marks = ReadTableRows<p_newcheck>(db_, "p_newcheck", saved);
+    ASSERT_TRUE(marks) << marks.error().ToString();
+    EXPECT_EQ(marks.value()[0]._mail_new(), 1);
+    EXPECT_EQ(marks.value()[0]._event_mission_new(), 0);
+    EXPECT_EQ(marks.value()[0]._planner_new(), 0);
     EXPECT_FALSE(ReadTableRows<p_newcheck>(db_, "no_such_table"));
 }
 
@@ -161,6 +170,52 @@ TEST_F(SqliteRowsTest, FloatsAndLongsKeepTheirValues) {
     EXPECT_EQ(row.value()._country_score(), 8000000000LL);
     EXPECT_FLOAT_EQ(row.value()._country_clear_time(), 12.75f);
     EXPECT_EQ(row.value()._country_id(), 21001);
+}
+
+TEST_F(SqliteRowsTest, InsertedRowsReadBackEqualWithTextsAsData) {
+    const std::string create =
+        "CREATE TABLE p_character_info(" + SqlColumnDefinitions<p_character_info>() + ");";
+    Exec(create.c_str());
+    std::vector<p_character_info> rows(2);
+    rows[0]._character_id(1113001);
+    rows[0]._character_name("O'Neil'); DROP TABLE p_character_info;--");
+    rows[0]._new_get(1);
+    rows[1]._character_id(1113002);
+    rows[1]._character_name("두 번째");
+    rows[1]._piece_count(12);
+    ASSERT_FALSE(InsertRows(db_, "p_character_info", std::span<const p_character_info>(rows)));
+    auto back = ReadTableRows<p_character_info>(db_, "p_character_info");
+    ASSERT_TRUE(back) << back.error().ToString();
+    EXPECT_EQ(back.value(), rows);
+
+    const std::string buffs = "CREATE TABLE p_buff_item(" + SqlColumnDefinitions<p_buff_item>() + ");";
+    Exec(buffs.c_str());
+    p_buff_item buff;
+    buff._start_time(*DateTime::Parse("2024-02-03 04:05:06"));
+    ASSERT_FALSE(InsertRow(db_, "p_buff_item", buff));
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, "SELECT start_time FROM p_buff_item", -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "2024-02-03 04:05:06");
+    sqlite3_finalize(statement);
+}
+
+TEST_F(SqliteRowsTest, FailedInsertAddsNoRow) {
+    Exec(
+        "CREATE TABLE p_newcheck(player_uid INTEGER UNIQUE, character_new, mail_new, mission_new,"
+        " event_mission_new, planner_new);");
+    std::vector<p_newcheck> rows(3);
+    rows[0]._player_uid(1);
+    rows[1]._player_uid(2);
+    rows[2]._player_uid(1);  // breaks the UNIQUE constraint
+    auto error = InsertRows(db_, "p_newcheck", std::span<const p_newcheck>(rows));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->row, 2);
+    auto back = ReadTableRows<p_newcheck>(db_, "p_newcheck");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back.value().empty());
+    EXPECT_TRUE(InsertRow(db_, "p_newcheck; DROP TABLE p_newcheck", rows[0]));
 }
 
 }  // namespace
