@@ -1,0 +1,354 @@
+#include "board/TileInfo.h"
+
+#include <algorithm>
+
+#include "board/PlayCounters.h"
+#include "board/TileKinds.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace volix {
+namespace {
+
+constexpr float kIconOriginX = -5.0f, kIconOriginY = 26.0f;
+constexpr float kSpecialX = -9.0f, kSpecialY = 22.0f;
+
+bool UsesSpecialPos(int code) {
+    return code >= 700 && code <= 999;
+}
+
+std::string WholeSeconds(float seconds) {
+    // "N0": rounded to whole seconds, halves away from zero.
+    const long rounded = static_cast<long>(seconds < 0 ? seconds - 0.5f : seconds + 0.5f);
+    return std::to_string(rounded);
+}
+
+}  // namespace
+
+bool TileInfo::IsShown() const {
+    return GetGameObject().ActiveSelf();
+}
+
+void TileInfo::Init(const Tile& tile) {
+    tileState = TILE_STATE::NORMAL;
+    m_nNo = tile.m_nNo;
+    m_nRow = tile.m_nRow;
+    m_nCol = tile.m_nCol;
+    m_nType = tile.m_nType;
+    m_bRemovable = tile.m_bRemovable;
+    m_bIsTutorial = tile.m_bIsTutorial;
+    iconScale = 0.9f;
+    const int code = m_nType;
+    if (code == Constants::kTILE_STONE || TileKinds::IsLock(code)) {
+        iconScale = 1.0f;
+    } else if (code == Constants::kTILE_WALL) {
+        GetGameObject().SetActive(false);
+    } else if (code == Constants::kTILE_ICE) {
+        coverShown = true;
+        coverSprite = "200";
+        m_bTouchable = false;
+        AttachIce();
+    } else if (code == Constants::kTILE_UNKNOWN || code == Constants::kTILE_BLIND) {
+        coverShown = true;
+        coverSprite = std::to_string(code);
+        m_bTouchable = true;
+    } else if ((code >= 500 && code <= 503) || (code >= 600 && code <= 604)) {
+        m_bTouchable = true;
+        iconScale = 1.0f;
+    } else if (code >= 700 && code <= 703) {
+        m_bTouchable = true;
+        backgroundShown = false;
+        iconX = kSpecialX, iconY = kSpecialY;
+    } else if (code >= 800 && code <= 803) {
+        m_bTouchable = true;
+        m_fTimer = PlayCounters::BombStartTime(code);
+        SetUpBomb();
+    } else if (code >= 900 && code <= 903) {
+        m_bTouchable = true;
+        m_nHealth = 3;
+        backgroundShown = false;
+        hpShown = true;
+        iconX = kSpecialX, iconY = kSpecialY;
+    } else {
+        m_bTouchable = true;
+    }
+    iconSprite = std::to_string(m_nNo);
+}
+
+void TileInfo::SetUpBomb() {
+    backgroundShown = false;
+    timerShown = true;
+    timerText = WholeSeconds(m_fTimer);
+    iconX = kSpecialX, iconY = kSpecialY;
+    bHurry = false;
+    idlePulse = true;
+    hurryPulse = false;
+}
+
+void TileInfo::SetDepth(int aDepth) {
+    bgDepth = aDepth;
+    iconDepth = aDepth + 1;
+    coverDepth = aDepth + 2;
+    timerDepth = aDepth + 3;
+}
+
+void TileInfo::SetSelectState() {
+    backgroundScale = iconScale = 1.0f;
+    bgDepth += 512;
+    iconDepth += 512;
+    if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
+    tileState = TILE_STATE::SELECT;
+}
+
+void TileInfo::SetSelectState1() {
+    backgroundScale = 1.25f;
+    iconScale = 1.2f;
+    bgDepth += 512;
+    iconDepth += 512;
+    coverDepth = iconDepth + 1;
+    timerDepth = coverDepth + 1;
+    iconX = 0.0f, iconY = 92.0f;
+    if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
+    if (tileState != TILE_STATE::HINT) tileState = TILE_STATE::SELECT;
+}
+
+void TileInfo::SetSelectState2() {
+    backgroundScale = 1.0f;
+    iconScale = 0.9f;
+    iconX = kIconOriginX, iconY = kIconOriginY;
+    if (UsesSpecialPos(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
+    if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
+    if (tileState != TILE_STATE::HINT) tileState = TILE_STATE::SELECT;
+}
+
+void TileInfo::SetHintState() {
+    idlePulse = false;  // a hinted bomb loses its idle pulse for good
+    bgDepth += 512;
+    iconDepth += 513;
+    iconX = -5.0f, iconY = 42.0f;
+    iconScale = backgroundScale = 1.0f;
+    coverAlpha = 0.0f;
+    m_bIsHintNow = true;
+    tileState = TILE_STATE::HINT;
+}
+
+void TileInfo::HintOff() {
+    bgDepth -= 512;
+    iconDepth -= 513;
+    coverDepth = iconDepth + 1;
+    timerDepth = coverDepth + 1;
+    backgroundScale = 1.0f;
+    iconScale = 0.9f;
+    iconX = kIconOriginX, iconY = kIconOriginY;
+    if (UsesSpecialPos(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
+    tileState = TILE_STATE::NORMAL;
+}
+
+bool TileInfo::HintCheck() {
+    if (tileState != TILE_STATE::HINT) return false;
+    HintOff();
+    return true;
+}
+
+void TileInfo::TileScaleInit(TileInfo* aTileInfo) {
+    iconScale = 0.9f;
+    iconX = kIconOriginX, iconY = kIconOriginY;
+    if (aTileInfo != nullptr && ((aTileInfo->m_nNo >= 600 && aTileInfo->m_nNo <= 604) ||
+                                 (aTileInfo->m_nNo >= 500 && aTileInfo->m_nNo <= 503)))
+        iconScale = 1.0f;
+    backgroundScale = 1.0f;
+    bgDepth -= 512;
+    iconDepth -= 512;
+    coverDepth = iconDepth + 1;
+    timerDepth = coverDepth + 1;
+    if (m_nType == Constants::kTILE_UNKNOWN) coverShown = true;
+    if (tileState != TILE_STATE::HINT) tileState = TILE_STATE::NORMAL;
+}
+
+void TileInfo::UpdateSpriteTile(int no) {
+    m_nNo = no;
+    iconSprite = std::to_string(no);
+}
+
+TileOption TileInfo::GetOption() const {
+    TileOption option;
+    option.Init(m_nNo, m_nType, m_bRemovable, m_nHealth, m_fTimer);
+    return option;
+}
+
+void TileInfo::UpdateShuffleTile(const TileOption& option) {
+    tileState = TILE_STATE::NORMAL;
+    m_nNo = option.m_nNo;
+    m_nType = option.m_nType;
+    m_bRemovable = option.m_bRemovable;
+    iconSprite = std::to_string(m_nNo);
+    coverShown = false;
+    backgroundShown = true;
+    timerShown = false;
+    iconX = kIconOriginX, iconY = kIconOriginY;
+    idlePulse = hurryPulse = false;
+    const int code = m_nType;
+    if (code == Constants::kTILE_ICE) {
+        coverShown = true;
+        coverSprite = "200";
+        m_bTouchable = false;
+        DetachIce();
+        AttachIce();
+    } else {
+        DetachIce();
+        m_bTouchable = true;
+        if (code == Constants::kTILE_UNKNOWN || code == Constants::kTILE_BLIND) {
+            coverShown = true;
+            coverSprite = std::to_string(code);
+        } else if (code >= 800 && code <= 803) {
+            m_fTimer = option.m_fTimer;
+            SetUpBomb();
+        }
+    }
+    iconSprite = std::to_string(m_nNo);
+}
+
+void TileInfo::TileMove(const Coord& coord) {
+    m_nRow = coord.row;
+    m_nCol = coord.col;
+    if (TileKinds::IsGerm(m_nType)) iconSprite = std::to_string(m_nType);
+}
+
+void TileInfo::TileClose(bool aIsInstance) {
+    StartRoutine(CoTileClose(aIsInstance));
+}
+
+void TileInfo::TileOpen() {
+    if (tileState == TILE_STATE::HINT) HintOff();
+    StartRoutine(CoTileOpen());
+}
+
+engine::Routine TileInfo::CoTileClose(bool aIsInstance) {
+    if (isClose) co_return;
+    normalStateShown = false;
+    isClose = true;
+    if (aIsInstance) {
+        flipSprite = "Tile_back_1";
+        co_return;
+    }
+    for (int frame = 5; frame >= 1; --frame) {
+        flipSprite = "Tile_back_" + std::to_string(frame);
+        co_await engine::RealSeconds(0.05);
+    }
+}
+
+engine::Routine TileInfo::CoTileOpen() {
+    isClose = false;
+    for (int frame = 1; frame <= 5; ++frame) {
+        flipSprite = "Tile_back_" + std::to_string(frame);
+        co_await engine::RealSeconds(0.05);
+    }
+    normalStateShown = true;
+}
+
+bool TileInfo::DestroyTile() {
+    const bool wasHint = tileState == TILE_STATE::HINT;
+    if (!TileKinds::IsGerm(m_nType)) {
+        GetGameObject().SetActive(false);
+    } else if (m_nHealth <= 0) {
+        StartRoutine(GermDead());
+    }
+    return wasHint;
+}
+
+void TileInfo::QuestOn() {
+    m_bRemovable = true;
+    iconSprite = std::to_string(m_nType);
+}
+
+void TileInfo::QuestOff() {
+    m_bRemovable = false;
+    iconSprite = std::to_string(m_nType) + "_S";
+}
+
+void TileInfo::BlindOn() {
+    coverAlpha = 0.0f;
+}
+void TileInfo::BlindOff() {
+    coverAlpha = 1.0f;
+}
+
+bool TileInfo::BombTimer() {
+    const auto tick = PlayCounters::BombTimerStep(m_fTimer, bHurry);
+    timerText = WholeSeconds(m_fTimer);
+    if (tick.hurryStarted) {
+        idlePulse = false;
+        hurryPulse = true;
+    }
+    return tick.exploded;
+}
+
+void TileInfo::AttackGerm() {
+    m_nHealth -= 1;
+    if (m_nHealth <= 0) {
+        iconSprite = std::to_string(m_nType) + "_D";
+        return;
+    }
+    hpFill = static_cast<float>(m_nHealth) * 0.34f;
+    iconSprite = std::to_string(m_nType) + "_H";
+    StartRoutine(GermHit());
+}
+
+engine::Routine TileInfo::GermHit() {
+    short amplitude = 2;
+    float counter = 0.25f;
+    do {
+        counter -= 0.05f;
+        iconX = kSpecialX + amplitude;
+        iconY = kSpecialY;
+        amplitude = static_cast<short>(-amplitude);
+        co_await engine::RealSeconds(0.05);
+    } while (counter > 0.0f);
+}
+
+engine::Routine TileInfo::GermDead() {
+    iconSprite = std::to_string(m_nType) + "_D";
+    co_await engine::RealSeconds(0.5);
+    iconAlpha = 0.0f;
+    co_await engine::RealSeconds(0.5);
+    GetGameObject().SetActive(false);
+}
+
+void TileInfo::AttachIce() {
+    TileIce& ice = GetGameObject().Add<TileIce>();
+    ice.m_Tile = this;
+    m_TileIce = &ice;
+}
+
+void TileInfo::DetachIce() {
+    if (m_TileIce == nullptr) return;
+    m_TileIce->m_Tile = nullptr;
+    m_TileIce->SetEnabled(false);
+    engine::Destroy(m_TileIce);
+    m_TileIce = nullptr;
+}
+
+void TileIce::Break() {
+    if (m_bActive) m_fTime += Constants::kICE_BREAK_TIME;
+}
+
+void TileIce::OnActivate() {
+    frozen_ = m_bActive;
+}
+
+void TileIce::OnUpdate() {
+    if (m_Tile == nullptr) return;
+    m_fTime += static_cast<float>(GetEngine().GetTime().deltaTime);
+    if (frozen_) m_Tile->UpdateObstacleColor(std::max(1.0f - m_fTime / m_fDuringTime, 0.5f));
+    if (m_fTime >= m_fDuringTime) {
+        m_fTime = 0.0f;
+        frozen_ = !frozen_;
+        m_Tile->coverShown = frozen_;
+        m_Tile->m_bTouchable = !frozen_;
+        m_bActive = frozen_;
+        m_fDuringTime = frozen_ ? Constants::kICE_ACTIVE_TIME : Constants::kICE_INACTIVE_TIME;
+        m_Tile->UpdateObstacleColor(frozen_ ? 1.0f : 0.0f);
+    }
+}
+
+}  // namespace volix

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <string>
+
+#include "board/SachunsungAI.h"
+#include "board/Tile.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace volix {
+
+class TileIce;
+
+// One tile view: what the piece is, what it allows, its kind state and its look. The look is kept
+// as plain state (sprite names, cover, depths, scales, face up or down) for the widget toolkit to draw.
+class TileInfo : public engine::Component {
+public:
+    enum class TILE_STATE : int { NORMAL = 0, SELECT = 1, HINT = 2 };
+
+    TILE_STATE tileState = TILE_STATE::NORMAL;
+    bool isClose = false;
+    int m_nNo = 0;
+    int m_nRow = 0;
+    int m_nCol = 0;
+    int m_nType = 0;
+    bool m_bRemovable = false;
+    bool m_bTouchable = false;
+    bool m_bIsTutorial = false;
+    bool m_bIsHintNow = false;
+    int m_nHealth = 0;
+    float m_fTimer = 0.0f;
+    bool bHurry = false;
+    TileIce* m_TileIce = nullptr;
+
+    // Look state.
+    std::string iconSprite;
+    std::string coverSprite;
+    bool coverShown = false;
+    float coverAlpha = 1.0f;
+    bool backgroundShown = true;
+    bool timerShown = false;
+    std::string timerText;
+    bool hpShown = false;
+    float hpFill = 1.0f;
+    float iconScale = 1.0f;
+    float backgroundScale = 1.0f;
+    float iconX = -5.0f, iconY = 26.0f;
+    int bgDepth = 0, iconDepth = 0, coverDepth = 0, timerDepth = 0;
+    bool normalStateShown = true;  // "NormalState" shown, "ReverseState" hidden
+    std::string flipSprite = "Tile_back_1";
+    bool touchArea = true;  // the view's box collider
+    bool idlePulse = false;
+    bool hurryPulse = false;
+    float iconAlpha = 1.0f;
+
+    void Init(const Tile& tile);
+    void SetDepth(int aDepth);
+    int GetTileBackgroundDepth() const { return bgDepth; }
+
+    void SetSelectState();
+    void SetSelectState1();
+    void SetSelectState2();
+    void SetHintState();
+    void HintOff();
+    bool HintCheck();  // ends a hint look; true when the tile was highlighted
+    void TileScaleInit(TileInfo* aTileInfo);
+
+    void UpdateSpriteTile(int no);
+    TileOption GetOption() const;
+    void UpdateShuffleTile(const TileOption& option);
+    void TileMove(const Coord& coord);
+    void UpdateObstacleColor(float alpha) { coverAlpha = alpha; }
+
+    void TileClose(bool aIsInstance);
+    void TileOpen();
+    engine::Routine CoTileClose(bool aIsInstance);
+    engine::Routine CoTileOpen();
+
+    // Hides the view (a germ with health left stays); true when it was in the hint look.
+    bool DestroyTile();
+
+    void QuestOn();
+    void QuestOff();
+    void BlindOn();
+    void BlindOff();
+    bool BombTimer();
+
+    void AttackGerm();
+    engine::Routine GermHit();
+    engine::Routine GermDead();
+
+    bool IsShown() const;
+
+private:
+    void SetUpBomb();
+    void AttachIce();
+    void DetachIce();
+};
+
+// The ice timer: frozen for 5 s (untouchable), thawed for 10 s, over and over while shown.
+class TileIce : public engine::Component {
+public:
+    TileInfo* m_Tile = nullptr;
+    float m_fTime = 0.0f;
+    bool m_bActive = true;
+    float m_fDuringTime = 5.0f;
+
+    void Break();
+    void OnActivate() override;
+    void OnUpdate() override;
+
+private:
+    bool frozen_ = true;
+};
+
+}  // namespace volix

@@ -1,0 +1,269 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardServices.h"
+#include "board/GameData.h"
+#include "board/MoveListing.h"
+#include "board/PlayCounters.h"
+#include "board/SachunsungAI.h"
+#include "board/TileInfo.h"
+#include "core/Constants.h"
+#include "core/EventManager.h"
+#include "engine/Component.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+
+namespace volix {
+
+// The board controller of the play scene: the 13 by 12 grid of tile views, the counters and
+// special-tile lists of the running stage, and every play rule as a routine on this component.
+// Tile views live under the board root, a child of this object, and are hidden (never destroyed)
+// when removed, so the grid and the routines may point at them for the controller's whole life.
+class TileManager : public engine::Component {
+public:
+    using m_TileGuidePosition = volix::m_TileGuidePosition;
+    enum class ITEM_HINT_USE_TYPE : int { NORMAL = 1, BONUS = 2 };
+    enum class ITEM_BEAK_USE_TYPE : int { NORMAL = 1, BONUS = 2, STUCK = 3, CHARACTER = 4 };
+
+    // Sound ids used by the board.
+    static constexpr int SFX_TILE_SELECT = 0;
+    static constexpr int SFX_TILE_BURST = 1;
+    static constexpr int SFX_TOUCH_BUTTON = 8200001;
+    static constexpr int SFX_HURRYUP = 8200013;
+    static constexpr int SFX_TIMEOVER = 8200014;
+    static constexpr int SFX_CLEAR = 8200015;
+    static constexpr int SFX_FAIL = 8200017;
+    static constexpr int SFX_ERASER = 8200024;
+    static constexpr int BGM_PLAY = 8100003;
+
+    // A deal that finds no pair after this many shuffles starts the stage anyway; the stuck rule
+    // of play then hands out a free eraser.
+    static constexpr int kMaxDealShuffles = 30;
+    // Random draws of a germ's target cell before the jump picks among the free cells directly.
+    static constexpr int kGermDrawsPerQuadrant = 8;
+
+    void SetServices(BoardServices* services) { services_ = services; }
+    BoardServices& Services() const { return *services_; }
+
+    // Fields (names and defaults of the board controller).
+    int used_hint_item_count = 0;
+    int used_shuffle_item_count = 0;
+    int used_eraser_item_count = 0;
+    int used_bomb_item_count = 0;
+    bool isTimerStart = false;
+    engine::GameObject* m_RootMap = nullptr;
+    std::vector<m_TileGuidePosition> guidePosition;
+    std::vector<int> QuestTileNo;
+    engine::RoutineHandle guideCoroutine;
+    engine::RoutineHandle comboCoroutine;
+    float comboTimeLimit = 1.5f;
+    float comboTime = 1.5f;
+    int comboCount = 0;
+    static constexpr float addTime = 10.0f;
+    int maxComboInThisGame = 1;
+    std::string m_LabelRemovableCount;
+    std::string m_LabelTimeCount;
+    std::string m_LabelRemainCount;
+    SachunsungAI* m_Algorithm = nullptr;
+    TileInfo* m_SelectedTile = nullptr;
+    std::array<std::array<TileInfo*, Constants::kMAX_COL>, Constants::kMAX_ROW> m_ArrMap{};
+    float m_nRemainCount = 0;
+    float m_nBreakableCount = 0;
+    float totalTileCount = 0;
+    int m_nShuffleCount = 0;
+    bool m_bPlayGame = true;
+    std::string nowStage;
+    bool isWall = false;
+    bool goWallActive = false;
+    std::vector<TileInfo*> m_HintTileList;
+    TileInfo* tmeTile1 = nullptr;
+    TileInfo* tmeTile2 = nullptr;
+    bool isItemBonus = false;
+    bool beakItem = false;
+    bool beak3Item = false;
+    bool bombItem = false;
+    bool isUnlocked = false;
+    bool isHint = false;
+    bool isItemBreakable = true;
+    std::string lb_bomb;
+    std::string lb_destroy;
+    engine::RoutineHandle TimeRoutine;
+    engine::RoutineHandle BlindRoutine;
+    float timeFloat = 0.0f;
+    float timeLimit = 0.0f;
+    bool gameStart = false;
+    bool bStartAniEnd = false;
+    float progressFill = 0.0f;
+    std::array<float, 3> starOn = {1.0f, 1.0f, 1.0f};  // "On" alpha of markers 1, 2, 3
+    std::array<bool, 3> goBarStarActive = {true, true, true};
+    float stage_3To2_time = 0.0f;
+    float stage_2To1_time = 0.0f;
+    float star_3To2_x = 0.0f, star_2To1_x = 0.0f;
+    bool isNowShuffle = false;
+    bool isNowPause = false;
+    bool isRevival = false;
+    bool isAddtime = false;
+    int stage_id = 0;
+    bool isNowHurryUp = false;
+    bool isNow6SecondReamin = false;
+    bool warningEffActive = true;
+    int missionCombo = 0;
+    std::vector<Coord> nodes;
+    std::vector<TileInfo*> questTileList;
+    int questIndex = 0;
+    std::vector<TileInfo*> blindTileList;
+    int blindIndex = 0;
+    std::vector<TileInfo*> bombTileList;
+    bool goBombSmokeActive = false;
+    std::vector<TileInfo*> germTileList;
+    float revivalFloat = 0.0f;
+    static constexpr float revivalTime = 20.0f;
+    float revivalPopupAlpha = 0.0f;
+    std::vector<TileInfo*> bowlTileList;
+    float bonus_rate = 0.0f;
+    int targetTileCount = 0;  // letter target icons under "TargetTiles"
+
+    // Results of the last finished stage, for the result panel and tests.
+    struct StageResult {
+        bool cleared = false;
+        bool failed = false;
+        int stars = 0;
+        float clearTime = 0.0f;
+        int clearScore = 0;
+        int bonusScore = 0;
+    } result;
+
+    // Life cycle.
+    void OnCreate() override;
+    void Init();
+    engine::Routine StartEffecter();
+    engine::Routine initProccess();
+    void InitValue();
+    void StartOn();
+    void PauseCloseTile();
+    void PauseOpenTile();
+
+    // Board build.
+    void CreateTile();
+
+    // Shuffles.
+    engine::Routine StartTileShuffle();
+    void onBtnShuffle();
+    void onBtnShuffle2();
+
+    // Touches and removal.
+    void PressCell(int row, int col);
+    void ReleaseCell(int row, int col);
+    void onBtnSelectedTileTest1(TileInfo* info);
+    void onBtnSelectedTileTest2(TileInfo* info);
+    void SelectedTileTest1(TileInfo* info);
+    void SelectedTileTest2(TileInfo* info);
+    void UnSelectedTile();
+    void BurstTile(TileInfo* info1, TileInfo* info2);
+    void BurstTile(TileInfo* info1, bool sound);
+    void DestroyTile(TileInfo* info, TileInfo* info2);
+    void DestroyTile(TileInfo* info);
+
+    // Special tiles.
+    void NextQuestTile();
+    engine::Routine UnLock(int keyNum);
+    engine::Routine StartBlindTimer();
+
+    // Germs.
+    engine::Routine GermShuffle(TileInfo* info1, TileInfo* info2, bool totalShuffle);
+    engine::Routine GermShuffle();
+    Coord GetPosInQuad(int quad);
+    void MoveGermPos(TileInfo* info, const Coord& pos);
+
+    // Move listing and guide.
+    void CheckRemovableCount();
+    void SelectGuidTile();
+    void RestartGuideTile();
+    engine::Routine GuideTile(m_TileGuidePosition guide, bool isItem);
+    void LastGuideTile(const m_TileGuidePosition& guide);
+
+    // Combos.
+    engine::Routine comboChecker();
+    void ComboEffecter(int comboCnt);
+
+    // Clock and bombs.
+    void StartTimer();
+    engine::Routine Timer();
+    engine::Routine BombExplosion();
+
+    // Items and skills.
+    void ItemHintButtonClick(ITEM_HINT_USE_TYPE aItemUseType);
+    void AddHintTile(const m_TileGuidePosition& pos);
+    void HintTileClear();
+    void ItemCountPopup();
+    void ItemCountPopupClose();
+    void ItemBeakButtonClick(ITEM_BEAK_USE_TYPE aItemUseType);
+    engine::Routine UseBeakItem(TileInfo* info, bool isEraseNow, bool isHamer,
+                                std::function<void()> onItemUseFinish);
+    void ItemBeak3ButtonClick();
+    engine::Routine UseBeak3Item(ITEM_BEAK_USE_TYPE aItemUseType);
+    void ItemBombButtonClick();
+    engine::Routine UseBomeItem(TileInfo* info);
+    engine::Routine DestroyQuestionTile();
+    engine::Routine DestroyAlphabetTile();
+    engine::Routine DestroyBombTile();
+    engine::Routine DestroyBlindTile();
+    engine::Routine AttackGermTile();
+    engine::Routine DestroyOnePair();
+    // The stage's generator for skill rolls, seeded once per stage from the shared generator.
+    engine::Random& SkillRandom() { return skillRandom_; }
+
+    // Stage end.
+    void TimeOver();
+    engine::Routine ShowLastTile();
+    void LoadFailResult();
+    engine::Routine SetMissionFinish(int clearScore, int userGetStar, float clearTime, int stageID);
+    static int CheckRevival(bool aIsRevival) { return aIsRevival ? 1 : 0; }
+    void ShowGetRevivalPopup();
+    void CloseGetRevivalPopup();
+    void TimerForRevival();
+    engine::Routine CoTimerForRevival();
+    engine::Routine SuccessGameOver();
+    int SetClearScore();
+    int ApplyBonus(int aScore);
+
+    // Reading the board.
+    TileInfo* At(int row, int col) const { return m_ArrMap[row][col]; }
+    std::vector<TileInfo*> AllTiles() const { return tiles_; }
+    int DealShuffleCount() const { return dealShuffles_; }
+
+    // Posts on the scene's bus with this controller as sender.
+    void Post(EVENT_TYPE type);
+
+private:
+    int NewWait();
+    std::function<void()> WaitCallback(int wait);
+    bool WaitDone(int wait) const;
+    int RandomBelow(int n);
+    bool HasShuffleTargets() const;
+    void FinishDealWithoutShuffle();
+    engine::Routine FinishDeal(std::vector<TileInfo*> targets);
+    void ShowRemainCount();
+    void LetterRemoved();
+    void StopRoutineIfRunning(engine::RoutineHandle& handle);
+    std::vector<TileInfo*> ListTiles(const std::function<bool(const TileInfo&)>& pick) const;
+    bool FindFreeCellFor(int quad, const Coord* other, Coord& out);
+    void FallbackFreeCell(int avoidQuad, const Coord* other, Coord& out);
+    static int QuadOf(const Coord& c);
+
+    BoardServices* services_ = nullptr;
+    std::vector<TileInfo*> tiles_;
+    engine::Random skillRandom_;
+    bool clearStarted_ = false;
+    int dealShuffles_ = 0;
+    int germJumps_ = 0;
+    std::vector<bool> waitsDone_;  // germ jumps of matched pairs under way
+    std::vector<Coord> pathScratch_;
+};
+
+}  // namespace volix
