@@ -54,7 +54,8 @@ Engine::~Engine() {
         DestroyNow(*root);
         if (!roots_.empty() && roots_.back().get() == root) roots_.pop_back();
     }
-    for (auto& record : routines_) Finish(*record);
+    // By index: a dying frame's destructors may still append records.
+    for (std::size_t i = 0; i < routines_.size(); ++i) Finish(*routines_[i]);
     routines_.clear();
     preferences_.Save();
     if (g_current == this) g_current = previous_;
@@ -275,6 +276,23 @@ std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& root : roots_) roots.push_back(root.get());
     return roots;
+}
+
+void Engine::DefineLayer(int layer, std::string name) {
+    std::erase_if(layerNames_, [&](const auto& entry) { return entry.second == name; });
+    layerNames_[layer] = std::move(name);
+}
+
+int Engine::NameToLayer(std::string_view name) const {
+    for (const auto& [layer, layerName] : layerNames_) {
+        if (layerName == name) return layer;
+    }
+    return -1;
+}
+
+std::string Engine::LayerToName(int layer) const {
+    auto it = layerNames_.find(layer);
+    return it != layerNames_.end() ? it->second : std::string();
 }
 
 // ---- scenes ----

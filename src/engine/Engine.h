@@ -45,6 +45,15 @@ struct EngineOptions {
 
 using SceneBuilder = std::function<void(Engine&)>;
 
+// What the game asks of the screen. The window driver fills in the size; headless runs keep the
+// portrait default.
+struct ScreenState {
+    int width = 720;
+    int height = 1280;
+    int targetFrameRate = -1;  // -1: the driver's own pace
+    bool keepAwake = false;
+};
+
 // Owns the scene tree, the frame loop and the services. One thread: everything the game does
 // runs inside Tick. The engine made last is the current one until it is destroyed.
 class Engine {
@@ -106,6 +115,12 @@ public:
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
+    // Display layers by number and by name ("Default" is 0, "UI" is 5 until redefined).
+    void DefineLayer(int layer, std::string name);
+    int NameToLayer(std::string_view name) const;  // -1 when unknown
+    std::string LayerToName(int layer) const;      // empty when unnamed
+
+    ScreenState& GetScreen() { return screen_; }
     TimeState& GetTime() { return time_; }
     const TimeState& GetTime() const { return time_; }
     Clock& GetClock() { return clock_; }
@@ -168,6 +183,8 @@ private:
     Device device_;
     Resources resources_;
     Settings settings_;
+    ScreenState screen_;
+    std::map<int, std::string> layerNames_{{0, "Default"}, {5, "UI"}};
     Engine* previous_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -67,6 +67,8 @@ struct RoutineStatus;
 // A resumable routine: a coroutine returning Routine, started on a host component with
 // `host.StartRoutine(MyRoutine())`. Its first segment runs at once; it ends at its end, when
 // stopped by handle, or with its host (destroyed or deactivated), and then its locals are destroyed.
+// Pass what a routine needs as parameters (they are copied into its frame): a lambda's captures
+// are not, and die with the lambda. Hold objects that can die by Handle, not by raw pointer.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;

@@ -138,6 +138,18 @@ TEST(EngineFrameTest, TimeAdvancesByFramesAndTheLongestStepIsCapped) {
     EXPECT_NEAR(Time::RealtimeSinceStartup(), 6.0, 1e-5);
 }
 
+TEST(EngineFrameTest, LayersAreKnownByNumberAndName) {
+    Engine engine;
+    EXPECT_EQ(engine.NameToLayer("UI"), 5);
+    EXPECT_EQ(engine.LayerToName(0), "Default");
+    engine.DefineLayer(8, "Effect");
+    engine.DefineLayer(9, "UI");
+    EXPECT_EQ(engine.NameToLayer("Effect"), 8);
+    EXPECT_EQ(engine.NameToLayer("UI"), 9);
+    EXPECT_EQ(engine.LayerToName(5), "");
+    EXPECT_EQ(engine.NameToLayer("Nothing"), -1);
+}
+
 TEST(EngineFrameTest, TheCurrentEngineIsTheLatestLiveOne) {
     Engine outer;
     {

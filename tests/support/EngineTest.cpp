@@ -46,6 +46,10 @@ void EngineTest::LoadScene(const std::string& name) {
     StepFrames(1);
 }
 
+bool EngineTest::Click(std::string_view path) {
+    return engine_->GetInput().Click(path);
+}
+
 void EngineTest::RestartEngine() {
     engine_.reset();
     engine_ = std::make_unique<engine::Engine>(HeadlessOptions(dataDir_.Path()));

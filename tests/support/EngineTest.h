@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "support/TempDir.h"
@@ -44,6 +45,8 @@ protected:
     void StepSeconds(double seconds) { test::StepSeconds(*engine_, seconds); }
     // Requests the scene and steps the one frame at whose end it is built.
     void LoadScene(const std::string& name);
+    // Clicks the active object at the path, as Input::Click does; false when nothing takes it.
+    bool Click(std::string_view path);
     // A new engine on the same data folder, as after a restart of the program.
     void RestartEngine();
 
