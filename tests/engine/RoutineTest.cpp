@@ -381,3 +381,111 @@ TEST_F(RoutineTest, RoutinesStillRunningWhenTheEngineGoesAreDestroyed) {
 
 }  // namespace
 }  // namespace volix::engine
+
+namespace volix::engine {
+namespace {
+
+// Lifetimes at the edges, where a sanitizer build finds the mistakes.
+class RoutineLifetimeTest : public test::EngineTest {
+public:
+    Host& MakeHost(const std::string& name = "Host") { return GetEngine().CreateObject(name).Add<Host>(); }
+    int deaths = 0;
+    bool reached = false;
+    RoutineHandle self;
+};
+
+TEST_F(RoutineLifetimeTest, ARoutineStoppingItselfByHandleRunsToItsNextWait) {
+    Host& host = MakeHost();
+    self = host.StartRoutine([](RoutineLifetimeTest& t, Host& host) -> Routine {
+        Witness witness(t.deaths);
+        co_await NextFrame();
+        host.StopRoutine(t.self);
+        t.reached = true;
+        co_await NextFrame();
+        t.reached = false;
+    }(*this, host));
+    StepFrames(3);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(self.IsDone());
+}
+
+Routine DeactivatingInner(Host& host, int& deaths, bool& reached) {
+    Witness witness(deaths);
+    co_await NextFrame();
+    host.GetGameObject().SetActive(false);
+    reached = true;
+    co_await NextFrame();
+    reached = false;
+}
+
+Routine Middle(Host& host, int& deaths, bool& reached) {
+    Witness witness(deaths);
+    co_await DeactivatingInner(host, deaths, reached);
+    reached = false;
+}
+
+TEST_F(RoutineLifetimeTest, ANestedRoutineDeactivatingTheHostEndsTheWholeChain) {
+    Host& host = MakeHost();
+    RoutineHandle routine = host.StartRoutine([](Host& host, int& deaths, bool& reached) -> Routine {
+        Witness witness(deaths);
+        co_await Middle(host, deaths, reached);
+        reached = false;
+    }(host, deaths, reached));
+    StepFrames(3);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(deaths, 3);
+    EXPECT_TRUE(routine.IsDone());
+}
+
+// Starts a routine on another host from its destructor, as cleanup code might.
+struct StartsOnDeath {
+    Handle<Host> other;
+    int* started;
+    ~StartsOnDeath() {
+        if (Host* h = other.Get()) {
+            h->StartRoutine([](int& started) -> Routine {
+                ++started;
+                co_await NextFrame();
+                ++started;
+            }(*started));
+        }
+    }
+};
+
+TEST_F(RoutineLifetimeTest, ADyingRoutineMayStartAnother) {
+    int started = 0;
+    Host& host = MakeHost();
+    Host& other = MakeHost("Other");
+    host.StartRoutine([](Handle<Host> other, int& started) -> Routine {
+        StartsOnDeath guard{other, &started};
+        for (;;) co_await NextFrame();
+    }(Handle<Host>(other), started));
+    Destroy(&host.GetGameObject());
+    StepFrames(1);
+    EXPECT_EQ(started, 1);
+    StepFrames(1);
+    EXPECT_EQ(started, 2);
+}
+
+TEST_F(RoutineLifetimeTest, ManyRoutinesEndingInOneFrameLeaveNoneBehind) {
+    std::vector<Handle<Host>> hosts;
+    for (int i = 0; i < 50; ++i) {
+        Host& host = MakeHost("Host" + std::to_string(i));
+        hosts.emplace_back(host);
+        for (int j = 0; j < 4; ++j) {
+            host.StartRoutine([](int& deaths, int frames) -> Routine {
+                Witness witness(deaths);
+                for (int k = 0; k < frames; ++k) co_await NextFrame();
+            }(deaths, j * 3));
+        }
+    }
+    StepFrames(4);
+    for (std::size_t i = 0; i < hosts.size(); i += 2) Destroy(&hosts[i]->GetGameObject());
+    StepFrames(20);
+    EXPECT_EQ(deaths, 200);
+    EXPECT_EQ(GetEngine().RunningRoutineCount(), 0u);
+}
+
+}  // namespace
+}  // namespace volix::engine
