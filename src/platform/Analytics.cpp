@@ -34,7 +34,7 @@ const char* ToText(AnalyticsLogLevel level) {
 DesktopAnalytics::DesktopAnalytics(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
 std::filesystem::path DesktopAnalytics::RecordFile() const {
-    return StandInFolder(dataFolder_) / "analytics.log";
+    return StandInFile(dataFolder_, "analytics.log");
 }
 
 void DesktopAnalytics::Record(const std::string& line) {

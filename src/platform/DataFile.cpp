@@ -2,53 +2,36 @@
 
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace volix::platform {
 
 std::filesystem::path StandInFolder(const std::filesystem::path& dataFolder) {
-    return dataFolder / "platform";
+    return dataFolder.empty() ? std::filesystem::path() : dataFolder / "platform";
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+std::filesystem::path StandInFile(const std::filesystem::path& dataFolder, std::string_view name) {
+    return dataFolder.empty() ? std::filesystem::path() : StandInFolder(dataFolder) / name;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+bool StoreStandInFile(const std::filesystem::path& file, std::string_view contents) {
+    if (file.empty()) return true;
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string error;
+    if (engine::WriteFileAtomically(file, contents, &error)) return true;
+    engine::LogWarning("platform stand-in: cannot store " + file.filename().string() + ": " + error);
+    return false;
 }
 
-bool AppendLine(const std::filesystem::path& path, std::string_view line) {
+bool AppendLine(const std::filesystem::path& file, std::string_view line) {
+    if (file.empty()) return true;
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::app);
     out << line << '\n';
     return static_cast<bool>(out);
 }
@@ -56,14 +39,13 @@ bool AppendLine(const std::filesystem::path& path, std::string_view line) {
 std::string KeepStableValue(const std::filesystem::path& file,
                             const std::function<bool(const std::string&)>& valid,
                             const std::function<std::string()>& make) {
-    if (auto stored = ReadWholeFile(file)) {
+    if (auto stored = file.empty() ? std::nullopt : engine::ReadWholeFile(file)) {
         std::string value = stored->substr(0, stored->find('\n'));
         if (valid(value)) return value;
         engine::LogWarning("platform stand-in: replacing unreadable " + file.filename().string());
     }
     std::string value = make();
-    if (!WriteFileAtomically(file, value + "\n"))
-        engine::LogWarning("platform stand-in: cannot store " + file.string());
+    StoreStandInFile(file, value + "\n");
     return value;
 }
 

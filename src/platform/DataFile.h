@@ -8,14 +8,16 @@
 
 namespace volix::platform {
 
-// Where the desktop stand-ins keep their files inside the data folder.
+// Where the desktop stand-ins keep their files inside the data folder. Without a data folder
+// (an engine run without one) there is no such place: the paths are empty and the stand-ins keep
+// their state in memory only.
 std::filesystem::path StandInFolder(const std::filesystem::path& dataFolder);
+std::filesystem::path StandInFile(const std::filesystem::path& dataFolder, std::string_view name);
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
-// Writes a sibling file and renames it over the target, so a crash leaves the old or the new contents.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// Replaces a stand-in file atomically; false when it cannot (nothing is written for an empty path).
+bool StoreStandInFile(const std::filesystem::path& file, std::string_view contents);
 // Appends one line; for the stand-ins' records.
-bool AppendLine(const std::filesystem::path& path, std::string_view line);
+bool AppendLine(const std::filesystem::path& file, std::string_view line);
 
 // The value kept in a stand-in file: read when present and valid, else made, stored and returned.
 // A value that cannot be stored is still returned, so the service works for this run.

@@ -24,7 +24,7 @@ DesktopLocalNotifications::DesktopLocalNotifications(std::filesystem::path dataF
     : dataFolder_(std::move(dataFolder)) {}
 
 std::filesystem::path DesktopLocalNotifications::RecordFile() const {
-    return StandInFolder(dataFolder_) / "notifications.json";
+    return StandInFile(dataFolder_, "notifications.json");
 }
 
 void DesktopLocalNotifications::Schedule(const LocalNotification& notification) {
@@ -42,8 +42,7 @@ void DesktopLocalNotifications::CancelAll() {
 void DesktopLocalNotifications::Save() const {
     nlohmann::json all = nlohmann::json::array();
     for (const LocalNotification& n : scheduled_) all.push_back(ToJson(n));
-    if (!WriteFileAtomically(RecordFile(), all.dump(2) + "\n"))
-        engine::LogWarning("notification stand-in: cannot write " + RecordFile().string());
+    StoreStandInFile(RecordFile(), all.dump(2) + "\n");
 }
 
 }  // namespace volix::platform

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "engine/Engine.h"
-#include "platform/Seams.h"
 
 namespace volix::platform {
 
@@ -90,7 +89,9 @@ void Platform::AttachTo(engine::Engine& e) {
 
 std::filesystem::path Platform::DataFolder() {
     Services& s = Current();
-    return s.dataFolder ? *s.dataFolder : seam::DataFolder();
+    if (s.dataFolder) return *s.dataFolder;
+    if (engine::Engine* e = engine::Engine::Current()) return e->GetDevice().DataDir();
+    return engine::DefaultDataDir();
 }
 
 void Platform::SetDataFolder(std::filesystem::path folder) {

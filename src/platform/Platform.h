@@ -53,7 +53,8 @@ public:
         return ref;
     }
 
-    // The folder the desktop stand-ins made from now on keep their state in; empty: the default.
+    // The folder the desktop stand-ins made from now on keep their state in. Empty (the default):
+    // the running engine's data folder.
     static void SetDataFolder(std::filesystem::path folder);
     static std::filesystem::path DataFolder();
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/Log.h"
+#include "engine/Files.h"
 #include "platform/DataFile.h"
 
 namespace volix::platform {
@@ -48,13 +48,14 @@ void PushClientBase::PostMessage(PushMessage message) {
 namespace {
 
 std::filesystem::path TopicsFile(const std::filesystem::path& dataFolder) {
-    return StandInFolder(dataFolder) / "push_topics";
+    return StandInFile(dataFolder, "push_topics");
 }
 
 }  // namespace
 
 DesktopPushClient::DesktopPushClient(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {
-    if (auto stored = ReadWholeFile(TopicsFile(dataFolder_))) {
+    std::filesystem::path file = TopicsFile(dataFolder_);
+    if (auto stored = file.empty() ? std::nullopt : engine::ReadWholeFile(file)) {
         std::istringstream lines(*stored);
         for (std::string line; std::getline(lines, line);)
             if (!line.empty()) topics_.insert(line);
@@ -68,16 +69,17 @@ void DesktopPushClient::CheckAvailability(std::function<void(PushAvailability)> 
 }
 
 std::string DesktopPushClient::CurrentToken() {
-    return KeepStableValue(
-        StandInFolder(dataFolder_) / "push_token", [](const std::string& v) { return v.size() == 64; },
-        [] { return RandomHex(64); });
+    if (token_.empty())
+        token_ = KeepStableValue(
+            StandInFile(dataFolder_, "push_token"), [](const std::string& v) { return v.size() == 64; },
+            [] { return RandomHex(64); });
+    return token_;
 }
 
 void DesktopPushClient::TopicsChanged() {
     std::string text;
     for (const std::string& topic : topics_) text += topic + "\n";
-    if (!WriteFileAtomically(TopicsFile(dataFolder_), text))
-        engine::LogWarning("push stand-in: cannot store the followed topics");
+    StoreStandInFile(TopicsFile(dataFolder_), text);
 }
 
 }  // namespace volix::platform

@@ -81,6 +81,7 @@ protected:
 
 private:
     std::filesystem::path dataFolder_;
+    std::string token_;
 };
 
 }  // namespace volix::platform

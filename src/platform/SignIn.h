@@ -81,6 +81,7 @@ public:
 private:
     std::filesystem::path dataFolder_;
     std::optional<GoogleSignInConfig> config_;
+    std::string id_;
     bool signedIn_ = false;
     MainThreadQueue queue_;
 };
@@ -97,6 +98,7 @@ public:
 private:
     std::filesystem::path dataFolder_;
     std::optional<TwitterAccount> current_;
+    std::uint64_t id_ = 0;
     MainThreadQueue queue_;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/WebView.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
-#include "platform/Seams.h"
 
 namespace volix::platform {
 
@@ -32,8 +32,10 @@ std::unique_ptr<WebPage> DesktopWebView::Open(const std::string& url, const WebV
                                               WebPageMessage onMessage) {
     auto page = std::make_unique<DesktopWebPage>(url);
     if (IsWebAddress(url)) {
-        opened_.push_back(url);
-        seam::OpenUrl(url);
+        if (engine::Engine* e = engine::Engine::Current())
+            e->GetDevice().OpenUrl(url);
+        else
+            engine::LogWarning("web view: no engine to open the page with");
     } else {
         engine::LogWarning("web view: not a web address, not opened");
         queue_.Post([alive = page->AliveToken(), onMessage = std::move(onMessage)] {

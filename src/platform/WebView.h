@@ -43,18 +43,16 @@ public:
     virtual void Open() = 0;
 };
 
-// Desktop stand-in: hands each web address to the desktop's browser and records it. Other kinds of
-// address are refused with a message, since a web view only ever shows web pages.
+// Desktop stand-in: hands each web address to the desktop's browser through the engine's device
+// (which records it when the engine runs for tests). Other kinds of address are refused with a
+// message, since a web view only ever shows web pages.
 class DesktopWebView final : public WebView {
 public:
     std::unique_ptr<WebPage> Open(const std::string& url, const WebViewMargins& margins,
                                   WebPageMessage onMessage) override;
     void Poll() override { queue_.Drain(); }
 
-    const std::vector<std::string>& Opened() const { return opened_; }
-
 private:
-    std::vector<std::string> opened_;
     MainThreadQueue queue_;
 };
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/Files.h"
+#include "engine/Log.h"
 #include "platform/DataFile.h"
 #include "platform/Platform.h"
 #include "support/EngineTest.h"
@@ -19,7 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string Read(const std::filesystem::path& path) {
-    return ReadWholeFile(path).value_or("<missing>");
+    return engine::ReadWholeFile(path).value_or("<missing>");
 }
 
 // ---- Desktop stand-ins ----
@@ -193,29 +195,6 @@ TEST_F(DesktopStandInTest, AnalyticsRecordsStartAndEventsButNoToken) {
               "event abc123 revenue=5900 KRW\n"
               "event def456\n");
     EXPECT_THAT(record, Not(HasSubstr("secretapptok")));
-}
-
-TEST_F(DesktopStandInTest, WebViewOpensOnlyWebAddresses) {
-    DesktopWebView view;
-    std::vector<std::string> messages;
-    auto page = view.Open("https://example.org/lounge", {0, 0, 0, 80},
-                          [&](const std::string& m) { messages.push_back(m); });
-    EXPECT_EQ(page->Url(), "https://example.org/lounge");
-    page->SetVisible(true);
-    EXPECT_TRUE(page->Visible());
-
-    auto refused = view.Open("file:///etc/passwd", {}, [&](const std::string& m) { messages.push_back(m); });
-    view.Poll();
-    EXPECT_THAT(view.Opened(), ElementsAre("https://example.org/lounge"));
-    EXPECT_THAT(messages, ElementsAre(HasSubstr("not a web address")));
-
-    // A message for a page closed in the meantime goes nowhere.
-    messages.clear();
-    auto closedEarly =
-        view.Open("javascript:alert(1)", {}, [&](const std::string& m) { messages.push_back(m); });
-    closedEarly.reset();
-    view.Poll();
-    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DesktopStandInTest, RegistryMakesStandInsOnTheDataFolder) {
@@ -447,6 +426,48 @@ class PlatformInEngineTest : public test::EngineTest {
 protected:
     ~PlatformInEngineTest() override { Platform::Reset(); }
 };
+
+TEST_F(PlatformInEngineTest, DesktopWebViewOpensOnlyWebAddressesInTheBrowser) {
+    DesktopWebView view;
+    std::vector<std::string> messages;
+    auto page = view.Open("https://example.org/lounge", {0, 0, 0, 80},
+                          [&](const std::string& m) { messages.push_back(m); });
+    EXPECT_EQ(page->Url(), "https://example.org/lounge");
+    page->SetVisible(true);
+    EXPECT_TRUE(page->Visible());
+
+    auto refused = view.Open("file:///etc/passwd", {}, [&](const std::string& m) { messages.push_back(m); });
+    view.Poll();
+    EXPECT_THAT(GetEngine().GetDevice().OpenedUrls(), ElementsAre("https://example.org/lounge"));
+    EXPECT_THAT(messages, ElementsAre(HasSubstr("not a web address")));
+
+    // A message for a page closed in the meantime goes nowhere.
+    messages.clear();
+    auto closedEarly =
+        view.Open("javascript:alert(1)", {}, [&](const std::string& m) { messages.push_back(m); });
+    closedEarly.reset();
+    view.Poll();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PlatformInEngineTest, WithoutADataFolderStandInsKeepStateForTheRunOnly) {
+    engine::Engine bare;  // no data folder
+    ASSERT_TRUE(Platform::DataFolder().empty());
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
+        Platform::Google().SignIn([&](const SignInResult& r) { ids.push_back(r.id); });
+        Platform::Twitter().LogIn([&](const SignInResult& r) { ids.push_back(r.id); });
+        test::StepFrames(bare, 1);
+    }
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], ids[2]);
+    EXPECT_EQ(ids[1], ids[3]);
+    Platform::Push().Subscribe(kTopicPush);
+    Platform::Notifications().Schedule(LocalNotification{});
+    EXPECT_EQ(Platform::Notifications().Scheduled().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("platform"));
+    EXPECT_FALSE(engine::LogContains(engine::LogLevel::Warning, "cannot store"));
+}
 
 TEST_F(PlatformInEngineTest, NoticesArriveInTheEnginesFrame) {
     test::ScopedFakePlatform fakes;
