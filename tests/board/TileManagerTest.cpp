@@ -172,3 +172,317 @@ TEST_F(BoardTest, BuildCountsViewsNamesAndPlacesThem) {
 
 }  // namespace
 }  // namespace volix
+
+namespace volix {
+namespace {
+
+TEST_F(BoardTest, TimeOutOffersContinueThenRevivalThenFail) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}}), 3, 5.0f, 3.0f, 1.5f);
+    StepSeconds(4.8);
+    EXPECT_FALSE(Over());
+    StepSeconds(0.5);
+    EXPECT_TRUE(Over());
+    EXPECT_FLOAT_EQ(board->starOn[0], 0.0f);
+    EXPECT_EQ(board->m_LabelTimeCount, "0");
+    // The last pair lights up for 1.2 s, then the tiles close and the continue shows.
+    ASSERT_FALSE(board->m_HintTileList.empty());
+    EXPECT_EQ(board->m_HintTileList[0]->tileState, TileInfo::TILE_STATE::HINT);
+    StepSeconds(1.3);
+    EXPECT_TRUE(board->m_HintTileList.empty());
+    EXPECT_EQ(services.continues, 1);
+    EXPECT_EQ(services.sounds.back(), TileManager::SFX_TIMEOVER);
+    EXPECT_TRUE(board->At(1, 0)->isClose);
+
+    // The player pays: the revival panel, then its confirm and the ready banner.
+    board->isRevival = true;
+    board->ShowGetRevivalPopup();
+    EXPECT_EQ(board->revivalPopupAlpha, 1.0f);
+    board->TimerForRevival();
+    ASSERT_TRUE(services.readyBanner);
+    StepFrames(5);
+    EXPECT_TRUE(Over()) << "play resumes only when the banner has ended";
+    services.readyBanner();
+    StepFrames(2);
+    EXPECT_FALSE(Over());
+    EXPECT_FLOAT_EQ(board->revivalFloat, 20.0f);
+    EXPECT_EQ(board->starOn[0] + board->starOn[1] + board->starOn[2], 3.0f);
+    StepSeconds(20.2);
+    EXPECT_TRUE(Over());
+    EXPECT_EQ(board->revivalFloat, 0.0f);
+    StepSeconds(1.3);
+    EXPECT_EQ(services.continues, 2);
+
+    // The player gives up.
+    board->missionCombo = 2;
+    board->LoadFailResult();
+    StepFrames(2);
+    EXPECT_EQ(services.fails, 1);
+    ASSERT_FALSE(services.finishes.empty());
+    EXPECT_EQ(services.finishes.back().time, 0.0f);
+    EXPECT_EQ(services.finishes.back().revival, 1);
+    EXPECT_EQ(services.missions.back(), std::make_pair(6401011, 2));
+    EXPECT_TRUE(board->result.failed);
+    EXPECT_FALSE(board->result.cleared);
+}
+
+TEST_F(BoardTest, RevivedClearTakesTheRevivalTime) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}}), 3, 5.0f, 18.0f, 10.0f);
+    StepSeconds(6.5);
+    board->isRevival = true;
+    board->TimerForRevival();
+    services.readyBanner();
+    StepSeconds(1.0);
+    // About 19 s of the revival left: three stars at a 3-to-2 time of 18.
+    const auto pair = board->guidePosition.at(0);
+    Tap(pair.row, pair.col);
+    Tap(pair.row2, pair.col2);
+    const auto pair2 = board->guidePosition.at(0);
+    Tap(pair2.row, pair2.col);
+    Tap(pair2.row2, pair2.col2);
+    StepFrames(3);
+    ASSERT_EQ(services.clears.size(), 1u);
+    EXPECT_EQ(services.clears[0].stars, 3);
+    EXPECT_NEAR(services.clears[0].time, 19.0f, 0.11f);
+    EXPECT_EQ(services.finishes[0].revival, 1);
+}
+
+TEST_F(BoardTest, BombsRunOutTogetherAndLeaveTheBoard) {
+    StartStage(Map({{}, {800, -1, 800, -1, 0, 0, -1, 802, -1, 802}, {}, {0, 0}}), 3, 120.0f);
+    EXPECT_EQ(board->At(1, 0)->timerText, "20");
+    EXPECT_EQ(board->At(1, 7)->timerText, "60");
+    StepSeconds(0.15);
+    EXPECT_TRUE(board->At(1, 7)->IsShown()) << "no bomb runs out on the first tick";
+    StepSeconds(14.0);
+    EXPECT_FALSE(board->At(1, 0)->hurryPulse);
+    StepSeconds(2.0);
+    EXPECT_TRUE(board->At(1, 0)->hurryPulse);
+    EXPECT_NE(board->At(1, 0), nullptr);
+    StepSeconds(5.0);
+    EXPECT_EQ(board->At(1, 0), nullptr);
+    EXPECT_EQ(board->At(1, 2), nullptr);
+    EXPECT_TRUE(board->goBombSmokeActive);
+    EXPECT_NE(board->At(1, 7), nullptr);
+    EXPECT_EQ(board->m_nRemainCount, 6.0f);
+    EXPECT_EQ(board->m_nBreakableCount, 6.0f);
+}
+
+TEST_F(BoardTest, MatchedKeysOpenTheirLocksOnePerFrame) {
+    StartStage(Map({{}, {501, 501, -1, 401, -1, 401, -1, 400}, {}, {0, 0}}));
+    HoldClock();
+    Tap(1, 0);
+    Tap(1, 1);
+    EXPECT_EQ(board->m_nRemainCount, 2.0f);
+    EXPECT_EQ(board->At(1, 3), nullptr) << "the first lock opens at once";
+    EXPECT_NE(board->At(1, 5), nullptr);
+    StepFrames(1);
+    EXPECT_EQ(board->At(1, 5), nullptr);
+    StepFrames(3);
+    EXPECT_NE(board->At(1, 7), nullptr) << "a lock of another kind stays";
+    EXPECT_EQ(board->m_nRemainCount, 2.0f) << "locks are not counted";
+}
+
+TEST_F(BoardTest, LettersComeInCodeOrderAndTheBombItemSkipsNone) {
+    StartStage(Map({{}, {604, -1, 604, -1, 600, -1, 600, -1, 601, -1, 601}, {}, {0, 0, -1, 0, 0}}));
+    HoldClock();
+    EXPECT_TRUE(board->At(1, 4)->m_bRemovable);
+    EXPECT_FALSE(board->At(1, 8)->m_bRemovable);
+    EXPECT_EQ(board->At(1, 8)->iconSprite, "601_S");
+    // The bomb item on the 600 pair removes both tiles alone, then only the 601 pair turns up.
+    board->ItemBombButtonClick();
+    EXPECT_TRUE(board->bombItem);
+    Tap(1, 4);
+    StepSeconds(0.5);
+    EXPECT_EQ(board->At(1, 4), nullptr);
+    EXPECT_EQ(board->At(1, 6), nullptr);
+    EXPECT_TRUE(board->At(1, 8)->m_bRemovable);
+    EXPECT_FALSE(board->At(1, 0)->m_bRemovable);
+    Tap(1, 8);
+    Tap(1, 10);
+    EXPECT_TRUE(board->At(1, 0)->m_bRemovable);
+    EXPECT_EQ(services.bombItemCount, 10);
+}
+
+TEST_F(BoardTest, BombItemKillsGermsSoTheStageCanStillBeWon) {
+    StartStage(Map({{}, {}, {-1, 900, -1, -1, 900}, {}, {0, 0}}));
+    HoldClock();
+    board->ItemBombButtonClick();
+    Tap(2, 1);
+    StepSeconds(2.0);
+    EXPECT_TRUE(board->result.cleared);
+}
+
+TEST_F(BoardTest, HintShowsTheFirstPairAndCostsNothingWithoutOne) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}}));
+    HoldClock();
+    board->ItemHintButtonClick(TileManager::ITEM_HINT_USE_TYPE::NORMAL);
+    StepFrames(2);
+    EXPECT_EQ(board->used_hint_item_count, 1);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_HINT), 1);
+    ASSERT_EQ(board->m_HintTileList.size(), 2u);
+    EXPECT_EQ(board->m_HintTileList[0]->tileState, TileInfo::TILE_STATE::HINT);
+    EXPECT_FALSE(board->isNowPause);
+
+    board->guidePosition.clear();
+    board->ItemHintButtonClick(TileManager::ITEM_HINT_USE_TYPE::NORMAL);
+    EXPECT_EQ(board->used_hint_item_count, 1);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_HINT), 1);
+    EXPECT_EQ(services.usedItems.size(), 0u);
+}
+
+TEST_F(BoardTest, FourthUseOfAnItemShowsTheLimitPopup) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}}));
+    HoldClock();
+    board->used_eraser_item_count = 3;
+    board->ItemBeakButtonClick(TileManager::ITEM_BEAK_USE_TYPE::NORMAL);
+    EXPECT_FALSE(board->beakItem);
+    ASSERT_EQ(services.popups.size(), 1u);
+    EXPECT_EQ(services.popups[0], "ITEM_COUNT_POPUP");
+    EXPECT_EQ(GetEngine().GetTime().timeScale, 0.0);
+    services.popupConfirm();
+    EXPECT_EQ(GetEngine().GetTime().timeScale, 1.0);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITME_BEAK), 0);
+}
+
+TEST_F(BoardTest, EraserRemovesTheListedPairOfTheTappedTile) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}, {}, {100, 0, 100, -1, 0}}));
+    HoldClock();
+    board->ItemBeakButtonClick(TileManager::ITEM_BEAK_USE_TYPE::NORMAL);
+    EXPECT_TRUE(board->beakItem);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITME_BEAK), 1);
+    const int face = board->At(3, 1)->m_nNo;
+    auto count = [&] {
+        int n = 0;
+        for (int r = 0; r < 13; ++r)
+            for (int c = 0; c < 12; ++c) n += board->At(r, c) != nullptr && board->At(r, c)->m_nNo == face;
+        return n;
+    };
+    const int before = count();
+    ASSERT_GE(before, 2);
+    Tap(3, 1);
+    StepFrames(3);
+    EXPECT_FALSE(board->beakItem);
+    EXPECT_EQ(board->At(3, 1), nullptr);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK_END), 1);
+    EXPECT_EQ(count(), before - 2);
+    EXPECT_EQ(board->m_nRemainCount, 4.0f);
+}
+
+TEST_F(BoardTest, MultiEraserTakesOneToThreePairsByBreakableCount) {
+    StartStage(Map({{}, {0, 0, 0, 0, 0, 0, 0, 0}}), 4);
+    HoldClock();
+    board->ItemBeak3ButtonClick();
+    EXPECT_TRUE(board->isNowPause);
+    StepSeconds(3.0);
+    EXPECT_FALSE(board->isNowPause);
+    EXPECT_EQ(board->m_nBreakableCount, 2.0f);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK3_END), 1);
+    EXPECT_EQ(board->used_bomb_item_count, 1);
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+TEST_F(BoardTest, NoPairAndNothingToShuffleDoesNotHangAndTheClockEndsTheStage) {
+    // Two walled-in keys: no pair, and keys never take part in a shuffle.
+    StartStage(Map({{}, {100, 100, 100, 100, 100}, {100, 500, 100, 500, 100}, {100, 100, 100, 100, 100}}), 3,
+               3.0f, 2.0f, 1.0f);
+    EXPECT_FALSE(board->isNowShuffle);
+    EXPECT_TRUE(board->guidePosition.empty());
+    StepSeconds(3.5);
+    EXPECT_TRUE(Over());
+    StepSeconds(1.3);
+    EXPECT_EQ(services.continues, 1);
+}
+
+TEST_F(BoardTest, DealThatCanNeverPairStartsTheStageAfterBoundedShuffles) {
+    // Two face tiles walled apart: no arrangement joins them.
+    StartStage(Map({{},
+                    {100, 100, 100, -1, 100, 100, 100},
+                    {100, 0, 100, -1, 100, 0, 100},
+                    {100, 100, 100, -1, 100, 100, 100}}));
+    EXPECT_EQ(board->DealShuffleCount(), TileManager::kMaxDealShuffles);
+    EXPECT_FALSE(board->gameStart);
+    EXPECT_FALSE(board->At(2, 1)->isClose);
+}
+
+TEST_F(BoardTest, ThirdStuckListingInPlayHandsOutAFreeEraser) {
+    // Faces that only join once the stones between them are gone are stuck in play.
+    StartStage(Map({{},
+                    {0, 0, -1, 0, 0},
+                    {},
+                    {100, 100, 100, 100, 100},
+                    {100, 0, 100, 0, 100},
+                    {100, 100, 100, 100, 100}}));
+    HoldClock();
+    // Clear the free pairs above, leaving the walled pair.
+    PlayToEnd(2.0, 4);
+    for (int i = 0; i < 3 && !board->beakItem; ++i) {
+        board->CheckRemovableCount();
+        StepSeconds(2.0);
+    }
+    EXPECT_TRUE(board->beakItem || CountEvents(EVENT_TYPE::USE_ITEM_BEAK_STUCK) > 0);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK_STUCK), 1);
+}
+
+TEST_F(BoardTest, QuickPairsBuildACombo) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, {}, {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0}}),
+               30);
+    HoldClock();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_FALSE(board->guidePosition.empty());
+        const auto pair = board->guidePosition.front();
+        Tap(pair.row, pair.col);
+        Tap(pair.row2, pair.col2);
+        StepSeconds(0.5);
+    }
+    EXPECT_EQ(board->maxComboInThisGame, 5);
+    EXPECT_NE(std::find(services.sounds.begin(), services.sounds.end(), 8200010), services.sounds.end());
+    EXPECT_EQ(board->missionCombo, 1);
+    EXPECT_TRUE(board->beakItem) << "the fifth step arms a free eraser";
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK_BONUS), 1);
+    StepSeconds(1.6);
+    EXPECT_EQ(board->comboCount, 0);
+}
+
+TEST_F(BoardTest, FrozenIceIgnoresPressesButEachPressBringsTheThawNearer) {
+    StartStage(Map({{}, {200, 200}}));
+    HoldClock();
+    TileInfo* ice = board->At(1, 0);
+    ASSERT_NE(ice->m_TileIce, nullptr);
+    EXPECT_FALSE(ice->m_bTouchable);
+    const float before = ice->m_TileIce->m_fTime;
+    for (int i = 0; i < 4; ++i) board->PressCell(1, 0);
+    EXPECT_EQ(board->m_SelectedTile, nullptr);
+    EXPECT_GE(ice->m_TileIce->m_fTime - before, 5.9f);
+    StepFrames(2);
+    EXPECT_TRUE(ice->m_bTouchable);
+    EXPECT_FALSE(ice->coverShown);
+}
+
+TEST_F(BoardTest, PlayShuffleMovesBombsWithTheirTimeAndLeavesGermsAndKeys) {
+    StartStage(Map({{}, {0, 0, 0, 0, 800, 800, 500, 500, -1, 900, -1, 900}}), 2, 120.0f);
+    StepSeconds(2.0);
+    const float timer = board->bombTileList[0]->m_fTimer;
+    board->onBtnShuffle2();
+    EXPECT_TRUE(board->isNowShuffle);
+    EXPECT_EQ(services.usedItems.size(), 1u);
+    StepSeconds(3.0);
+    EXPECT_FALSE(board->isNowShuffle);
+    ASSERT_EQ(board->bombTileList.size(), 2u);
+    // The clock, and with it the bombs, holds while the shuffle runs.
+    for (TileInfo* bomb : board->bombTileList) {
+        EXPECT_EQ(bomb->m_nType, 800);
+        EXPECT_FLOAT_EQ(bomb->m_fTimer, board->bombTileList[0]->m_fTimer);
+        EXPECT_LT(timer - bomb->m_fTimer, 3.0f);
+        EXPECT_GT(timer - bomb->m_fTimer, 1.0f);
+    }
+    EXPECT_EQ(board->At(1, 6)->m_nType, 500);
+    EXPECT_EQ(board->At(1, 7)->m_nType, 500);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_SHUFFLE_END), 2);
+}
+
+}  // namespace
+}  // namespace volix
