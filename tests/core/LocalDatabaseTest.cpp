@@ -8,6 +8,7 @@
 #include "core/CipherTestKeys.h"
 #include "core/LocalDatabase.h"
 #include "core/SqlText.h"
+#include "core/SqliteQuery.h"
 
 namespace volix {
 namespace {
@@ -26,28 +27,12 @@ protected:
 
     fs::path MakeDb(const std::string& name, const std::string& sql) {
         const fs::path file = dir_ / name;
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
+        test::ExecSql(file, sql);
         return file;
     }
 
     static std::string Query(const fs::path& file, const std::string& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        std::string out;
-        sqlite3_exec(
-            db, sql.c_str(),
-            [](void* acc, int n, char** values, char**) {
-                auto& s = *static_cast<std::string*>(acc);
-                for (int i = 0; i < n; ++i)
-                    s += (values[i] ? values[i] : "NULL") + std::string(i + 1 < n ? "," : ";");
-                return 0;
-            },
-            &out, nullptr);
-        sqlite3_close(db);
-        return out;
+        return test::QuerySql(file, sql);
     }
 
     fs::path PlayerDb() {
