@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+
 namespace volix {
 
 namespace {
@@ -199,12 +202,18 @@ Message Message::Load(const std::string& path, std::string faqMail, std::string*
 
 const Message& Message::Ins() {
     static const Message instance = [] {
-        const std::string assets = std::string(VOLIX_SOURCE_DIR) + "/assets/";
-        const nlohmann::json settings = ReadJson(assets + "config/volix.json");
+        // The running engine's assets and settings (with the player's overrides); without one,
+        // the shipped files.
+        if (engine::Engine* engine = engine::Engine::Current()) {
+            return Load(engine->GetResources().PathOf("text/messages.json").string(),
+                        engine->GetSettings().GetString("faq_mail"));
+        }
+        const std::filesystem::path assets = engine::DefaultAssetsDir();
+        const nlohmann::json settings = ReadJson((assets / "config" / "volix.json").string());
         std::string faqMail;
         if (settings.is_object() && settings.contains("faq_mail") && settings["faq_mail"].is_string())
             faqMail = settings["faq_mail"].get<std::string>();
-        return Load(assets + "text/messages.json", std::move(faqMail));
+        return Load((assets / "text" / "messages.json").string(), std::move(faqMail));
     }();
     return instance;
 }
