@@ -362,10 +362,8 @@ void SdlRenderer::DrawBoxItem(const DrawItem& item) {
         label.text = DrawText{};
         label.text.text = item.caption;
         label.text.colorTags = false;
-        label.text.fontSize = std::clamp(std::min(item.at.w, item.at.h) * 0.22f, 8.0f, 48.0f);
+        label.text.fontSize = std::clamp(std::min(item.at.w, item.at.h) * 0.3f, 10.0f, 48.0f);
         label.text.maxWidth = item.at.w;
-        label.text.outline = true;
-        label.text.outlineSize = 1;
         DrawTextItem(label);
     }
 }

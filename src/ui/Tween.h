@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "ui/Color.h"
@@ -38,9 +39,15 @@ T LerpValue(const T& a, const T& b, float t) {
         return a + (b - a) * t;
     }
 }
+template <typename T>
+T AddValue(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, Color>) {
+        return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+    } else {
+        return a + b;
+    }
+}
 }  // namespace detail
-
-class Tween;
 
 // What a tween moves. Begin runs when the delay is over; Apply gets the eased progress.
 class TweenTrack {
@@ -68,7 +75,7 @@ public:
                 break;
             case TweenMode::By:
                 a_ = get_();
-                b_ = a_ + b_;
+                b_ = detail::AddValue(a_, b_);
                 break;
             case TweenMode::FromTo:
             case TweenMode::From:
@@ -97,7 +104,8 @@ public:
     std::function<bool()> alive;  // false once the target is gone
     std::function<void()> onStart, onComplete;
     std::function<void(float)> onStep;
-    bool inSequence = false;  // stepped by its sequence, not by the runner
+    bool inSequence = false;       // stepped by its sequence, not by the runner
+    const void* target = nullptr;  // what it moves, for killing a target's tweens; never dereferenced
 
     bool Finished() const { return finished_ || killed_; }
     bool Killed() const { return killed_; }
@@ -202,6 +210,7 @@ public:
     void Step(double scaledDt, double realDt);
     void KillAll();
     size_t Count() const { return tweens_.size(); }
+    std::vector<std::shared_ptr<TweenState>> Playing() const { return tweens_; }
 
 private:
     std::vector<std::shared_ptr<TweenState>> tweens_;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/SdlRenderer.h"
+
+namespace volix::engine {
+class Engine;
+}
+
+namespace volix::ui {
+
+// Where the game draws: a resizable window showing the virtual screen scaled to fit, or an
+// offscreen surface for screenshots (no display needed).
+class Display {
+public:
+    static constexpr int kDefaultWidth = 540;
+    static constexpr int kDefaultHeight = 960;
+
+    static std::unique_ptr<Display> OpenWindow(int width, int height, std::string& error);
+    static std::unique_ptr<Display> OpenOffscreen(int width, int height, std::string& error);
+
+    // The running engine's UI system draws into this display every frame from now on.
+    void Attach();
+    void Detach();
+    // Window events to the engine's widgets: taps, drags, typed text, Escape as the back key,
+    // resizing. False once the window was closed.
+    bool PumpEvents(engine::Engine& engine);
+    // Draws the current frame and saves it as PNG.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+
+    SdlRenderer& GetRenderer() { return *renderer_; }
+    bool IsWindow() const { return window_; }
+
+private:
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool window_ = false;
+    bool textInputStarted_ = false;
+};
+
+}  // namespace volix::ui

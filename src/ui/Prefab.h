@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+
+namespace volix::engine {
+class Engine;
+}
+
+namespace volix::ui {
+
+// A tree of named objects with transforms and their widget components, read from
+// "prefabs/<name>.json". Every node is checked when the file is read, so a bad file fails there
+// with a message naming the file and the node, and instantiating never fails half way.
+class Prefab {
+public:
+    static std::shared_ptr<const Prefab> Parse(std::string_view text, const std::string& file,
+                                               std::string& error);
+    static std::shared_ptr<const Prefab> FromJson(nlohmann::json root, const std::string& file,
+                                                  std::string& error);
+    // "prefabs/<name>.json", read once; none (and a log line) when missing or malformed.
+    static std::shared_ptr<const Prefab> Load(std::string_view name);
+    static const std::string& LastError();
+
+    const nlohmann::json& Root() const { return root_; }
+    const std::string& File() const { return file_; }
+    const std::string& Name() const;
+
+private:
+    nlohmann::json root_;
+    std::string file_;
+};
+
+// Builds a copy of the prefab under the parent (a scene root when none).
+engine::GameObject& Instantiate(const Prefab& prefab, engine::GameObject* parent);
+// By prefab name; none (and a log line) when the prefab cannot be read.
+engine::GameObject* Instantiate(std::string_view prefabName, engine::GameObject* parent);
+
+// The object's tree as a prefab node: names, active flags, layers, transforms and the widget
+// components (controllers attached in code are not part of it).
+nlohmann::json SaveTree(const engine::GameObject& root);
+
+// Scene files: "scenes/<name>.json" holds {"objects": [node, …]}, the scene's root objects.
+// Builds them into the running scene; false with a reason when the file is missing or malformed.
+bool BuildSceneFile(engine::Engine& engine, std::string_view sceneName, std::string& error);
+// Registers a scene that builds its file and then runs `setup` (which attaches the controllers).
+void RegisterSceneFile(engine::Engine& engine, const std::string& sceneName,
+                       std::function<void(engine::Engine&)> setup = {});
+
+}  // namespace volix::ui

@@ -1,0 +1,272 @@
+#include "ui/StandIns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Time.h"
+
+namespace volix::ui {
+
+namespace {
+
+bool ReadClips(PropReader& r, std::vector<AnimationClip>& clips) {
+    const nlohmann::json* v = r.Raw("clips");
+    if (!v) return true;
+    if (!v->is_array()) {
+        r.Fail("\"clips\" must be a list");
+        return false;
+    }
+    for (const nlohmann::json& c : *v) {
+        AnimationClip clip;
+        if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) {
+            r.Fail("every clip needs a \"name\"");
+            return false;
+        }
+        clip.name = c["name"].get<std::string>();
+        if (c.contains("length")) {
+            if (!c["length"].is_number()) {
+                r.Fail("clip \"" + clip.name + "\": \"length\" must be a number");
+                return false;
+            }
+            clip.length = c["length"].get<float>();
+        }
+        if (c.contains("loop")) clip.loop = c["loop"].is_boolean() && c["loop"].get<bool>();
+        if (c.contains("events")) {
+            if (!c["events"].is_array()) {
+                r.Fail("clip \"" + clip.name + "\": \"events\" must be a list");
+                return false;
+            }
+            for (const nlohmann::json& e : c["events"]) {
+                if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_string()) {
+                    r.Fail("clip \"" + clip.name + "\": an event is [time, name]");
+                    return false;
+                }
+                clip.events.emplace_back(e[0].get<float>(), e[1].get<std::string>());
+            }
+        }
+        clips.push_back(std::move(clip));
+    }
+    return true;
+}
+
+nlohmann::json WriteClips(const std::vector<AnimationClip>& clips) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const AnimationClip& c : clips) {
+        nlohmann::json events = nlohmann::json::array();
+        for (const auto& [t, n] : c.events) events.push_back(nlohmann::json::array({t, n}));
+        list.push_back({{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"events", events}});
+    }
+    return list;
+}
+
+void Placeholder(const DrawContext& ctx, const Color& tint, std::string caption) {
+    DrawItem item = ctx.base;
+    item.kind = DrawItem::Kind::Box;
+    item.color = ctx.base.color * tint;
+    item.caption = std::move(caption);
+    ctx.list->items.push_back(std::move(item));
+}
+
+// Fires the events of (from, to], and at the start those at exactly 0.
+void FireEvents(const AnimationClip& clip, float from, float to, const Event<const std::string&>& out) {
+    for (const auto& [t, name] : clip.events) {
+        if ((t > from || (from == 0 && t == 0)) && t <= to) out.Invoke(name);
+    }
+}
+
+}  // namespace
+
+void SkeletonAnimation::AddClip(AnimationClip clip) {
+    clips_.push_back(std::move(clip));
+}
+
+const AnimationClip* SkeletonAnimation::FindClip(std::string_view name) const {
+    for (const AnimationClip& c : clips_) {
+        if (c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+bool SkeletonAnimation::Play(const std::string& name, bool loop) {
+    if (!FindClip(name)) return false;
+    current_ = name;
+    loop_ = loop;
+    playing_ = true;
+    time_ = 0;
+    return true;
+}
+
+void SkeletonAnimation::Stop() {
+    playing_ = false;
+}
+
+void SkeletonAnimation::OnUpdate() {
+    if (!playing_) {
+        if (!startClip_.empty() && current_.empty()) Play(startClip_, loop_);
+        if (!playing_) return;
+    }
+    const AnimationClip* clip = FindClip(current_);
+    if (!clip) {
+        playing_ = false;
+        return;
+    }
+    float from = time_;
+    float to = time_ + engine::Time::DeltaTime() * timeScale;
+    std::string name = current_;
+    if (to < clip->length) {
+        FireEvents(*clip, from, to, onEvent);
+        time_ = to;
+        return;
+    }
+    FireEvents(*clip, from, clip->length, onEvent);
+    if (loop_) {
+        time_ = clip->length > 0 ? std::fmod(to, clip->length) : 0;
+    } else {
+        time_ = clip->length;
+        playing_ = false;
+    }
+    onComplete.Invoke(name);
+}
+
+void SkeletonAnimation::AppendDraw(const DrawContext& ctx) const {
+    Placeholder(ctx, Color::Bytes(150, 90, 200, 200), "skeleton: " + (current_.empty() ? "-" : current_));
+}
+
+void SkeletonAnimation::Read(PropReader& r) {
+    Widget::Read(r);
+    ReadClips(r, clips_);
+    r.String("animation", startClip_);
+    r.Bool("loop", loop_);
+    r.Float("timeScale", timeScale);
+}
+
+void SkeletonAnimation::Write(nlohmann::json& j) const {
+    Widget::Write(j);
+    j["clips"] = WriteClips(clips_);
+    j["animation"] = startClip_;
+    j["loop"] = loop_;
+    j["timeScale"] = timeScale;
+}
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    time_ = 0;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    if (clear) ages_.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) ages_.push_back(0);
+}
+
+void ParticleSystem::OnStart() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnUpdate() {
+    float dt = engine::Time::DeltaTime();
+    for (float& a : ages_) a += dt;
+    std::erase_if(ages_, [&](float a) { return a >= lifetime; });
+    if (!playing_) return;
+    time_ += dt;
+    emitDebt_ += emissionRate * dt;
+    int n = int(emitDebt_);
+    emitDebt_ -= n;
+    Emit(n);
+    if (!loop && time_ >= duration) playing_ = false;
+}
+
+void ParticleSystem::AppendDraw(const DrawContext& ctx) const {
+    if (!IsAlive()) return;
+    Placeholder(ctx, Color::Bytes(255, 200, 80, 140), "particles " + std::to_string(ages_.size()));
+}
+
+void ParticleSystem::Read(PropReader& r) {
+    Widget::Read(r);
+    r.Float("duration", duration);
+    r.Bool("loop", loop);
+    r.Bool("playOnAwake", playOnAwake);
+    r.Float("emissionRate", emissionRate);
+    r.Float("lifetime", lifetime);
+}
+
+void ParticleSystem::Write(nlohmann::json& j) const {
+    Widget::Write(j);
+    j["duration"] = duration;
+    j["loop"] = loop;
+    j["playOnAwake"] = playOnAwake;
+    j["emissionRate"] = emissionRate;
+    j["lifetime"] = lifetime;
+}
+
+void Animator::AddClip(AnimationClip clip) {
+    clips_.push_back(std::move(clip));
+}
+
+bool Animator::Play(const std::string& clip) {
+    auto it =
+        std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name == clip; });
+    if (it == clips_.end()) return false;
+    current_ = clip;
+    playing_ = true;
+    time_ = 0;
+    flags_["End"] = false;
+    return true;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = flags_.find(name);
+    return it != flags_.end() && it->second;
+}
+
+void Animator::OnStart() {
+    if (!startClip_.empty() && current_.empty()) Play(startClip_);
+}
+
+void Animator::OnUpdate() {
+    if (!playing_) return;
+    auto it = std::find_if(clips_.begin(), clips_.end(),
+                           [&](const AnimationClip& c) { return c.name == current_; });
+    if (it == clips_.end()) {
+        playing_ = false;
+        return;
+    }
+    const AnimationClip clip = *it;
+    float from = time_, to = time_ + engine::Time::DeltaTime() * speed;
+    if (to < clip.length) {
+        FireEvents(clip, from, to, onEvent);
+        time_ = to;
+        return;
+    }
+    FireEvents(clip, from, clip.length, onEvent);
+    if (clip.loop) {
+        time_ = clip.length > 0 ? std::fmod(to, clip.length) : 0;
+    } else {
+        time_ = clip.length;
+        playing_ = false;
+        flags_["End"] = true;
+    }
+}
+
+void Animator::AppendDraw(const DrawContext& ctx) const {
+    Placeholder(ctx, Color::Bytes(80, 160, 220, 160), "animator: " + (current_.empty() ? "-" : current_));
+}
+
+void Animator::Read(PropReader& r) {
+    Widget::Read(r);
+    ReadClips(r, clips_);
+    r.String("clip", startClip_);
+    r.Float("speed", speed);
+}
+
+void Animator::Write(nlohmann::json& j) const {
+    Widget::Write(j);
+    j["clips"] = WriteClips(clips_);
+    j["clip"] = startClip_;
+    j["speed"] = speed;
+}
+
+}  // namespace volix::ui

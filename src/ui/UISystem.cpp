@@ -1,0 +1,417 @@
+#include "ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Singleton.h"
+#include "engine/Time.h"
+#include "ui/Controls.h"
+#include "ui/Layout.h"
+#include "ui/ScrollView.h"
+#include "ui/Widget.h"
+
+namespace volix::ui {
+
+namespace {
+
+// No exception from a handler crosses into the engine's frame.
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        engine::LogError(std::string("ui: ") + what + ": " + e.what());
+    } catch (...) {
+        engine::LogError(std::string("ui: ") + what + ": unknown exception");
+    }
+}
+
+struct SortKey {
+    int sortingOrder = 0;
+    int panelDepth = 0;
+    int panelSeq = 0;
+    int depth = 0;
+    int seq = 0;
+    auto Tuple() const { return std::tie(sortingOrder, panelDepth, panelSeq, depth, seq); }
+};
+
+int RaycastDepth(const engine::GameObject& o) {
+    if (const Widget* w = o.Get<Widget>()) return w->Depth();
+    // An object with a collider and no widget of its own sits with the lowest widget below it.
+    bool any = false;
+    int best = 0;
+    for (const Widget* w : o.FindAllInChildren<Widget>(false)) {
+        best = any ? std::min(best, w->Depth()) : w->Depth();
+        any = true;
+    }
+    return best;
+}
+
+std::vector<PointerTarget*> TargetsOf(engine::GameObject& o) {
+    std::vector<PointerTarget*> out;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        engine::Component* c = o.ComponentAt(i);
+        if (!c->IsEnabled()) continue;
+        if (auto* t = dynamic_cast<PointerTarget*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+// Calls every pointer target on the object, stopping if the object goes away meanwhile.
+template <class F>
+void Deliver(engine::GameObject& o, const char* what, F&& f) {
+    engine::Handle<engine::GameObject> alive(&o);
+    std::vector<engine::Handle<engine::Component>> handles;
+    for (PointerTarget* t : TargetsOf(o)) handles.emplace_back(dynamic_cast<engine::Component*>(t));
+    for (auto& h : handles) {
+        if (!alive || !h) return;
+        auto* t = dynamic_cast<PointerTarget*>(h.Get());
+        Guarded(what, [&] { f(*t); });
+    }
+}
+
+}  // namespace
+
+struct UISystem::Visit {
+    const UIRoot* root = nullptr;
+    float scale = 1;
+    engine::Vector3 camera{};
+    int width = 0, height = 0;
+    SortKey panel;
+    float alpha = 1;
+    float panelAlpha = 1;  // of the nearest panel, with everything above it
+    bool clipped = false;
+    ScreenRect clip;
+    int seq = 0;
+    int panelSeq = 0;
+    struct Entry {
+        SortKey key;
+        const Widget* widget;
+        DrawContext ctx;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::pair<SortKey, Hit>> hits;
+};
+
+UISystem& UISystem::Ins() {
+    return engine::FindOrCreate<UISystem>("@UISystem", true);
+}
+
+void UISystem::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(width, 1);
+    screenHeight_ = std::max(height, 1);
+}
+
+const UIRoot* UISystem::RootOf(const engine::GameObject& object) const {
+    return object.FindInParents<UIRoot>();
+}
+
+engine::Vector2 UISystem::WorldToScreen(const engine::GameObject& inTree, engine::Vector3 world) const {
+    const UIRoot* root = RootOf(inTree);
+    float s = root ? root->PixelScale(screenWidth_, screenHeight_) : 1;
+    engine::Vector3 cam{};
+    if (root) {
+        const engine::GameObject& ro = root->GetGameObject();
+        const engine::GameObject* camera = ro.Find("Camera");
+        cam = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
+    }
+    return {screenWidth_ / 2.0f + (world.x - cam.x) * s, screenHeight_ / 2.0f - (world.y - cam.y) * s};
+}
+
+engine::Vector3 UISystem::ScreenToWorld(const engine::GameObject& inTree, engine::Vector2 screen) const {
+    const UIRoot* root = RootOf(inTree);
+    float s = root ? root->PixelScale(screenWidth_, screenHeight_) : 1;
+    engine::Vector3 cam{};
+    if (root) {
+        const engine::GameObject& ro = root->GetGameObject();
+        const engine::GameObject* camera = ro.Find("Camera");
+        cam = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
+    }
+    return {(screen.x - screenWidth_ / 2.0f) / s + cam.x, (screenHeight_ / 2.0f - screen.y) / s + cam.y, 0};
+}
+
+void UISystem::Walk(engine::GameObject& object, Visit& v, bool collectDraw, std::vector<Hit>* hits) {
+    if (!object.ActiveSelf() || object.IsDestroying()) return;
+    SortKey panelKey = v.panel;
+    float alpha = v.alpha;
+    float panelAlpha = v.panelAlpha;
+    bool clipped = v.clipped;
+    ScreenRect clip = v.clip;
+
+    auto toScreen = [&](engine::Vector3 world) {
+        return engine::Vector2{v.width / 2.0f + (world.x - v.camera.x) * v.scale,
+                               v.height / 2.0f - (world.y - v.camera.y) * v.scale};
+    };
+
+    if (const Panel* panel = object.Get<Panel>(); panel && panel->IsEnabled()) {
+        v.panel = {panel->SortingOrder(), panel->Depth(), ++v.panelSeq, 0, 0};
+        v.alpha = alpha * panel->Alpha();
+        v.panelAlpha = v.alpha;
+        if (panel->Clipping()) {
+            LocalRect r = panel->ClipRect();
+            engine::Vector2 a = toScreen(object.LocalToWorld({r.x0, r.y0, 0}));
+            engine::Vector2 b = toScreen(object.LocalToWorld({r.x1, r.y1, 0}));
+            ScreenRect own{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            v.clip = v.clipped ? v.clip.Intersect(own) : own;
+            v.clipped = true;
+        }
+    }
+
+    int seq = ++v.seq;
+    if (const Widget* w = object.Get<Widget>(); w && w->IsEnabled()) {
+        float finalAlpha = v.alpha * w->Alpha();
+        if (collectDraw && finalAlpha > 0.001f) {
+            LocalRect r = w->Rect();
+            engine::Vector2 c = r.Center();
+            engine::Vector2 at = toScreen(object.LocalToWorld({c.x, c.y, 0}));
+            engine::Vector3 ws = object.WorldScale();
+            DrawContext ctx;
+            ctx.base.at = {at.x, at.y, r.Width() * std::abs(ws.x) * v.scale,
+                           r.Height() * std::abs(ws.y) * v.scale, object.WorldRotation()};
+            Color col = w->GetColor();
+            ctx.base.color = {col.r, col.g, col.b, finalAlpha};
+            ctx.base.clipped = v.clipped;
+            ctx.base.clip = v.clip;
+            ctx.pixelsPerUnit = std::abs(ws.y) * v.scale;
+            SortKey key = v.panel;
+            key.depth = w->Depth();
+            key.seq = seq;
+            v.entries.push_back({key, w, ctx});
+        }
+        // A widget's alpha carries over to the widgets under it.
+        v.alpha = finalAlpha;
+    }
+
+    if (hits) {
+        // A panel of alpha 0 takes no taps; a see-through widget with a collider still does.
+        if (BoxCollider* col = object.Get<BoxCollider>(); col && col->IsEnabled() && v.panelAlpha > 0.001f) {
+            const Button* button = object.Get<Button>();
+            if (!button || button->isEnabled()) {
+                SortKey key = v.panel;
+                key.depth = RaycastDepth(object);
+                key.seq = seq;
+                Hit h;
+                h.object = &object;
+                h.collider = col;
+                h.clipped = v.clipped;
+                h.clip = v.clip;
+                v.hits.push_back({key, h});
+            }
+        }
+    }
+
+    for (size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), v, collectDraw, hits);
+
+    v.panel = panelKey;
+    v.alpha = alpha;
+    v.panelAlpha = panelAlpha;
+    v.clipped = clipped;
+    v.clip = clip;
+}
+
+void UISystem::Layout() {
+    engine::Engine& e = GetEngine();
+    for (Anchor* a : e.FindComponents<Anchor>()) {
+        if (!a->IsEnabled() || (a->runOnce && a->Applied())) continue;
+        Guarded("anchor", [&] { a->Apply(); });
+    }
+    for (Grid* g : e.FindComponents<Grid>()) {
+        if (g->repositionNow && g->IsEnabled()) Guarded("grid", [&] { g->Reposition(); });
+    }
+    for (Table* t : e.FindComponents<Table>()) {
+        if (t->repositionNow && t->IsEnabled()) Guarded("table", [&] { t->Reposition(); });
+    }
+}
+
+const DrawList& UISystem::BuildDrawList() {
+    drawList_.width = screenWidth_;
+    drawList_.height = screenHeight_;
+    drawList_.items.clear();
+    Visit v;
+    v.width = screenWidth_;
+    v.height = screenHeight_;
+    for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
+        if (!root->IsEnabled()) continue;
+        engine::GameObject& ro = root->GetGameObject();
+        v.root = root;
+        v.scale = root->PixelScale(screenWidth_, screenHeight_);
+        const engine::GameObject* camera = ro.Find("Camera");
+        v.camera = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
+        v.panel = {0, 0, ++v.panelSeq, 0, 0};
+        v.alpha = v.panelAlpha = 1;
+        v.clipped = false;
+        Walk(ro, v, true, nullptr);
+    }
+    std::stable_sort(v.entries.begin(), v.entries.end(), [](const Visit::Entry& a, const Visit::Entry& b) {
+        return a.key.Tuple() < b.key.Tuple();
+    });
+    for (Visit::Entry& entry : v.entries) {
+        entry.ctx.list = &drawList_;
+        Guarded("draw", [&] { entry.widget->AppendDraw(entry.ctx); });
+    }
+    return drawList_;
+}
+
+void UISystem::CollectHits(std::vector<Hit>& hits) {
+    Visit v;
+    v.width = screenWidth_;
+    v.height = screenHeight_;
+    for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
+        if (!root->IsEnabled()) continue;
+        engine::GameObject& ro = root->GetGameObject();
+        v.root = root;
+        v.scale = root->PixelScale(screenWidth_, screenHeight_);
+        const engine::GameObject* camera = ro.Find("Camera");
+        v.camera = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
+        v.panel = {0, 0, ++v.panelSeq, 0, 0};
+        v.alpha = v.panelAlpha = 1;
+        v.clipped = false;
+        Walk(ro, v, false, &hits);
+    }
+    // Topmost first.
+    std::stable_sort(v.hits.begin(), v.hits.end(),
+                     [](const auto& a, const auto& b) { return b.first.Tuple() < a.first.Tuple(); });
+    hits.clear();
+    for (auto& [key, h] : v.hits) hits.push_back(h);
+}
+
+engine::GameObject* UISystem::HitTest(float x, float y) {
+    std::vector<Hit> hits;
+    CollectHits(hits);
+    for (const Hit& h : hits) {
+        engine::GameObject* o = h.object.Get();
+        BoxCollider* col = h.collider.Get();
+        if (!o || !col) continue;
+        if (h.clipped && !h.clip.Contains(x, y)) continue;
+        engine::Vector3 local = o->WorldToLocal(ScreenToWorld(*o, {x, y}));
+        if (col->Rect().Contains(local.x, local.y)) return o;
+    }
+    return nullptr;
+}
+
+void UISystem::Press(float x, float y) {
+    if (pressed_) Release(lastAt_.x, lastAt_.y);
+    engine::GameObject* target = HitTest(x, y);
+    pressed_ = target;
+    pressAt_ = lastAt_ = {x, y};
+    dragging_ = false;
+    dragTarget_.Reset();
+    if (InputField* f = Focused(); f && (!target || &f->GetGameObject() != target)) Focus(nullptr);
+    if (target) Deliver(*target, "press", [](PointerTarget& t) { t.OnPress(true); });
+}
+
+void UISystem::Move(float x, float y) {
+    engine::GameObject* target = pressed_.Get();
+    if (!target) {
+        lastAt_ = {x, y};
+        return;
+    }
+    if (!dragging_) {
+        float dx = x - pressAt_.x, dy = y - pressAt_.y;
+        if (std::sqrt(dx * dx + dy * dy) <= kDragThreshold) return;
+        dragging_ = true;
+        if (ScrollView* sv = target->FindInParents<ScrollView>()) {
+            dragTarget_ = &sv->GetGameObject();
+            sv->Press(true);
+        }
+    }
+    // The drag in the units of the object's parent.
+    engine::Vector3 a = ScreenToWorld(*target, lastAt_), b = ScreenToWorld(*target, {x, y});
+    lastAt_ = {x, y};
+    engine::Vector2 worldDelta{b.x - a.x, b.y - a.y};
+    Deliver(*target, "drag", [&](PointerTarget& t) { t.OnDrag(worldDelta); });
+    if (engine::GameObject* d = dragTarget_.Get()) {
+        if (ScrollView* sv = d->Get<ScrollView>()) {
+            engine::GameObject* parent = d->Parent();
+            engine::Vector2 delta = worldDelta;
+            if (parent) {
+                engine::Vector3 pa = parent->WorldToLocal(a), pb = parent->WorldToLocal(b);
+                delta = {pb.x - pa.x, pb.y - pa.y};
+            }
+            Guarded("scroll", [&] { sv->Drag(delta); });
+        }
+    }
+}
+
+void UISystem::Release(float x, float y) {
+    Move(x, y);
+    engine::GameObject* target = pressed_.Get();
+    bool wasDrag = dragging_;
+    pressed_.Reset();
+    dragging_ = false;
+    if (engine::GameObject* d = dragTarget_.Get()) {
+        if (ScrollView* sv = d->Get<ScrollView>()) Guarded("scroll", [&] { sv->Press(false); });
+    }
+    dragTarget_.Reset();
+    if (!target) return;
+    engine::Handle<engine::GameObject> alive(target);
+    Deliver(*target, "release", [](PointerTarget& t) { t.OnPress(false); });
+    if (!alive || wasDrag) return;
+    if (HitTest(x, y) == target) Deliver(*target, "click", [](PointerTarget& t) { t.OnClick(); });
+}
+
+void UISystem::Click(float x, float y) {
+    Press(x, y);
+    Release(x, y);
+}
+
+bool UISystem::ClickObject(engine::GameObject& target) {
+    if (!target.ActiveInHierarchy() || target.IsDestroying()) return false;
+    if (const BoxCollider* col = target.Get<BoxCollider>(); col && !col->IsEnabled()) return false;
+    if (const Button* b = target.Get<Button>(); b && !b->isEnabled()) return false;
+    if (TargetsOf(target).empty()) return false;
+    engine::Handle<engine::GameObject> alive(&target);
+    Deliver(target, "press", [](PointerTarget& t) { t.OnPress(true); });
+    if (!alive) return true;
+    Deliver(target, "release", [](PointerTarget& t) { t.OnPress(false); });
+    if (!alive) return true;
+    Deliver(target, "click", [](PointerTarget& t) { t.OnClick(); });
+    return true;
+}
+
+void UISystem::Focus(InputField* field) {
+    InputField* previous = Focused();
+    focused_ = field;
+    if (previous && previous != field) previous->ShowText();
+    if (field) field->ShowText();
+}
+
+InputField* UISystem::Focused() const {
+    return dynamic_cast<InputField*>(focused_.Get());
+}
+
+void UISystem::TypeText(std::string_view utf8) {
+    if (InputField* f = Focused()) Guarded("input", [&] { f->Insert(utf8); });
+}
+
+void UISystem::Backspace() {
+    if (InputField* f = Focused()) Guarded("input", [&] { f->RemoveLast(); });
+}
+
+void UISystem::Submit() {
+    InputField* f = Focused();
+    if (!f) return;
+    Focus(nullptr);
+    std::string value = f->Value();
+    Guarded("submit", [&] { f->onSubmit.Invoke(value); });
+}
+
+void UISystem::OnUpdate() {
+    engine::TimeState& t = GetEngine().GetTime();
+    Guarded("tweens", [&] { tweens_.Step(t.deltaTime, t.unscaledDeltaTime); });
+}
+
+void UISystem::OnLateUpdate() {
+    if (renderer_) SetScreenSize(renderer_->Width(), renderer_->Height());
+    Layout();
+    if (renderer_) {
+        BuildDrawList();
+        renderer_->Draw(drawList_);
+    }
+}
+
+}  // namespace volix::ui

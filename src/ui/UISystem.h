@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Vector.h"
+#include "ui/Renderer.h"
+#include "ui/Tween.h"
+
+namespace volix::engine {
+class GameObject;
+}
+
+namespace volix::ui {
+
+class UIRoot;
+class InputField;
+class BoxCollider;
+
+// What a widget tree answers to taps: the object under a point, press, drag, release and click.
+class PointerTarget {
+public:
+    virtual ~PointerTarget() = default;
+    virtual void OnPress(bool pressed) { (void)pressed; }
+    virtual void OnClick() {}
+    virtual void OnDrag(engine::Vector2 deltaUnits) { (void)deltaUnits; }
+};
+
+// One per engine ("@UISystem", kept across scenes): steps the tweens, lays out and draws every
+// widget tree, and routes taps and typed text to widgets.
+class UISystem : public engine::Component {
+public:
+    static UISystem& Ins();
+
+    TweenRunner& Tweens() { return tweens_; }
+
+    // The screen the widget roots fit to, in pixels (the window, the screenshot, or headless).
+    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+
+    // Draws every frame into this renderer when set; headless runs leave it empty.
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* GetRenderer() const { return renderer_; }
+
+    // Anchors, grids, tables and label sizes, then the draw list. Runs every frame.
+    void Layout();
+    const DrawList& BuildDrawList();
+    const DrawList& LastDrawList() const { return drawList_; }
+
+    // World to screen pixels (y down) and back, through the root the object belongs to.
+    engine::Vector2 WorldToScreen(const engine::GameObject& inTree, engine::Vector3 world) const;
+    engine::Vector3 ScreenToWorld(const engine::GameObject& inTree, engine::Vector2 screen) const;
+
+    // The object whose enabled collider is topmost under a screen point, or none.
+    engine::GameObject* HitTest(float x, float y);
+    void Press(float x, float y);
+    void Move(float x, float y);
+    void Release(float x, float y);
+    void Click(float x, float y);
+    // Delivers a click straight to the object (tests, tutorials); false when it takes no taps.
+    bool ClickObject(engine::GameObject& target);
+    engine::GameObject* PressedObject() const { return pressed_.Get(); }
+
+    // Typed text for the focused input field.
+    void Focus(InputField* field);
+    InputField* Focused() const;
+    void TypeText(std::string_view utf8);
+    void Backspace();
+    void Submit();
+
+    void OnUpdate() override;
+    void OnLateUpdate() override;
+
+    // Pixels a press may travel before it becomes a drag instead of a click.
+    static constexpr float kDragThreshold = 12;
+
+private:
+    struct Hit {
+        engine::Handle<engine::GameObject> object;
+        engine::Handle<BoxCollider> collider;
+        long long panelKey = 0;
+        int depth = 0;
+        int sequence = 0;
+        bool clipped = false;
+        ScreenRect clip;
+    };
+    struct Visit;
+    void Walk(engine::GameObject& object, Visit& state, bool collectDraw, std::vector<Hit>* hits);
+    void CollectHits(std::vector<Hit>& hits);
+    const UIRoot* RootOf(const engine::GameObject& object) const;
+
+    TweenRunner tweens_;
+    int screenWidth_ = 1080;
+    int screenHeight_ = 1920;
+    Renderer* renderer_ = nullptr;
+    DrawList drawList_;
+
+    engine::Handle<engine::GameObject> pressed_;
+    engine::Handle<engine::GameObject> dragTarget_;
+    engine::Vector2 pressAt_{}, lastAt_{};
+    bool dragging_ = false;
+    engine::Handle<engine::Component> focused_;
+};
+
+}  // namespace volix::ui

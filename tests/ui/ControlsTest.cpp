@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "ui/StandIns.h"
+
+namespace volix::ui {
+namespace {
+
+TEST_F(UiTest, ToggleGroupActsAsRadio) {
+    std::vector<std::string> changes;
+    Toggle* toggles[3];
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& go = Child(*root, "T" + std::to_string(i));
+        Child(go, "Checkmark");
+        toggles[i] = &go.Add<Toggle>();
+        toggles[i]->SetGroup(1);
+        toggles[i]->onChange +=
+            [&changes, i](bool v) { changes.push_back(std::to_string(i) + (v ? "+" : "-")); };
+    }
+    UISystem::Ins().ClickObject(toggles[0]->GetGameObject());
+    UISystem::Ins().ClickObject(toggles[2]->GetGameObject());
+    UISystem::Ins().ClickObject(toggles[2]->GetGameObject());  // a radio button does not switch itself off
+    EXPECT_EQ(changes, (std::vector<std::string>{"0+", "0-", "2+"}));
+    EXPECT_FALSE(toggles[0]->GetGameObject().Find("Checkmark")->ActiveSelf());
+    EXPECT_TRUE(toggles[2]->GetGameObject().Find("Checkmark")->ActiveSelf());
+}
+
+TEST_F(UiTest, InputFieldTakesUtf8AndShowsPrompt) {
+    engine::GameObject& go = Child(*root, "Input");
+    go.Add<Sprite>().SetSize(500, 80);
+    go.Add<BoxCollider>();
+    Label& label = Child(go, "Label").Add<Label>();
+    InputField& input = go.Add<InputField>();
+    input.SetDefaultText("닉네임을 입력하세요");
+    input.SetCharacterLimit(6);
+    std::vector<std::string> changes;
+    input.onChange += [&](const std::string& v) { changes.push_back(v); };
+    std::string submitted;
+    input.onSubmit += [&](const std::string& v) { submitted = v; };
+    EXPECT_EQ(label.Text(), "닉네임을 입력하세요");
+
+    UISystem& ui = UISystem::Ins();
+    ui.TypeText("ignored");  // nothing has focus yet
+    Tap(0, 0);
+    EXPECT_TRUE(input.IsSelected());
+    ui.TypeText("볼릭스[ff0000]");
+    EXPECT_EQ(input.Value(), "볼릭스[ff");  // cut at six characters, never inside one
+    ui.Backspace();
+    ui.Backspace();
+    ui.Backspace();
+    ui.Backspace();
+    EXPECT_EQ(input.Value(), "볼릭");
+    EXPECT_EQ(label.Text(), "볼릭|");
+    EXPECT_FALSE(label.SupportEncoding());
+    ui.Submit();
+    EXPECT_EQ(submitted, "볼릭");
+    EXPECT_EQ(label.Text(), "볼릭");
+    EXPECT_EQ(changes.front(), "볼릭스[ff");
+    input.SetValue("");
+    EXPECT_EQ(label.Text(), "닉네임을 입력하세요");
+}
+
+TEST_F(UiTest, ProgressBarFillsItsForeground) {
+    engine::GameObject& bar = Child(*root, "Progress Bar");
+    Sprite& fg = Child(bar, "Foreground").Add<Sprite>();
+    ProgressBar& p = bar.Add<ProgressBar>();
+    float heard = -1;
+    p.onChange += [&](float v) { heard = v; };
+    p.SetValue(0.25f);
+    EXPECT_FLOAT_EQ(fg.FillAmount(), 0.25f);
+    EXPECT_FLOAT_EQ(heard, 0.25f);
+    p.SetValue(7);
+    EXPECT_FLOAT_EQ(p.Value(), 1);
+}
+
+TEST_F(UiTest, PopupListOpensAndPicks) {
+    engine::GameObject& go = Child(*root, "Language");
+    go.Add<Sprite>().SetSize(300, 80);
+    go.Add<BoxCollider>();
+    Child(go, "Label").Add<Label>();
+    PopupList& list = go.Add<PopupList>();
+    list.SetItems({"한국어", "English", "日本語"});
+    list.SetValue("한국어", false);
+    std::string picked;
+    list.onChange += [&](const std::string& v) { picked = v; };
+    Tap(0, 0);
+    ASSERT_TRUE(list.IsOpen());
+    // Rows hang below the button, 80 units each.
+    Tap(0, -40 - 80 - 40);
+    EXPECT_EQ(picked, "English");
+    EXPECT_EQ(go.Find("Label")->Get<Label>()->Text(), "English");
+    EXPECT_FALSE(list.IsOpen());
+    StepFrames(1);
+    EXPECT_EQ(go.Find("List"), nullptr);
+}
+
+TEST_F(UiTest, LabelMeasuresWrapsAndStripsTags) {
+    Label& label = Child(*root, "Label").Add<Label>();
+    label.SetFontSize(40);
+    label.SetText("[ff0000]1,200[-] 골드");
+    EXPECT_EQ(label.ProcessedText(), "1,200 골드");
+    engine::Vector2 one = label.PrintedSize();
+    EXPECT_GT(one.x, 100);
+    EXPECT_NEAR(label.Width(), one.x, 1e-3);  // resizes freely to its text
+    EXPECT_NEAR(label.TextWidth("1,200 골드"), one.x, 1);
+    label.SetOverflow(Overflow::ResizeHeight);
+    label.SetWidth(one.x * 0.6f);
+    label.SetText("[ff0000]1,200[-] 골드 골드");
+    EXPECT_GE(label.Layout().lines.size(), 2u);
+    for (const TextLine& line : label.Layout().lines) EXPECT_LE(line.width, label.Width());
+    EXPECT_GT(label.Height(), one.y * 1.8f);
+    EXPECT_EQ(label.Layout().lines[0].runs[0].text, "1,200");  // the tag's color run stays whole
+    label.SetOverflow(Overflow::ResizeFreely);
+    label.SetText("두 줄\n텍스트");
+    EXPECT_EQ(label.Layout().lines.size(), 2u);
+}
+
+TEST_F(UiTest, SpriteNaturalSizeFromAtlas) {
+    Sprite& s = Child(*root, "Icon").Add<Sprite>();
+    s.SetAtlas("Common");
+    s.SetSpriteName("button_green");
+    ASSERT_NE(s.Look(), nullptr);
+    s.MakePixelPerfect();
+    EXPECT_EQ(s.Width(), float(s.Look()->width));
+    s.SetSpriteName("no such sprite");
+    EXPECT_EQ(s.Look(), nullptr);
+}
+
+TEST_F(UiTest, StandInsPlayClipsAndRaiseEvents) {
+    engine::GameObject& go = Child(*root, "Character");
+    SkeletonAnimation& skel = go.Add<SkeletonAnimation>();
+    skel.AddClip({"idle", 1, true, {}});
+    skel.AddClip({"clear", 0.5f, false, {{0.25f, "sound"}}});
+    std::vector<std::string> got;
+    skel.onEvent += [&](const std::string& e) { got.push_back("event " + e); };
+    skel.onComplete += [&](const std::string& c) { got.push_back("end " + c); };
+    EXPECT_FALSE(skel.Play("missing", false));
+    skel.Play("clear", false);
+    StepSeconds(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"event sound", "end clear"}));
+    EXPECT_FALSE(skel.IsPlaying());
+
+    engine::GameObject& fx = Child(*root, "Fx");
+    ParticleSystem& ps = fx.Add<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.Emit(5);
+    EXPECT_EQ(ps.ParticleCount(), 5);
+    StepSeconds(1.1);
+    EXPECT_EQ(ps.ParticleCount(), 0);
+
+    Animator& anim = Child(*root, "Anim").Add<Animator>();
+    anim.AddClip({"open", 0.3f, false, {}});
+    anim.Play("open");
+    EXPECT_FALSE(anim.GetBool("End"));
+    StepSeconds(0.4);
+    EXPECT_TRUE(anim.GetBool("End"));
+}
+
+}  // namespace
+}  // namespace volix::ui
