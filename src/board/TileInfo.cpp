@@ -75,6 +75,58 @@ void TileInfo::Init(const Tile& tile) {
     iconSprite = std::to_string(m_nNo);
 }
 
+void TileInfo::InitForMiniMap(const Tile& tile) {
+    DetachIce();
+    coverShown = false;
+    iconShown = false;
+    backgroundShown = true;
+    tileState = TILE_STATE::NORMAL;
+    m_nNo = tile.m_nNo;
+    m_nRow = tile.m_nRow;
+    m_nCol = tile.m_nCol;
+    m_nType = tile.m_nType;
+    m_bRemovable = tile.m_bRemovable;
+    iconX = kIconOriginX, iconY = kIconOriginY;
+    const int code = m_nType;
+    if (code == Constants::kTILE_STONE) {
+        coverShown = true;
+        coverSprite = "100";
+    } else if (code == Constants::kTILE_WALL) {
+        GetGameObject().SetActive(false);
+    } else if (code == Constants::kTILE_ICE) {
+        coverShown = true;
+        coverSprite = "200";
+        m_bTouchable = false;
+        AttachIce();
+    } else if (code == Constants::kTILE_UNKNOWN || code == Constants::kTILE_BLIND) {
+        coverShown = true;
+        coverSprite = std::to_string(code);
+        m_bTouchable = true;
+    } else if ((code >= 400 && code <= 403) || (code >= 500 && code <= 503)) {
+        iconShown = true;
+        iconSprite = std::to_string(code);
+        iconScale = 1.0f;
+        m_bTouchable = false;
+    } else if (code >= 600 && code <= 604) {
+        iconShown = true;
+        iconSprite = std::to_string(code);
+        iconScale = 1.0f;
+    } else if ((code >= 700 && code <= 703) || (code >= 800 && code <= 803) || (code >= 900 && code <= 903)) {
+        m_bTouchable = true;
+        iconShown = true;
+        iconSprite = std::to_string(code);
+        backgroundShown = false;
+        iconX = kSpecialX, iconY = kSpecialY;
+        if (TileKinds::IsBomb(code)) {
+            m_fTimer = PlayCounters::BombStartTime(code);
+            timerText = WholeSeconds(m_fTimer);
+        }
+    } else {
+        m_bTouchable = true;
+    }
+    if (m_nNo < 100) iconSprite.clear();
+}
+
 void TileInfo::SetUpBomb() {
     backgroundShown = false;
     timerShown = true;

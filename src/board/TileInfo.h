@@ -52,8 +52,11 @@ public:
     bool idlePulse = false;
     bool hurryPulse = false;
     float iconAlpha = 1.0f;
+    bool iconShown = true;
 
     void Init(const Tile& tile);
+    // The stage-ready minimap: faces show their background only; covers and pieces show.
+    void InitForMiniMap(const Tile& tile);
     void SetDepth(int aDepth);
     int GetTileBackgroundDepth() const { return bgDepth; }
 

@@ -1,5 +1,6 @@
 #include "board/TileManager.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "board/MapLoader.h"
@@ -56,6 +57,82 @@ void TileManager::OnCreate() {
         m_RootMap->AddChild("WallBG").SetActive(false);
     }
     m_Algorithm = &SachunsungAI::GetInstance();
+}
+
+void TileManager::OnStart() {
+    RegisterEvent();
+    missionCombo = 0;
+    StopRoutineIfRunning(coroutine);
+    coroutine = StartRoutine(CoTimeRegister());
+}
+
+void TileManager::RegisterEvent() {
+    EventManager::Ins().AddListener(EVENT_TYPE::RESULT_REPLAY_BUTTON, volix::OnEvent::Of(*this));
+}
+
+void TileManager::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventParams&) {
+    if (aEventType == EVENT_TYPE::RESULT_REPLAY_BUTTON) Restart();
+}
+
+void TileManager::Restart() {
+    Services().SetPassiveItemInit();
+    if (!Services().GetIsRankPlay() && Services().GetSelectStageInfo()._stage_id() < 1) return;
+    Services().Replay();
+}
+
+void TileManager::ClickButtonClose() {
+    Post(EVENT_TYPE::RESULT_EXIT_BUTTON);
+}
+
+Routine TileManager::CoTimeRegister() {
+    for (;;) {
+        outFocusTime = GetEngine().GetClock().UtcNow();
+        outFocusRealtime_ = GetEngine().GetTime().realtimeSinceStartup;
+        co_await Seconds(1.5);
+    }
+}
+
+void TileManager::OnAppFocus(bool focus) {
+    if (GameOver() || isNowPause) return;
+    if (focus) {
+        if (bFocus) return;
+        inFocusTime = GetEngine().GetClock().UtcNow();
+        bFocus = true;
+        TimeReInit();
+        StopRoutineIfRunning(coroutine);
+        coroutine = StartRoutine(CoTimeRegister());
+    } else {
+        StopRoutineIfRunning(coroutine);
+        coroutine = engine::RoutineHandle();
+        bFocus = false;
+    }
+}
+
+void TileManager::TimeReInit() {
+    if (gameStart || !isTimerStart || !bStartAniEnd) return;
+    // Only the time the frame loop did not run is charged: a desktop keeps ticking while unfocused,
+    // and the clock has already counted those frames.
+    const double away = std::chrono::duration<double>(inFocusTime - outFocusTime).count();
+    const double ticked = GetEngine().GetTime().realtimeSinceStartup - outFocusRealtime_;
+    const float charge = static_cast<float>(std::max(0.0, away - ticked));
+    if (isRevival) {
+        revivalFloat -= charge;
+    } else {
+        timeFloat -= charge;
+    }
+    StopRoutineIfRunning(TimeRoutine);
+    TimeRoutine = StartRoutine(isRevival ? CoTimerForRevival() : Timer());
+}
+
+void TileManager::PopupOnOff(bool OnOff) {
+    if (!TimeRoutine.Status()) return;
+    popupInfoActive = OnOff;
+    if (OnOff) {
+        StopRoutineIfRunning(TimeRoutine);
+    } else if (!TimeRoutine.IsRunning() && !GameOver()) {
+        // A close without an open, or after the stage has ended, starts no second clock.
+        TimeRoutine = StartRoutine(Timer());
+    }
 }
 
 void TileManager::Init() {

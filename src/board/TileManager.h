@@ -14,6 +14,7 @@
 #include "board/TileInfo.h"
 #include "core/Constants.h"
 #include "core/EventManager.h"
+#include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
@@ -93,6 +94,10 @@ public:
     std::string lb_bomb;
     std::string lb_destroy;
     engine::RoutineHandle TimeRoutine;
+    engine::RoutineHandle coroutine;  // the focus-time routine
+    engine::Clock::TimePoint outFocusTime{};
+    engine::Clock::TimePoint inFocusTime{};
+    bool bFocus = true;
     engine::RoutineHandle BlindRoutine;
     float timeFloat = 0.0f;
     float timeLimit = 0.0f;
@@ -140,6 +145,19 @@ public:
 
     // Life cycle.
     void OnCreate() override;
+    void OnStart() override;
+    void OnAppFocus(bool focus) override;
+    void RegisterEvent();
+    void OnEvent(EVENT_TYPE aEventType, engine::Component* sender, const EventParams& params);
+    void Restart();
+    void ClickButtonClose();
+
+    // Time away from the app is charged to the running countdown.
+    engine::Routine CoTimeRegister();
+    void TimeReInit();
+    // The stage-info popup stops the clock while it shows.
+    void PopupOnOff(bool OnOff);
+    bool popupInfoActive = false;
     void Init();
     engine::Routine StartEffecter();
     engine::Routine initProccess();
@@ -262,6 +280,7 @@ private:
     bool clearStarted_ = false;
     int dealShuffles_ = 0;
     int germJumps_ = 0;
+    double outFocusRealtime_ = 0;  // engine real time at outFocusTime
     std::vector<bool> waitsDone_;  // germ jumps of matched pairs under way
     std::vector<Coord> pathScratch_;
 };

@@ -4,6 +4,7 @@
 #include "board/GameData.h"
 #include "board/TileManager.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 
 namespace volix {
 namespace {
@@ -482,6 +483,84 @@ TEST_F(BoardTest, PlayShuffleMovesBombsWithTheirTimeAndLeavesGermsAndKeys) {
     EXPECT_EQ(board->At(1, 6)->m_nType, 500);
     EXPECT_EQ(board->At(1, 7)->m_nType, 500);
     EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_SHUFFLE_END), 2);
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+TEST_F(BoardTest, StageInfoPopupStopsTheClockAndACloseNeverStartsASecondOne) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}}), 3, 60.0f);
+    StepSeconds(1.0);
+    board->PopupOnOff(true);
+    const float held = board->timeFloat;
+    StepSeconds(2.0);
+    EXPECT_FLOAT_EQ(board->timeFloat, held);
+    board->PopupOnOff(false);
+    board->PopupOnOff(false);
+    StepSeconds(1.05);
+    EXPECT_NEAR(board->timeFloat, held - 1.0f, 0.25f) << "one clock, not two";
+}
+
+TEST_F(BoardTest, FocusLossChargesOnlyTimeTheFrameLoopDidNotRun) {
+    StartStage(Map({{}, {0, 0, -1, 0, 0}}), 3, 60.0f);
+    StepSeconds(2.0);
+    board->OnAppFocus(false);
+    StepSeconds(3.0);  // the desktop kept ticking: these seconds are already counted
+    const float before = board->timeFloat;
+    board->OnAppFocus(true);
+    EXPECT_NEAR(board->timeFloat, before, 0.01f);
+    // A platform that stopped the frame loop: the wall clock moved on by 30 s meanwhile.
+    board->OnAppFocus(false);
+    GetEngine().GetClock().SetFixed(GetEngine().GetClock().UtcNow() + std::chrono::seconds(30));
+    const float before2 = board->timeFloat;
+    board->OnAppFocus(true);
+    EXPECT_LT(board->timeFloat, before2 - 28.0f);
+    EXPECT_GT(board->timeFloat, before2 - 31.6f);
+    board->OnAppFocus(true);
+    EXPECT_LT(board->timeFloat, before2 - 28.0f) << "a second focus in a row charges nothing";
+}
+
+TEST_F(BoardTest, ReplayClearsBoostersAndHandsOverToThePlayScene) {
+    services.pointAdd = true;
+    StartStage(Map({{}, {0, 0}}));
+    StepFrames(2);
+    EventManager::Ins().PostNotification(EVENT_TYPE::RESULT_REPLAY_BUTTON, nullptr);
+    EXPECT_FALSE(services.pointAdd);
+    EXPECT_EQ(services.replays, 1);
+    board->ClickButtonClose();
+    EXPECT_EQ(CountEvents(EVENT_TYPE::RESULT_EXIT_BUTTON), 1);
+}
+
+TEST_F(BoardTest, SkillActionsTakeTheirKindsWithoutCost) {
+    StartStage(Map({{}, {300, 300, -1, 1000, 1000, -1, 800, 800}, {}, {0, 0, -1, 0, 0}}), 3, 120.0f);
+    HoldClock();
+    auto kindsLeft = [&](int code) {
+        int n = 0;
+        for (int r = 0; r < 13; ++r)
+            for (int c = 0; c < 12; ++c) n += board->At(r, c) != nullptr && board->At(r, c)->m_nType == code;
+        return n;
+    };
+    // Each action erases one tile of its kind with a partner of the same face.
+    board->StartRoutine(board->DestroyQuestionTile());
+    StepFrames(3);
+    EXPECT_LE(kindsLeft(300), 1);
+    EXPECT_EQ(board->m_nRemainCount, 8.0f);
+    board->StartRoutine(board->DestroyBombTile());
+    StepFrames(3);
+    EXPECT_EQ(kindsLeft(800), 0);
+    EXPECT_EQ(board->m_nRemainCount, 6.0f);
+    board->StartRoutine(board->DestroyBlindTile());
+    StepFrames(3);
+    EXPECT_EQ(board->m_nRemainCount, 4.0f);
+    board->StartRoutine(board->UseBeak3Item(TileManager::ITEM_BEAK_USE_TYPE::CHARACTER));
+    StepSeconds(3.0);
+    EXPECT_TRUE(engine::LogContains("beakCount: "));
+    EXPECT_TRUE(services.usedItems.empty());
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITME_BEAK3), 0);
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK3_END), 1);
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "board/TileInfo.h"
+#include "engine/GameObject.h"
+#include "support/EngineTest.h"
+
+namespace volix {
+namespace {
+
+class TileInfoTest : public test::EngineTest {
+protected:
+    TileInfo& Make(int code, int no = -1) {
+        TileInfo& view = GetEngine().CreateObject("tile").Add<TileInfo>();
+        Tile tile;
+        tile.Init(no < 0 ? code : no, 3, 5, code, code != 100 && code != 101 && !(code >= 400 && code <= 403),
+                  false);
+        view.Init(tile);
+        view.SetDepth(30);
+        return view;
+    }
+};
+
+TEST_F(TileInfoTest, KindsSetUpTheirCoversTouchAndCounters) {
+    EXPECT_FALSE(Make(101).IsShown());
+    TileInfo& ice = Make(200, 27);
+    EXPECT_FALSE(ice.m_bTouchable);
+    EXPECT_EQ(ice.coverSprite, "200");
+    ASSERT_NE(ice.m_TileIce, nullptr);
+    EXPECT_TRUE(Make(300, 28).coverShown);
+    TileInfo& germ = Make(900);
+    EXPECT_EQ(germ.m_nHealth, 3);
+    EXPECT_FALSE(germ.backgroundShown);
+    TileInfo& bomb = Make(801);
+    EXPECT_EQ(bomb.timerText, "40");
+    EXPECT_TRUE(bomb.idlePulse);
+    EXPECT_EQ(Make(803).timerText, "80");
+    EXPECT_EQ(Make(0, 12).iconSprite, "12");
+}
+
+TEST_F(TileInfoTest, PressAndHintDepthsReturnToTheirBases) {
+    TileInfo& view = Make(0, 5);
+    view.SetSelectState1();
+    EXPECT_EQ(view.bgDepth, 542);
+    EXPECT_EQ(view.tileState, TileInfo::TILE_STATE::SELECT);
+    view.SetSelectState2();
+    view.TileScaleInit(&view);
+    EXPECT_EQ(view.bgDepth, 30);
+    EXPECT_EQ(view.iconDepth, 31);
+    EXPECT_EQ(view.tileState, TileInfo::TILE_STATE::NORMAL);
+    view.SetHintState();
+    EXPECT_EQ(view.iconDepth, 31 + 513);
+    view.SetSelectState1();
+    view.TileScaleInit(&view);
+    EXPECT_EQ(view.tileState, TileInfo::TILE_STATE::HINT) << "a hinted tile keeps its hint through selection";
+    view.HintOff();
+    EXPECT_EQ(view.bgDepth, 30);
+    EXPECT_EQ(view.iconDepth, 31);
+    EXPECT_EQ(view.coverAlpha, 0.0f);
+    EXPECT_TRUE(view.m_bIsHintNow);
+}
+
+TEST_F(TileInfoTest, QuestionCoverShowsOnlyAtRestAndHintedBombLosesItsPulse) {
+    TileInfo& question = Make(300, 9);
+    question.SetSelectState1();
+    EXPECT_FALSE(question.coverShown);
+    question.TileScaleInit(&question);
+    EXPECT_TRUE(question.coverShown);
+    TileInfo& bomb = Make(800);
+    bomb.SetHintState();
+    EXPECT_FALSE(bomb.idlePulse);
+}
+
+TEST_F(TileInfoTest, CloseOnceOpenAlwaysAndLivingGermsStay) {
+    TileInfo& view = Make(0, 5);
+    view.TileClose(false);
+    EXPECT_TRUE(view.isClose);
+    EXPECT_FALSE(view.normalStateShown);
+    StepSeconds(0.5);
+    EXPECT_EQ(view.flipSprite, "Tile_back_1");
+    view.TileOpen();
+    EXPECT_FALSE(view.isClose);
+    StepSeconds(0.5);
+    EXPECT_TRUE(view.normalStateShown);
+    EXPECT_EQ(view.flipSprite, "Tile_back_5");
+
+    TileInfo& germ = Make(900);
+    germ.AttackGerm();
+    EXPECT_EQ(germ.iconSprite, "900_H");
+    EXPECT_FLOAT_EQ(germ.hpFill, 0.68f);
+    germ.DestroyTile();
+    EXPECT_TRUE(germ.IsShown());
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(germ.iconX, -9.0f - 2.0f) << "the shake ends two units left";
+    germ.m_nHealth = 0;
+    germ.DestroyTile();
+    StepSeconds(1.2);
+    EXPECT_FALSE(germ.IsShown());
+}
+
+TEST_F(TileInfoTest, ShuffleTakesOverKindsAndIceComesAndGoes) {
+    TileInfo& view = Make(0, 5);
+    TileOption iceOption;
+    iceOption.Init(7, 200, true, 0, 0.0f);
+    view.UpdateShuffleTile(iceOption);
+    ASSERT_NE(view.m_TileIce, nullptr);
+    EXPECT_FALSE(view.m_bTouchable);
+    TileOption bombOption;
+    bombOption.Init(800, 800, true, 0, 12.3f);
+    view.UpdateShuffleTile(bombOption);
+    EXPECT_EQ(view.m_TileIce, nullptr);
+    EXPECT_TRUE(view.m_bTouchable);
+    EXPECT_FLOAT_EQ(view.m_fTimer, 12.3f);
+    EXPECT_EQ(view.timerText, "12");
+    StepFrames(2);
+}
+
+TEST_F(TileInfoTest, MiniMapShowsNoFacePictures) {
+    TileInfo& face = GetEngine().CreateObject("m").Add<TileInfo>();
+    Tile tile;
+    tile.Init(12, 0, 0, 0, true, false);
+    face.InitForMiniMap(tile);
+    EXPECT_TRUE(face.backgroundShown);
+    EXPECT_EQ(face.iconSprite, "");
+    tile.Init(100, 0, 0, 100, false, false);
+    face.InitForMiniMap(tile);
+    EXPECT_TRUE(face.coverShown);
+    EXPECT_EQ(face.coverSprite, "100");
+    tile.Init(700, 0, 0, 700, true, false);
+    face.InitForMiniMap(tile);
+    EXPECT_TRUE(face.iconShown);
+    EXPECT_EQ(face.iconSprite, "700");
+    tile.Init(200, 0, 0, 200, true, false);
+    face.InitForMiniMap(tile);
+    ASSERT_NE(face.m_TileIce, nullptr);
+    tile.Init(3, 0, 0, 0, true, false);
+    face.InitForMiniMap(tile);
+    EXPECT_EQ(face.m_TileIce, nullptr) << "a reused view keeps no ice timer";
+}
+
+TEST_F(TileInfoTest, IceFreezesFiveSecondsThawsTenAndNeverDropsBelowHalf) {
+    TileInfo& ice = Make(200, 4);
+    StepSeconds(4.0);
+    EXPECT_GE(ice.coverAlpha, 0.5f);
+    EXPECT_FALSE(ice.m_bTouchable);
+    StepSeconds(1.1);
+    EXPECT_TRUE(ice.m_bTouchable);
+    EXPECT_FALSE(ice.coverShown);
+    StepSeconds(9.8);
+    EXPECT_TRUE(ice.m_bTouchable);
+    StepSeconds(0.3);
+    EXPECT_FALSE(ice.m_bTouchable);
+    EXPECT_TRUE(ice.coverShown);
+    EXPECT_GT(ice.coverAlpha, 0.9f);
+}
+
+}  // namespace
+}  // namespace volix
