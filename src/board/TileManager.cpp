@@ -57,6 +57,105 @@ void TileManager::OnCreate() {
         m_RootMap->AddChild("WallBG").SetActive(false);
     }
     m_Algorithm = &SachunsungAI::GetInstance();
+    if (m_RootEffect == nullptr) m_RootEffect = &GetGameObject().AddChild("EffectRoot");
+    for (int i = 0; i < 10; ++i) {
+        CreateExplo()->GetGameObject().SetActive(false);
+        CreateBurstLinePool(0)->GetGameObject().SetActive(false);
+        CreateBurstLinePool(1)->GetGameObject().SetActive(false);
+    }
+    for (int i = 0; i < 3; ++i) CreateCombo()->GetGameObject().SetActive(false);
+    for (int i = 0; i < 4; ++i) CreateHammer()->GetGameObject().SetActive(false);
+}
+
+TileExploEffect* TileManager::CreateExplo() {
+    TileExploEffect* effect = &m_RootEffect->AddChild("TileExploEffect").Add<TileExploEffect>();
+    exploPoolList.push_back(effect);
+    return effect;
+}
+
+BurstLine* TileManager::CreateBurstLinePool(int hv) {
+    BurstLine* line = &m_RootEffect->AddChild(hv == 0 ? "BurstH" : "BurstV").Add<BurstLine>();
+    burstLineList[static_cast<size_t>(hv)].push_back(line);
+    return line;
+}
+
+ComboEffect* TileManager::CreateCombo() {
+    engine::GameObject& object = m_RootEffect->AddChild("ComboEffect");
+    for (const char* child : {"Text", "Number1", "Number2", "Number3"}) object.AddChild(child);
+    ComboEffect* effect = &object.Add<ComboEffect>();
+    comboEffectList.push_back(effect);
+    return effect;
+}
+
+HammerEffect* TileManager::CreateHammer() {
+    HammerEffect* effect = &m_RootEffect->AddChild("HammerEffect").Add<HammerEffect>();
+    hammerPoolList.push_back(effect);
+    return effect;
+}
+
+// Each pool hands out its first idle member, growing by one when every member is busy.
+TileExploEffect* TileManager::ExploEffectPool() {
+    for (TileExploEffect* effect : exploPoolList)
+        if (!effect->GetGameObject().ActiveSelf()) {
+            effect->GetGameObject().SetActive(true);
+            return effect;
+        }
+    return CreateExplo();
+}
+
+BurstLine* TileManager::BurstLinePool(int hv) {
+    for (BurstLine* line : burstLineList[static_cast<size_t>(hv)])
+        if (!line->GetGameObject().ActiveSelf()) {
+            line->GetGameObject().SetActive(true);
+            return line;
+        }
+    return CreateBurstLinePool(hv);
+}
+
+ComboEffect* TileManager::ComboEffectPool() {
+    for (ComboEffect* effect : comboEffectList)
+        if (!effect->GetGameObject().ActiveSelf()) {
+            effect->GetGameObject().SetActive(true);
+            return effect;
+        }
+    return CreateCombo();
+}
+
+HammerEffect* TileManager::HammerEffectPool() {
+    for (HammerEffect* effect : hammerPoolList)
+        if (!effect->GetGameObject().ActiveSelf()) return effect;
+    HammerEffect* effect = CreateHammer();
+    effect->GetGameObject().SetActive(false);
+    return effect;
+}
+
+void TileManager::CreateBurstLine(const std::vector<Coord>& path) {
+    for (const Coord& step : path) {
+        if (step.dir == -1) continue;
+        const bool vertical = step.dir == static_cast<int>(kDIRECTION::NORTH) ||
+                              step.dir == static_cast<int>(kDIRECTION::SOUTH);
+        BurstLinePool(vertical ? 1 : 0)->Init(step);
+    }
+}
+
+void TileManager::ExplosionEffect(TileInfo* info, TileInfo* info2) {
+    const bool combo = comboCount > 0;
+    for (TileInfo* tile : {info, info2}) {
+        if (tile == nullptr || tile->m_nHealth > 0) continue;
+        TileExploEffect* effect = ExploEffectPool();
+        effect->GetGameObject().SetLocalPosition(tile->GetGameObject().LocalPosition());
+        effect->Init(combo);
+    }
+}
+
+Routine TileManager::SeventhComboEffecter(engine::GameObject* aTile) {
+    const auto p = aTile->LocalPosition();
+    co_await Seconds(0.05);
+    engine::GameObject& badge = m_RootEffect->AddChild("AddTimeEffect");
+    badge.SetLocalPosition({p.x + 20, p.y + 50, 0});
+    badge.SetLocalScale({0.6f, 0.6f, 0.6f});
+    badge.Add<ComboEffect>();
+    ++addTimeBadges;
 }
 
 void TileManager::OnStart() {
@@ -435,6 +534,7 @@ void TileManager::onBtnSelectedTileTest1(TileInfo* T) {
             if (found) {
                 nodes = pathScratch_;
                 BurstTile(S, T);
+                CreateBurstLine(nodes);
                 CheckRemovableCount();
                 UnSelectedTile();
                 return;
@@ -525,6 +625,7 @@ void TileManager::BurstTile(TileInfo* info1, TileInfo* info2) {
         isItemBonus = false;
     } else {
         comboCoroutine = StartRoutine(comboChecker());
+        lastPairTile_ = info2;
         ComboEffecter(comboCount);
     }
     if (m_nRemainCount < 1) CheckRemovableCount();
@@ -557,6 +658,7 @@ void TileManager::BurstTile(TileInfo* info1, bool sound) {
 }
 
 void TileManager::DestroyTile(TileInfo* info, TileInfo* info2) {
+    ExplosionEffect(info, info2);
     for (TileInfo* tile : {info, info2}) {
         if (tile->DestroyTile()) {
             isHint = false;
@@ -567,6 +669,7 @@ void TileManager::DestroyTile(TileInfo* info, TileInfo* info2) {
 }
 
 void TileManager::DestroyTile(TileInfo* info) {
+    ExplosionEffect(info, nullptr);
     if (info->DestroyTile()) {
         isHint = false;
         Post(EVENT_TYPE::USE_ITEM_HINT_END);
@@ -894,8 +997,26 @@ Routine TileManager::comboChecker() {
 }
 
 void TileManager::ComboEffecter(int comboCnt) {
-    (void)comboCnt;
-    if (isItemBonus || comboCount < 2) return;
+    if (isItemBonus) return;
+    ComboEffect* effect = ComboEffectPool();
+    effect->textShown = false;
+    effect->digits.clear();
+    if (comboCount < 2) return;
+    effect->textShown = true;
+    const std::string text = std::to_string(comboCnt);
+    static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-60, -20, 0}, {-100, -60, -20}};
+    for (size_t i = 0; i < text.size(); ++i) {
+        ComboEffect::Digit digit{"combo_" + std::string(1, text[i]), 0.0f, false};
+        if (i < 3 && text.size() <= 3) {
+            digit.x = kPlaces[text.size() - 1][i];
+            digit.placed = true;
+        }
+        effect->digits.push_back(digit);
+    }
+    if (lastPairTile_ != nullptr)
+        effect->GetGameObject().SetLocalPosition(lastPairTile_->GetGameObject().LocalPosition());
+    if (comboCount % 7 == 0 && lastPairTile_ != nullptr)
+        StartRoutine(SeventhComboEffecter(&lastPairTile_->GetGameObject()));
     if (comboCount % 5 == 0) {
         if (comboCount == 5) ++missionCombo;
         if (isItemBreakable) {
@@ -1092,7 +1213,11 @@ Routine TileManager::UseBeakItem(TileInfo* info, bool isEraseNow, bool isHamer,
         TileInfo* second = m_ArrMap[pair.row2][pair.col2];
         if (first != nullptr && second != nullptr &&
             m_Algorithm->FindPath(pair.row, pair.col, pair.row2, pair.col2, &pathScratch_)) {
-            if (isHamer) co_await RealSeconds(0.05);
+            if (isHamer) {
+                HammerEffectPool()->SetPos(first->GetGameObject());
+                HammerEffectPool()->SetPos(second->GetGameObject());
+                co_await RealSeconds(0.05);
+            }
             BurstTile(first, second);
         }
     } else {
@@ -1104,7 +1229,11 @@ Routine TileManager::UseBeakItem(TileInfo* info, bool isEraseNow, bool isHamer,
                     partner = tile;
             }
         if (partner != nullptr && m_ArrMap[info->m_nRow][info->m_nCol] == info) {
-            if (isHamer) co_await RealSeconds(0.05);
+            if (isHamer) {
+                HammerEffectPool()->SetPos(info->GetGameObject());
+                HammerEffectPool()->SetPos(partner->GetGameObject());
+                co_await RealSeconds(0.05);
+            }
             BurstTile(info, partner);
         }
     }
@@ -1388,7 +1517,9 @@ Routine TileManager::SuccessGameOver() {
     StopRoutineIfRunning(TimeRoutine);
     Services().StopSixSecondSound();
     warningEffActive = false;
-    co_await NextFrame();
+    while (std::any_of(comboEffectList.begin(), comboEffectList.end(),
+                       [](ComboEffect* e) { return e->GetGameObject().ActiveSelf(); }))
+        co_await NextFrame();
     Services().PlaySFX(SFX_CLEAR);
     m_LabelRemovableCount = "0";
     targetTileCount = 0;

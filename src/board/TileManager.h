@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardEffects.h"
 #include "board/BoardServices.h"
 #include "board/GameData.h"
 #include "board/MoveListing.h"
@@ -58,6 +59,11 @@ public:
     int used_bomb_item_count = 0;
     bool isTimerStart = false;
     engine::GameObject* m_RootMap = nullptr;
+    engine::GameObject* m_RootEffect = nullptr;
+    std::vector<TileExploEffect*> exploPoolList;
+    std::array<std::vector<BurstLine*>, 2> burstLineList;
+    std::vector<ComboEffect*> comboEffectList;
+    std::vector<HammerEffect*> hammerPoolList;
     std::vector<m_TileGuidePosition> guidePosition;
     std::vector<int> QuestTileNo;
     engine::RoutineHandle guideCoroutine;
@@ -205,9 +211,21 @@ public:
     engine::Routine GuideTile(m_TileGuidePosition guide, bool isItem);
     void LastGuideTile(const m_TileGuidePosition& guide);
 
-    // Combos.
+    // Combos and match effects.
     engine::Routine comboChecker();
     void ComboEffecter(int comboCnt);
+    engine::Routine SeventhComboEffecter(engine::GameObject* aTile);
+    void CreateBurstLine(const std::vector<Coord>& path);
+    void ExplosionEffect(TileInfo* info, TileInfo* info2);
+    TileExploEffect* CreateExplo();
+    BurstLine* CreateBurstLinePool(int hv);
+    ComboEffect* CreateCombo();
+    HammerEffect* CreateHammer();
+    TileExploEffect* ExploEffectPool();
+    BurstLine* BurstLinePool(int hv);
+    ComboEffect* ComboEffectPool();
+    HammerEffect* HammerEffectPool();
+    int addTimeBadges = 0;
 
     // Clock and bombs.
     void StartTimer();
@@ -280,8 +298,9 @@ private:
     bool clearStarted_ = false;
     int dealShuffles_ = 0;
     int germJumps_ = 0;
-    double outFocusRealtime_ = 0;  // engine real time at outFocusTime
-    std::vector<bool> waitsDone_;  // germ jumps of matched pairs under way
+    TileInfo* lastPairTile_ = nullptr;  // the second tile of the last pair, where its combo shows
+    double outFocusRealtime_ = 0;       // engine real time at outFocusTime
+    std::vector<bool> waitsDone_;       // germ jumps of matched pairs under way
     std::vector<Coord> pathScratch_;
 };
 

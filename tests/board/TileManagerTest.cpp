@@ -146,6 +146,9 @@ TEST_F(BoardTest, BowlStageIsWonWhenTheBowlsAreGone) {
     Tap(1, 5);
     Tap(1, 6);
     StepFrames(3);
+    EXPECT_TRUE(Over());
+    EXPECT_FALSE(board->result.cleared) << "the clear waits for the combo effect to end";
+    StepSeconds(1.6);
     EXPECT_TRUE(board->result.cleared);
     EXPECT_EQ(board->m_nRemainCount, 4.0f);
 }
@@ -240,10 +243,10 @@ TEST_F(BoardTest, RevivedClearTakesTheRevivalTime) {
     const auto pair2 = board->guidePosition.at(0);
     Tap(pair2.row, pair2.col);
     Tap(pair2.row2, pair2.col2);
-    StepFrames(3);
+    StepSeconds(2.0);
     ASSERT_EQ(services.clears.size(), 1u);
     EXPECT_EQ(services.clears[0].stars, 3);
-    EXPECT_NEAR(services.clears[0].time, 19.0f, 0.11f);
+    EXPECT_NEAR(services.clears[0].time, 19.0f, 0.11f) << "the clock stopped at the clear";
     EXPECT_EQ(services.finishes[0].revival, 1);
 }
 
@@ -561,6 +564,44 @@ TEST_F(BoardTest, SkillActionsTakeTheirKindsWithoutCost) {
     EXPECT_TRUE(services.usedItems.empty());
     EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITME_BEAK3), 0);
     EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK3_END), 1);
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+TEST_F(BoardTest, EffectsComeFromPoolsAndThePathLineSitsOnCellBorders) {
+    StartStage(Map({{}, {0, -1, -1, -1, 0}, {}, {0, 0}}), 2);
+    EXPECT_EQ(board->exploPoolList.size(), 10u);
+    EXPECT_EQ(board->burstLineList[0].size(), 10u);
+    EXPECT_EQ(board->burstLineList[1].size(), 10u);
+    EXPECT_EQ(board->comboEffectList.size(), 3u);
+    EXPECT_EQ(board->hammerPoolList.size(), 4u);
+    HoldClock();
+    board->CreateBurstLine({{1, 5, static_cast<int>(kDIRECTION::EAST)}, {1, 4, -1}});
+    ASSERT_TRUE(board->burstLineList[0][0]->GetGameObject().ActiveSelf());
+    const auto p = board->burstLineList[0][0]->GetGameObject().LocalPosition();
+    EXPECT_FLOAT_EQ(p.x, -541 + 5 * 89 - 44);
+    EXPECT_FLOAT_EQ(p.y, 755 - 124);
+    StepSeconds(0.5);
+    EXPECT_FALSE(board->burstLineList[0][0]->GetGameObject().ActiveSelf());
+
+    board->comboCount = 12;
+    board->ComboEffecter(12);
+    ComboEffect* shown = board->comboEffectList[0];
+    EXPECT_TRUE(shown->textShown);
+    ASSERT_EQ(shown->digits.size(), 2u);
+    EXPECT_EQ(shown->digits[0].sprite, "combo_1");
+    EXPECT_FLOAT_EQ(shown->digits[0].x, -60.0f);
+    EXPECT_FLOAT_EQ(shown->digits[1].x, -20.0f);
+    board->comboCount = 1;
+    board->ComboEffecter(1);
+    EXPECT_TRUE(board->comboEffectList[1]->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(board->comboEffectList[1]->textShown) << "a combo of 1 shows nothing";
+    StepSeconds(1.6);
+    EXPECT_FALSE(shown->GetGameObject().ActiveSelf());
 }
 
 }  // namespace
