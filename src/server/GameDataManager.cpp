@@ -1,5 +1,6 @@
 #include "server/GameDataManager.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Singleton.h"
 
@@ -25,6 +26,7 @@ void GameDataManager::OnCreate() {
     PlayerBuffItemInfoList = NewRowList<p_buff_item>();
     PlayerEventMissionList = NewRowList<p_event_mission>();
     LogIAPList = NewRowList<l_iap>();
+    link = LinkSettingsFromJson(GetEngine().GetSettings().Values());
     // A manager a scene carries itself must outlive that scene as well.
     GetGameObject().KeepAcrossScenes();
 }

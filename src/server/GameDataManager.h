@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +19,12 @@
 #include "core/RefEventRows.h"
 #include "core/RefStageRows.h"
 #include "core/RefStoreRows.h"
+#include "core/RowFields.h"
 #include "core/SceneRecords.h"
 #include "core/ServerRows.h"
 #include "engine/Component.h"
+#include "engine/Routine.h"
+#include "server/ServerRequest.h"
 
 namespace volix {
 
@@ -127,9 +134,108 @@ public:
     bool isDataExists = false;
     bool isCanceled = false;
 
+    // The sign-in user id of this run (the sign-in manager sets it), none without a sign-in.
+    std::optional<std::string> signInUid;
+    // Set by each server login: whether its reply was applied. A login whose transfer failed,
+    // whose gate closed or whose reply was refused leaves it false.
+    bool playerLoginSucceeded = false;
+    // Set by each local login: whether the save was loaded for the logged-in player. The title
+    // scene goes on to the main scene only when it holds.
+    bool localLoginSucceeded = false;
+
     // Closes the statement and the connection when held; safe at any time, also twice.
     void CloseDB();
     void OnDestroy() override { CloseDB(); }
+
+    // --- The server link (ServerRequest.cpp) ---
+    LinkSettings link;
+    std::shared_ptr<RequestPopups> popups;
+
+    engine::Routine CheckNetworkState(std::function<void(int)> OnCheckNetworkFinish);
+    void ReturnStartScene(engine::GameObject* goButton = nullptr);
+    engine::Routine CoReturnStartScene();
+    void LogOut(engine::GameObject* go = nullptr);
+
+    // One run of an operation: the gate (when the call is gated), the enciphered form post and
+    // the reply, deciphered and parsed. A transfer that fails or a reply that is not an
+    // enciphered JSON object ends in the retry path (Failed).
+    engine::Routine Send(ServerCall& call);
+    // The failure path of a run: the call's event, then the retry popup; also for a reply whose
+    // tables the operation could not read.
+    void Failed(ServerCall& call, std::string_view why);
+    // The restart a retry popup starts: the light indicator for 0.5 s of real time, then the
+    // operation again, hosted here.
+    engine::Routine Restart(std::function<engine::Routine()> again);
+    // The device's 10-character prefix.
+    std::string DevicePrefixNow() const;
+
+    // --- Server information and time (ServerInfoRequests.cpp) ---
+    void ServerInfoRequest(std::function<void()> OnServerInfoRequestFinish);
+    engine::Routine CoServerInfoRequest(std::function<void()> OnServerInfoRequestFinish);
+    engine::Routine ReServerInfoRequest(std::function<void()> OnServerInfoRequestFinish);
+    void GetServerTime();
+    engine::Routine CoGetServerTime();
+    engine::Routine ReGetServerTime();
+
+    // --- Accounts (AccountRequests.cpp) ---
+    engine::Routine CheckNewPlayer(std::function<void(int, int)> CheckNewPlayerFinish);
+    engine::Routine ReCheckNewPlayer(std::function<void(int, int)> CheckNewPlayerFinish);
+    engine::Routine CoCreatePlayer(std::string aNick, std::function<void(int)> OnCreatePlayerFinish);
+    engine::Routine ReCreatePlayer(std::string aNick, std::function<void(int)> OnCreatePlayerFinish);
+    engine::Routine ChangeLoginTypeCheck(std::function<void(int)> ChangeLoginTypeCheckFinish);
+    engine::Routine ReChangeLoginTypeCheck(std::function<void(int)> ChangeLoginTypeCheckFinish);
+    engine::Routine ChangeLoginType(std::function<void(int)> ChangeLoginTypeFinish);
+    engine::Routine ReChangeLoginType(std::function<void(int)> ChangeLoginTypeFinish);
+    void Retire(std::function<void(int)> OnConfirmFinish);
+    engine::Routine CoRetire(std::function<void(int)> OnConfirmFinish);
+    engine::Routine ReRetire(std::function<void(int)> OnConfirmFinish);
+    engine::Routine CoItemRefresh();
+    // "guest", "google", "facebook" or "twitter" for the stored "LOGINTYPE"; "guest" otherwise.
+    std::string getLoginType() const;
+
+    // --- Server login and player data (LoginRequests.cpp) ---
+    engine::Routine PlayerLogin(std::function<void()> OnPlayerLoginFinish);
+    engine::Routine RePlayerLogin(std::function<void()> OnPlayerLoginFinish);
+    void GetPlayerData(std::function<void()> OnGetPlayerDataFinish);
+    engine::Routine CoGetPlayerData(std::function<void()> OnGetPlayerDataFinish);
+    engine::Routine ReGetPlayerData(std::function<void()> OnGetPlayerDataFinish);
+    static RowResult<p_info> ReadAndSetPlayerInfo(const nlohmann::json& data);
+
+    // --- Local player database (PlayerDatabaseLogin.cpp) ---
+    engine::Routine SQLitePlayerLogin();
+    engine::Routine Get_Player_Data(std::string DB_NAME);
+    void RequestSaveData(std::function<void()> OnRequestSaveDataFinished);
+    engine::Routine CoRequestSaveData(std::function<void()> OnRequestSaveDataFinished);
+
+    // --- Reference data (RefDataRequests.cpp) ---
+    // Replaces the 26 lists from the document; false (lists untouched, error logged) when the
+    // document does not parse.
+    bool GetInitRefData(std::string_view aCoreData);
+    engine::Routine GetInitRefData(std::function<void()> OnInitRefDataFinish);
+    engine::Routine ReGetInitRefData(std::function<void()> OnInitRefDataFinish);
+
+    // --- Stage maps (MapRequests.cpp) ---
+    static std::vector<std::string> SerializeMapData(const r_stage_info& aStageInfo);
+    engine::Routine MapLoader(std::string name, std::function<void()> OnMapLoaderFinish);
+    engine::Routine ReMapLoader(std::string name, std::function<void()> OnMapLoaderFinish);
+    std::string GetMapInfo() const;
+
+private:
+    // The reachability check of the gate: outside the title scene it fetches the server
+    // information again; offline it tells the player once and polls again.
+    engine::Routine VerifyNetworkStateAndServerState();
+    engine::Routine RefreshServerInfo(bool& online);
+    void OpenStorePage();
+    std::filesystem::path SaveFile(std::string_view name) const;
+    // Opens `connection` for reading into dbCon, closing what was open.
+    bool OpenForLoad();
+    template <class Row>
+    bool LoadTable(const char* table, RowList<Row>& list);
+    bool loadMetOtherPlayer_ = false;
+    int otherPlayerUid_ = 0;
+    void PostEvent(EVENT_TYPE type);
+    RequestPopups& Popups();
+    std::shared_ptr<RequestPopups> fallbackPopups_;
 };
 
 }  // namespace volix

@@ -1,0 +1,72 @@
+#include "core/JsonRows.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "server/GameDataManager.h"
+
+namespace volix {
+
+using engine::Routine;
+
+std::vector<std::string> GameDataManager::SerializeMapData(const r_stage_info& aStageInfo) {
+    std::vector<std::string> codes;
+    const std::string& text = aStageInfo._map_info();
+    std::size_t lineStart = text.find('\n');  // the first line holds no codes
+    while (lineStart != std::string::npos) {
+        ++lineStart;
+        const std::size_t lineEnd = text.find('\n', lineStart);
+        const std::string_view line = std::string_view(text).substr(
+            lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = line.find(',', start);
+            codes.emplace_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+        lineStart = lineEnd;
+    }
+    return codes;
+}
+
+Routine GameDataManager::MapLoader(std::string name, std::function<void()> OnMapLoaderFinish) {
+    ServerCall call;
+    call.page = "map_info/RequestMap";
+    call.fields = [name] { return platform::FormFields{{"name", name}}; };
+    // The map request retries at once, without the restart's pause.
+    call.retry = [this, name, OnMapLoaderFinish] { StartRoutine(MapLoader(name, OnMapLoaderFinish)); };
+    co_await Send(call);
+    if (call.status != CallStatus::Pending) engine::LogInfo("map request: " + call.url);
+    if (!call.Replied()) co_return;
+    const auto table = call.reply.find("data1");
+    if (table == call.reply.end() || !table->is_array()) {
+        Failed(call, "reply has no data1 table");
+        co_return;
+    }
+    static constexpr std::string_view kKeys[] = {"map_name", "tile_row", "tile_col", "tile_no"};
+    std::vector<Tile_info> tiles;
+    for (const auto& element : *table) {
+        auto tile = RowFromJson<Tile_info>(element, JsonRead::AllKeys, kKeys);
+        if (!tile) {
+            Failed(call, "data1: " + tile.error().ToString());
+            co_return;
+        }
+        tiles.push_back(std::move(tile).value());
+    }
+    mapInfo = std::move(tiles);
+    if (OnMapLoaderFinish) OnMapLoaderFinish();
+}
+
+Routine GameDataManager::ReMapLoader(std::string name, std::function<void()> OnMapLoaderFinish) {
+    return Restart([this, name, OnMapLoaderFinish] { return MapLoader(name, OnMapLoaderFinish); });
+}
+
+std::string GameDataManager::GetMapInfo() const {
+    std::string text;
+    for (std::size_t i = 0; i < mapInfo.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(mapInfo[i].tile_no);
+    }
+    return text;
+}
+
+}  // namespace volix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/ServerRequest.h"
+
+namespace volix::test {
+
+// Records what the server link shows and keeps the buttons' actions for the test to press.
+class FakePopups final : public RequestPopups {
+public:
+    struct Shown {
+        std::string kind;  // "message", "maintenance" or "yesno"
+        std::string text;
+        std::function<void()> confirm;  // the one button, or yes
+        std::function<void()> no;
+        int labelType = 0;
+    };
+
+    bool IsPopupShown() const override { return open; }
+    void displayPopupMessage(const std::string& text, std::function<void()> onConfirm) override {
+        Add({"message", text, std::move(onConfirm), nullptr, 0});
+    }
+    void DisplayMaintenancePopupMessage(const std::string& text, std::function<void()> onConfirm) override {
+        Add({"maintenance", text, std::move(onConfirm), nullptr, 0});
+    }
+    void PopUp_YesORNo(const std::string& text, std::function<void()> onClickYes,
+                       std::function<void()> onClickNo, int labelType) override {
+        Add({"yesno", text, std::move(onClickYes), std::move(onClickNo), labelType});
+    }
+
+    // Presses the last popup's confirm (or yes) button, closing it first.
+    void PressYes() {
+        open = false;
+        if (auto action = shown.back().confirm) action();
+    }
+    void PressNo() {
+        open = false;
+        if (auto action = shown.back().no) action();
+    }
+
+    // When set, a shown popup stays open until a button is pressed.
+    bool keepOpen = false;
+    bool open = false;
+    std::vector<Shown> shown;
+
+private:
+    void Add(Shown popup) {
+        shown.push_back(std::move(popup));
+        open = keepOpen;
+    }
+};
+
+}  // namespace volix::test
