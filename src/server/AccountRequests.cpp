@@ -1,3 +1,4 @@
+#include "core/Define.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -168,7 +169,7 @@ Routine GameDataManager::ReRetire(std::function<void(int)> OnConfirmFinish) {
 }
 
 Routine GameDataManager::CoItemRefresh() {
-    if (!PlayerInfo || !link.keys) co_return;
+    if (!PlayerInfo) co_return;
     engine::Preferences& prefs = GetEngine().GetPreferences();
     p_info& info = *PlayerInfo;
     struct Item {
@@ -188,14 +189,15 @@ Routine GameDataManager::CoItemRefresh() {
     }
     // This report goes out of the frame: "st" under the string cipher, the counts in plain.
     const std::string st =
-        cipher::EncryptString_AES(FormatSendTime(GetEngine().GetClock().UtcNow()), *link.keys).text;
+        cipher::EncryptString_AES(FormatSendTime(GetEngine().GetClock().UtcNow()), Define::Ins()).text;
     const FormFields form{{"st", st},
                           {"player_uid", std::to_string(info._player_uid())},
                           {"hint_item", std::to_string(info._hint_item_count())},
                           {"shuffle_item", std::to_string(info._shuffle_item_count())},
                           {"beak_item", std::to_string(info._beak_item_count())},
                           {"beak3_item", std::to_string(info._beak3_item_count())}};
-    auto request = platform::WebRequest::PostForm(link.serverPath + "page/Login/CheckItem.aspx", form);
+    auto request =
+        platform::WebRequest::PostForm(Define::Ins().serverPath + "page/Login/CheckItem.aspx", form);
     co_await request;
     if (!request.Ok()) co_return;  // reported again by the next run
     for (const Item& item : items) prefs.SetInt(item.key, -1);

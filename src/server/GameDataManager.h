@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -148,7 +149,7 @@ public:
     void OnDestroy() override { CloseDB(); }
 
     // --- The server link (ServerRequest.cpp) ---
-    LinkSettings link;
+    // The popup service, once it is there; until then requests only log what they would show.
     std::shared_ptr<RequestPopups> popups;
 
     engine::Routine CheckNetworkState(std::function<void(int)> OnCheckNetworkFinish);
@@ -221,11 +222,9 @@ public:
     std::string GetMapInfo() const;
 
 private:
-    // The reachability check of the gate: outside the title scene it fetches the server
-    // information again; offline it tells the player once and polls again.
-    engine::Routine VerifyNetworkStateAndServerState();
-    engine::Routine RefreshServerInfo(bool& online);
     void OpenStorePage();
+    static std::array<std::string, 3> ClientVersion();
+    static void InstallCheckHooks();
     std::filesystem::path SaveFile(std::string_view name) const;
     // Opens `connection` for reading into dbCon, closing what was open.
     bool OpenForLoad();

@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Define.h"
 #include "core/FieldConvert.h"
 #include "core/LocalDatabase.h"
+#include "core/LocalDatabaseAccess.h"
 #include "core/SqlText.h"
 #include "core/SqliteRows.h"
 #include "engine/Engine.h"
@@ -324,10 +326,10 @@ Routine GameDataManager::SQLitePlayerLogin() {
     // from this same file and would only be written twice.
     script += BuildSeedScript(*PlayerInfo, *PlayerCharacterInfoList, {}, *PlayerStageInfoList,
                               *PlayerCollectionInfoList);
-    co_await engine::NextFrame();
-    if (const DbResult result = RunSaveScript(save, script); !result)
-        engine::LogError("local login: seeding failed at statement " + std::to_string(result.statement) +
-                         ": " + result.what);
+    // One transaction: a seeding that fails leaves no half save behind, and the final load
+    // then finds no row.
+    co_await LocalDatabaseAccess::Ins().ChangeDataPDB(cipher::EncryptString_AES(script, Define::Ins()).text,
+                                                      nullptr, nullptr);
     co_await Get_Player_Data(PDB_NAME);
     localLoginSucceeded = isDataExists && !isCanceled;
 }

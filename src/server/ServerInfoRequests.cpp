@@ -1,3 +1,4 @@
+#include "core/Define.h"
 #include "core/JsonRows.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
@@ -27,7 +28,10 @@ Routine GameDataManager::CoServerInfoRequest(std::function<void()> OnServerInfoR
     call.retry = [this, OnServerInfoRequestFinish] {
         StartRoutine(ReServerInfoRequest(OnServerInfoRequestFinish));
     };
-    call.url = link.serverPath + "page/" + call.page + ".aspx";
+    // Both server selections use the one game-server address of the settings.
+    Define& define = Define::Ins();
+    define.serverPath = define.GameServerUrl();
+    call.url = define.serverPath + "page/" + call.page + ".aspx";
     auto request = platform::WebRequest::Get(call.url);
     co_await request;
     if (!request.Ok()) {
@@ -44,15 +48,18 @@ Routine GameDataManager::CoServerInfoRequest(std::function<void()> OnServerInfoR
         Failed(call, "no server information row");
         co_return;
     }
-    for (b_server_info& row : rows.value()) ServerInfo = std::make_shared<b_server_info>(std::move(row));
+    for (b_server_info& row : rows.value()) {
+        ServerInfo = std::make_shared<b_server_info>(std::move(row));
+        Define::Ins().SetServer(ServerInfo->_client_state());
+    }
     call.status = CallStatus::Replied;
 
     if (IsUnderMaintenance(*ServerInfo)) {
-        if (!IsDeviceAllowed(DevicePrefixNow(), link.enableDeviceID)) {
+        if (!IsDeviceAllowed(DevicePrefixNow(), Define::Ins().enableDeviceID)) {
             Popups().DisplayMaintenancePopupMessage(Message::Ins().IS_MAINTENANCING, nullptr);
             co_return;
         }
-    } else if (!IsSameVersion(ServerInfo->_client_key(), link.clientVersion)) {
+    } else if (!IsSameVersion(ServerInfo->_client_key(), ClientVersion())) {
         Popups().displayPopupMessage(Message::Ins().NEW_VERSION_EXISTS, [this] { OpenStorePage(); });
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "server/ServerRequest.h"
 
-#include "core/CipherSettings.h"
+#include "core/Common.h"
+#include "core/Define.h"
 #include "core/JsonRows.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
@@ -11,40 +12,11 @@ namespace volix {
 
 using engine::Routine;
 
-LinkSettings LinkSettingsFromJson(const nlohmann::json& settings) {
-    LinkSettings link;
-    if (!settings.is_object()) return link;
-    const auto text = [&settings](const char* key) {
-        const auto it = settings.find(key);
-        return it != settings.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    link.serverPath = text("server_url");
-    std::string error;
-    link.keys = CipherKeysFromSettings(settings, &error);
-    if (!link.keys) engine::LogError("server link: key material unusable: " + error);
-    const std::string version = text("client_version");
-    std::size_t start = 0;
-    for (std::size_t part = 0; part < 3 && start <= version.size(); ++part) {
-        const std::size_t dot = version.find('.', start);
-        link.clientVersion[part] =
-            version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    if (const auto it = settings.find("enable_device_id"); it != settings.end() && it->is_array()) {
-        for (const auto& entry : *it)
-            if (entry.is_string()) link.enableDeviceID.push_back(entry.get<std::string>());
-    }
-    if (const std::string package = text("store_package_id"); !package.empty())
-        link.storePageUrl = "market://details?id=" + package;
-    return link;
-}
-
 bool IsUnderMaintenance(const b_server_info& info) {
     return info._client_state() == 0;
 }
 
-bool IsDeviceAllowed(std::string_view devicePrefix, const std::vector<std::string>& enableDeviceID) {
+bool IsDeviceAllowed(std::string_view devicePrefix, std::span<const std::string> enableDeviceID) {
     for (const auto& entry : enableDeviceID)
         if (entry == devicePrefix) return true;
     return false;
@@ -116,47 +88,9 @@ std::string GameDataManager::DevicePrefixNow() const {
     return DevicePrefix(GetEngine().GetDevice().UniqueIdentifier());
 }
 
-Routine GameDataManager::VerifyNetworkStateAndServerState() {
-    // The title scene fetches the server information itself.
-    if (GetEngine().ActiveScene() == "StartScene") co_return;
-    for (;;) {
-        bool online = false;
-        co_await RefreshServerInfo(online);
-        if (online) co_return;
-        if (Popups().IsPopupShown()) {
-            PostEvent(EVENT_TYPE::LIGHT_LOADING_INACTIVE);
-            co_return;
-        }
-        Popups().displayPopupMessage(Message::Ins().NETWORK_NOT_AVAILABLE, nullptr);
-        co_await RefreshServerInfo(online);
-        co_await engine::Seconds(1);
-    }
-}
-
-Routine GameDataManager::RefreshServerInfo(bool& online) {
-    auto request = platform::WebRequest::Get(link.serverPath + "page/Init/GetServerInfo.aspx");
-    co_await request;
-    online = request.Ok();
-    if (!online) co_return;
-    auto rows = ParseServerInfoReply(request.Text());
-    if (!rows) {
-        engine::LogWarning("server information refresh: " + rows.error().ToString());
-        co_return;
-    }
-    for (const b_server_info& row : rows.value()) {
-        // The refresh keeps only the state and the window; the version of the reference
-        // database stays the launch request's business.
-        auto info = std::make_shared<b_server_info>();
-        info->_client_key(row._client_key());
-        info->_client_state(row._client_state());
-        info->_maintenance_start_time(row._maintenance_start_time());
-        info->_maintenance_finish_time(row._maintenance_finish_time());
-        ServerInfo = std::move(info);
-    }
-}
-
 Routine GameDataManager::CheckNetworkState(std::function<void(int)> OnCheckNetworkFinish) {
-    co_await VerifyNetworkStateAndServerState();
+    co_await Common::Ins().VerifyNetworkStateAndServerState();
+    const Define& define = Define::Ins();
     const auto close = [&OnCheckNetworkFinish] {
         if (OnCheckNetworkFinish) OnCheckNetworkFinish(-1);
     };
@@ -167,12 +101,12 @@ Routine GameDataManager::CheckNetworkState(std::function<void(int)> OnCheckNetwo
         close();
         co_return;
     }
-    if (IsUnderMaintenance(*ServerInfo) && !IsDeviceAllowed(DevicePrefixNow(), link.enableDeviceID)) {
+    if (IsUnderMaintenance(*ServerInfo) && !IsDeviceAllowed(DevicePrefixNow(), define.enableDeviceID)) {
         Popups().displayPopupMessage(Message::Ins().IS_MAINTENANCING, [this] { ReturnStartScene(); });
         close();
         co_return;
     }
-    if (!IsSameVersion(ServerInfo->_client_key(), link.clientVersion)) {
+    if (!IsSameVersion(ServerInfo->_client_key(), ClientVersion())) {
         Popups().displayPopupMessage(Message::Ins().NEW_VERSION_EXISTS, [this] { OpenStorePage(); });
         close();
         co_return;
@@ -180,7 +114,23 @@ Routine GameDataManager::CheckNetworkState(std::function<void(int)> OnCheckNetwo
 }
 
 void GameDataManager::OpenStorePage() {
-    if (!link.storePageUrl.empty()) GetEngine().GetDevice().OpenUrl(link.storePageUrl);
+    const std::string package = GetEngine().GetSettings().GetString("store_package_id");
+    if (!package.empty()) GetEngine().GetDevice().OpenUrl("market://details?id=" + package);
+}
+
+std::array<std::string, 3> GameDataManager::ClientVersion() {
+    const Define& define = Define::Ins();
+    return {define.client_major_version, define.client_middle_version, define.client_minor_version};
+}
+
+void GameDataManager::InstallCheckHooks() {
+    // The check lives below this layer; it reaches the manager and the popups through these.
+    Common::Services& hooks = Common::Hooks();
+    hooks.setServerInfo = [](std::shared_ptr<b_server_info> info) { Ins().ServerInfo = std::move(info); };
+    hooks.popupShown = [] { return Ins().Popups().IsPopupShown(); };
+    hooks.showMessagePopup = [](const std::string& text) {
+        Ins().Popups().displayPopupMessage(text, nullptr);
+    };
 }
 
 Routine GameDataManager::Send(ServerCall& call) {
@@ -193,16 +143,18 @@ Routine GameDataManager::Send(ServerCall& call) {
         }
     }
     call.sendTime = GetEngine().GetClock().UtcNow();
-    call.url = link.serverPath + "page/" + call.page + ".aspx";
-    if (!link.keys) {
-        Failed(call, "no key material");
+    const Define& define = Define::Ins();
+    call.url = define.serverPath + "page/" + call.page + ".aspx";
+    platform::FormFields form;
+    const CipherResult st = cipher::EncryptPacket(FormatSendTime(call.sendTime), define);
+    if (!st) {
+        Failed(call, std::string("cannot encipher: ") + ToString(st.error));
         co_return;
     }
-    platform::FormFields form;
-    form.push_back({"st", cipher::EncryptPacket(FormatSendTime(call.sendTime), *link.keys).text});
+    form.push_back({"st", st.text});
     if (call.fields) {
         for (auto& field : call.fields())
-            form.push_back({std::move(field.name), cipher::EncryptPacket(field.value, *link.keys).text});
+            form.push_back({std::move(field.name), cipher::EncryptPacket(field.value, define).text});
     }
     auto request = platform::WebRequest::PostForm(call.url, form);
     co_await request;
@@ -210,7 +162,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         Failed(call, request.Error());
         co_return;
     }
-    const CipherResult plain = cipher::DecryptPacket(request.Text(), call.sendTime, *link.keys);
+    const CipherResult plain = cipher::DecryptPacket(request.Text(), call.sendTime, Define::Ins());
     if (!plain) {
         Failed(call, std::string("reply does not decipher: ") + ToString(plain.error));
         co_return;

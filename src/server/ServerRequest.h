@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,22 +38,9 @@ public:
                                std::function<void()> onClickNo, int labelType) = 0;
 };
 
-// Where the link goes and what it must match: read once from the program's settings.
-struct LinkSettings {
-    std::string serverPath;  // ends in "/"
-    std::optional<CipherKeys> keys;
-    std::array<std::string, 3> clientVersion;  // major, middle, minor
-    std::vector<std::string> enableDeviceID;   // prefixes let in during maintenance
-    std::string storePageUrl;                  // the app's page in the store
-};
-
-// The settings the link reads ("server_url", the key material, "client_version",
-// "enable_device_id", "store_package_id"); absent values stay empty.
-LinkSettings LinkSettingsFromJson(const nlohmann::json& settings);
-
 // Maintenance: state 0. A listed device passes it; the list is compared as exact text.
 bool IsUnderMaintenance(const b_server_info& info);
-bool IsDeviceAllowed(std::string_view devicePrefix, const std::vector<std::string>& enableDeviceID);
+bool IsDeviceAllowed(std::string_view devicePrefix, std::span<const std::string> enableDeviceID);
 // The first three "."-parts of the key, compared as text; fewer than three parts fail.
 bool IsSameVersion(std::string_view clientKey, const std::array<std::string, 3>& clientVersion);
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/Define.h"
 #include "core/Message.h"
 #include "server/FakePopups.h"
 #include "server/GameDataManager.h"
@@ -102,8 +103,8 @@ protected:
         manager->ServerInfo = std::make_shared<b_server_info>();
         manager->ServerInfo->_client_state(1);
         manager->ServerInfo->_client_key("1.0.0");
-        stub = std::make_unique<StubServer>(*manager->link.keys);
-        manager->link.serverPath = stub->Base();
+        stub = std::make_unique<StubServer>(Define::Ins());
+        Define::Ins().serverPath = stub->Base();
     }
 
     // Runs the account check to its end; true when it called back.
@@ -160,7 +161,7 @@ TEST_F(RequestPatternTest, AMalformedReplyTakesTheRetryPathNeverTheCallback) {
 
 TEST_F(RequestPatternTest, ARefusedConnectionOffersARetryThatSucceedsOnceTheServerIsBack) {
     test::RefusingPort refusing;
-    manager->link.serverPath = refusing.Url("/");
+    Define::Ins().serverPath = refusing.Url("/");
     std::vector<EVENT_TYPE> events;
     engine::GameObject& listenerObject = GetEngine().CreateObject("Listener");
     auto& listener = listenerObject.Add<engine::Component>();
@@ -175,7 +176,7 @@ TEST_F(RequestPatternTest, ARefusedConnectionOffersARetryThatSucceedsOnceTheServ
     EXPECT_EQ(popups->shown[0].kind, "yesno");
 
     stub->Answer(R"({"RT":[{"rt":1,"grt":0}]})");
-    manager->link.serverPath = stub->Base();
+    Define::Ins().serverPath = stub->Base();
     popups->PressYes();
     EXPECT_EQ(events, std::vector<EVENT_TYPE>{EVENT_TYPE::LIGHT_LOADING_ACTIVE});
     StepSeconds(0.45);
@@ -189,7 +190,7 @@ TEST_F(RequestPatternTest, ARefusedConnectionOffersARetryThatSucceedsOnceTheServ
 
 TEST_F(RequestPatternTest, NoRetryPopupWhileAnotherPopupIsOpen) {
     test::RefusingPort refusing;
-    manager->link.serverPath = refusing.Url("/");
+    Define::Ins().serverPath = refusing.Url("/");
     popups->open = true;
     EXPECT_FALSE(RunCheck());
     test::StepFramesUntil(
@@ -199,7 +200,7 @@ TEST_F(RequestPatternTest, NoRetryPopupWhileAnotherPopupIsOpen) {
 
 TEST_F(RequestPatternTest, CancelReturnsToTheTitleScene) {
     test::RefusingPort refusing;
-    manager->link.serverPath = refusing.Url("/");
+    Define::Ins().serverPath = refusing.Url("/");
     engine::Handle<engine::GameObject> sceneObject = &GetEngine().CreateObject("TitleObject");
     EXPECT_FALSE(RunCheck());
     ASSERT_EQ(popups->shown.size(), 1u);
@@ -213,7 +214,7 @@ TEST_F(RequestPatternTest, CancelReturnsToTheTitleScene) {
 
 TEST_F(RequestPatternTest, OfflineOutsideTheTitleTellsThePlayerOnceAndGoesOn) {
     test::RefusingPort refusing;
-    manager->link.serverPath = refusing.Url("/");
+    Define::Ins().serverPath = refusing.Url("/");
     GetEngine().RegisterScene("MainScene", [](engine::Engine&) {});
     LoadScene("MainScene");
     popups->keepOpen = true;
@@ -228,7 +229,7 @@ class GateTest : public RequestPatternTest {};
 
 TEST_F(GateTest, MaintenanceStopsAnUnlistedDeviceBeforeAnythingIsSent) {
     manager->ServerInfo->_client_state(0);
-    manager->link.enableDeviceID = {"0000000000"};
+    Define::Ins().enableDeviceID = {"0000000000"};
     int gate = 0;
     manager->StartRoutine(manager->CheckNetworkState([&gate](int r) { gate = r; }));
     StepFrames(3);
@@ -243,7 +244,7 @@ TEST_F(GateTest, MaintenanceStopsAnUnlistedDeviceBeforeAnythingIsSent) {
 
 TEST_F(GateTest, AListedDevicePassesMaintenanceAndStillMeetsTheVersionTest) {
     manager->ServerInfo->_client_state(0);
-    manager->link.enableDeviceID = {"0000000000", manager->DevicePrefixNow()};
+    Define::Ins().enableDeviceID = {"0000000000", manager->DevicePrefixNow()};
     stub->Answer(R"({"RT":[{"rt":1,"grt":1}]})");
     EXPECT_TRUE(RunCheck());
 
