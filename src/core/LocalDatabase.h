@@ -65,9 +65,4 @@ std::optional<TimeOfDay> ParseRefTime(std::string_view text);
 // `ref_data` with the reply IV of that time of day.
 RefInitResult ReadRefInitData(const std::filesystem::path& file, const CipherKeys& keys);
 
-// Writes the bytes to a temporary file beside the target and renames it over the target, so
-// the target is either the old file or the whole new one.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         std::string* error = nullptr);
-
 }  // namespace volix

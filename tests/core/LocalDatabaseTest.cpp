@@ -167,16 +167,5 @@ TEST_F(LocalDatabaseTest, RefInitDataDeciphersWithTheTimeOfItsRow) {
     }
 }
 
-TEST_F(LocalDatabaseTest, AtomicWriteReplacesWholeAndLeavesNoTemp) {
-    const auto file = dir_ / "f.bin";
-    std::ofstream(file) << "old";
-    ASSERT_TRUE(WriteFileAtomically(file, std::string(1000, 'n')));
-    EXPECT_EQ(fs::file_size(file), 1000u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(dir_ / "no" / "such" / "dir.bin", "x", &error));
-    EXPECT_FALSE(error.empty());
-}
-
 }  // namespace
 }  // namespace volix
