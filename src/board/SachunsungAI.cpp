@@ -24,11 +24,8 @@ void SachunsungAI::InitMapSize(int row, int col) {
     lastClosed_.assign(m_MapList.size() * 5, -1);
     lastClosedStamp_.assign(m_MapList.size() * 5, 0);
     stamp_ = 0;
-    nodes_.reserve(1024);
-    open_.reserve(1024);
-    nextInBucket_.reserve(1024);
-    nextOnCell_.reserve(1024);
-    closed_.reserve(1024);
+    if (slots_.size() < 1024) slots_.resize(1024);
+    if (closed_.size() < 1024) closed_.resize(1024);
 }
 
 void SachunsungAI::SetMoveAble(int row, int col, bool able) {
@@ -48,25 +45,27 @@ bool SachunsungAI::FindPath(int sRow, int sCol, int eRow, int eCol, std::vector<
     SetMoveAble(sRow, sCol, false);
     SetMoveAble(eRow, eCol, false);
     if (!found) {
-        nodes_.clear();
-        closed_.clear();
+        slotCount_ = 0;
+        closedCount_ = 0;
     }
     return found;
 }
 
 std::vector<Node> SachunsungAI::ClosedNodes() const {
     std::vector<Node> result;
-    for (int index : closed_) result.push_back(nodes_[index]);
+    for (int i = 0; i < closedCount_; ++i) result.push_back(slots_[closed_[i]].node);
     return result;
 }
 
 int SachunsungAI::AddNode(const Node& node) {
-    const int index = static_cast<int>(nodes_.size());
-    nodes_.push_back(node);
-    open_.push_back(1);
-    nextOnCell_.push_back(-1);
+    const int index = slotCount_++;
+    if (index >= static_cast<int>(slots_.size())) slots_.resize(slots_.size() * 2);
+    Slot& slot = slots_[index];
+    slot.node = node;
+    slot.open = true;
+    slot.nextOnCell = -1;
     // Open nodes of one f form a stack: the newest is the one the pick rule takes first.
-    nextInBucket_.push_back(bucketTop_[node.f]);
+    slot.nextInBucket = bucketTop_[node.f];
     bucketTop_[node.f] = index;
     if (node.f > maxF_) maxF_ = node.f;
     const int cell = Index(node.row, node.col);
@@ -77,7 +76,7 @@ int SachunsungAI::AddNode(const Node& node) {
     if (cellTail_[cell] < 0) {
         cellHead_[cell] = index;
     } else {
-        nextOnCell_[cellTail_[cell]] = index;
+        slots_[cellTail_[cell]].nextOnCell = index;
     }
     cellTail_[cell] = index;
     ++openCount_;
@@ -85,8 +84,9 @@ int SachunsungAI::AddNode(const Node& node) {
 }
 
 void SachunsungAI::Close(int index) {
-    closed_.push_back(index);
-    const Node& node = nodes_[index];
+    if (closedCount_ >= static_cast<int>(closed_.size())) closed_.resize(closed_.size() * 2);
+    closed_[closedCount_++] = index;
+    const Node& node = slots_[index].node;
     const int key = Index(node.row, node.col) * 5 + node.dir + 1;
     lastClosed_[key] = index;
     lastClosedStamp_[key] = stamp_;
@@ -95,7 +95,7 @@ void SachunsungAI::Close(int index) {
 int SachunsungAI::OldestOpenOnCell(int cell) {
     if (cellStamp_[cell] != stamp_) return -1;
     int index = cellHead_[cell];
-    while (index >= 0 && !open_[index]) index = nextOnCell_[index];
+    while (index >= 0 && !slots_[index].open) index = slots_[index].nextOnCell;
     cellHead_[cell] = index;
     if (index < 0) cellTail_[cell] = -1;
     return index;
@@ -108,11 +108,8 @@ int SachunsungAI::PickOpen() {
 }
 
 bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Coord>* out) {
-    nodes_.clear();
-    open_.clear();
-    nextInBucket_.clear();
-    nextOnCell_.clear();
-    closed_.clear();
+    slotCount_ = 0;
+    closedCount_ = 0;
     for (int f = minF_; f <= maxF_; ++f) bucketTop_[f] = -1;
     if (++stamp_ == 0) {
         std::fill(cellStamp_.begin(), cellStamp_.end(), 0);
@@ -128,15 +125,15 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
     start.col = sCol;
     start.h = std::abs(sRow - eRow) + std::abs(sCol - eCol);
     start.f = start.h;
-    nodes_.push_back(start);
-    open_.push_back(0);
-    nextInBucket_.push_back(-1);
-    nextOnCell_.push_back(-1);
+    slots_[0].node = start;
+    slots_[0].open = false;
+    slots_[0].nextInBucket = slots_[0].nextOnCell = -1;
+    slotCount_ = 1;
     int current = 0;
 
     for (;;) {
         Close(current);
-        const Node cur = nodes_[current];
+        const Node cur = slots_[current].node;
         for (int d = 0; d < 4; ++d) {
             if (d != cur.dir && cur.turn > 2) continue;
             const int row = cur.row + kStepRow[d];
@@ -148,7 +145,7 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
             const int h = std::abs(row - eRow) + std::abs(col - eCol);
             const int f = cur.g + 1 + h;
             const int existing = OldestOpenOnCell(cell);
-            if (existing >= 0 && nodes_[existing].f < f) continue;
+            if (existing >= 0 && slots_[existing].node.f < f) continue;
             if (f >= kMaxF) continue;  // cannot happen on a board: g and h are bounded by its size
             Node child;
             child.row = row;
@@ -165,10 +162,10 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
         }
         if (openCount_ == 0) return false;
         const int picked = PickOpen();
-        const Node& node = nodes_[picked];
-        if (node.row == eRow && node.col == eCol) return Rebuild(picked, sRow, sCol, out);
-        bucketTop_[node.f] = nextInBucket_[picked];
-        open_[picked] = 0;
+        Slot& slot = slots_[picked];
+        if (slot.node.row == eRow && slot.node.col == eCol) return Rebuild(picked, sRow, sCol, out);
+        bucketTop_[slot.node.f] = slot.nextInBucket;
+        slot.open = false;
         --openCount_;
         current = picked;
     }
@@ -177,17 +174,17 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
 bool SachunsungAI::Rebuild(int endIndex, int sRow, int sCol, std::vector<Coord>* out) const {
     if (out == nullptr) return true;
     out->clear();
-    const Node* node = &nodes_[endIndex];
+    const Node* node = &slots_[endIndex].node;
     out->emplace_back(node->row, node->col, node->dir);
     // Each step back takes the newest closed node matching the parent's cell and direction.
-    size_t guard = closed_.size() + 1;
+    int guard = closedCount_ + 1;
     while (!(node->row == sRow && node->col == sCol)) {
         const int key = Index(node->parent_row, node->parent_col) * 5 + node->parent_dir + 1;
         if (node->parent_row < 0 || lastClosedStamp_[key] != stamp_ || guard-- == 0) {
             out->clear();
             return false;
         }
-        node = &nodes_[lastClosed_[key]];
+        node = &slots_[lastClosed_[key]].node;
         out->emplace_back(node->row, node->col, node->dir);
     }
     return true;

@@ -69,11 +69,16 @@ private:
     std::vector<uint8_t> m_MapList;
 
     // Search state, reused between searches.
-    std::vector<Node> nodes_;
-    std::vector<uint8_t> open_;
-    std::vector<int> nextInBucket_;
-    std::vector<int> nextOnCell_;
-    std::vector<int> closed_;
+    struct Slot {
+        Node node;
+        int nextInBucket = -1;  // the next older open node of the same f
+        int nextOnCell = -1;    // the next newer node on the same cell
+        bool open = false;
+    };
+    std::vector<Slot> slots_;  // every node of the search, in the order made; grows, never shrinks
+    int slotCount_ = 0;
+    std::vector<int> closed_;  // expanded nodes, in order
+    int closedCount_ = 0;
     std::vector<int> cellHead_;
     std::vector<int> cellTail_;
     std::vector<uint32_t> cellStamp_;
