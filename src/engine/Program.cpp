@@ -121,7 +121,11 @@ int RunProgram(const AppOptions& options, const ProgramParts& parts) {
     if (!engine.HasScene(options.scene)) return Fail("no scene named " + options.scene);
 
     std::unique_ptr<FrameDriver> driver;
-    if (!options.headless && parts.windowDriver) driver = parts.windowDriver(options);
+    if (parts.offscreenDriver) {
+        driver = parts.offscreenDriver(options);
+    } else if (!options.headless && parts.windowDriver) {
+        driver = parts.windowDriver(options);
+    }
     if (!driver) driver = std::make_unique<HeadlessDriver>(!options.headless);
     std::string error;
     if (!driver->Open(engine, error)) return Fail(error.empty() ? "cannot open the window" : error);

@@ -43,6 +43,8 @@ struct ProgramParts {
     std::function<void(Engine&)> registerScenes;
     // Makes the window driver; without one, a run that is not headless runs paced, without a window.
     FrameDriverFactory windowDriver;
+    // When set, makes the driver of every run, headless or not (the offscreen screenshot run).
+    FrameDriverFactory offscreenDriver;
 };
 
 // Makes the engine for the options, loads the scene and runs frames until the frame count, a
