@@ -1,22 +1,56 @@
 // The volix program: parses the command line, then runs the engine headless or in a window.
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Program.h"
+#include "ui/Display.h"
+#include "ui/Showcase.h"
 
 namespace {
 
 void RegisterScenes(volix::engine::Engine& engine) {
     // The title scene's builder replaces this empty one.
     engine.RegisterScene("StartScene", [](volix::engine::Engine&) {});
+    volix::ui::RegisterShowcaseScene(engine);
+}
+
+// Takes "--screenshot FILE" (or "--screenshot=FILE") out of the arguments; the rest go to the
+// engine's parser. An empty result with `missing` set means the file name was left out.
+std::optional<std::string> TakeScreenshotOption(std::vector<std::string_view>& args, bool& missing) {
+    std::optional<std::string> path;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--screenshot") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                missing = true;
+                return std::nullopt;
+            }
+            path = std::string(args[i + 1]);
+            args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+            --i;
+        } else if (args[i].starts_with("--screenshot=")) {
+            path = std::string(args[i].substr(13));
+            if (path->empty()) missing = true;
+            args.erase(args.begin() + std::ptrdiff_t(i));
+            --i;
+        }
+    }
+    return path;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    bool screenshotMissing = false;
+    const std::optional<std::string> screenshot = TakeScreenshotOption(args, screenshotMissing);
+    if (screenshotMissing) {
+        std::fprintf(stderr, "volix: --screenshot needs a file name (see --help)\n");
+        return 2;
+    }
     const volix::engine::ParsedOptions parsed = volix::engine::ParseAppOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "volix: %s (see --help)\n", parsed.error.c_str());
@@ -24,10 +58,17 @@ int main(int argc, char** argv) {
     }
     if (parsed.options->help) {
         std::fputs(volix::engine::AppUsage().c_str(), stdout);
+        std::fputs("  --screenshot FILE  draw offscreen (no display needed) and save the last frame as PNG\n",
+                   stdout);
         return 0;
     }
     volix::engine::ProgramParts parts;
     parts.registerScenes = RegisterScenes;
-    // The window driver goes here: parts.windowDriver = <ui's factory>.
+    parts.windowDriver = [](const volix::engine::AppOptions&) { return volix::ui::MakeWindowDriver(); };
+    if (screenshot) {
+        parts.offscreenDriver = [path = *screenshot](const volix::engine::AppOptions&) {
+            return volix::ui::MakeScreenshotDriver(path);
+        };
+    }
     return volix::engine::RunProgram(*parsed.options, parts);
 }

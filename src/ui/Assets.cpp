@@ -1,37 +1,24 @@
 #include "ui/Assets.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "engine/Engine.h"
+#include "engine/Resources.h"
 
 namespace volix::ui {
 
-namespace {
-std::string AssetRoot() {
-    if (const char* env = std::getenv("VOLIX_ASSETS")) return env;
-    return std::string(VOLIX_SOURCE_DIR) + "/assets";
-}
-}  // namespace
-
-bool ReadAssetText(const std::string& path, std::string& text, std::string& error) {
-    if (path.find("..") != std::string::npos) {
-        error = path + ": not a path under the assets folder";
-        return false;
+std::shared_ptr<const std::string> LoadAssetText(const std::string& path, std::string& error) {
+    std::shared_ptr<const std::string> text;
+    if (engine::Engine* e = engine::Engine::Current()) {
+        engine::Resources& resources = e->GetResources();
+        // A missing file is asked for again and again (a sprite each frame): check before
+        // loading, so the log gets one line from the caller rather than one per frame.
+        if (resources.Exists(path)) text = resources.LoadText(path);
+    } else {
+        engine::Resources shipped;
+        shipped.Open(engine::DefaultAssetsDir());
+        if (shipped.Exists(path)) text = shipped.LoadText(path);
     }
-    std::ifstream in(AssetRoot() + "/" + path, std::ios::binary);
-    if (!in) {
-        error = path + ": no such asset";
-        return false;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text = buf.str();
-    return true;
-}
-
-void LogUiError(const std::string& message) {
-    std::fprintf(stderr, "ui: %s\n", message.c_str());
+    if (!text) error = path + ": no such asset";
+    return text;
 }
 
 }  // namespace volix::ui

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace volix::ui {
 
-// Reads a text file under the assets folder; false with a reason naming the file otherwise.
-bool ReadAssetText(const std::string& path, std::string& text, std::string& error);
-
-// One line to the error log for broken data; never throws.
-void LogUiError(const std::string& message);
+// A text file under the assets folder, through the running engine's resource cache (read
+// directly from the shipped assets when no engine runs); none with a reason naming the file.
+std::shared_ptr<const std::string> LoadAssetText(const std::string& path, std::string& error);
 
 }  // namespace volix::ui

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "ui/Assets.h"
 
 namespace volix::ui {
@@ -110,8 +111,14 @@ std::unique_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& fi
 }
 
 namespace {
+// Parsed atlases, kept with the text they came from: a new engine (or another assets folder)
+// hands out new texts, and those are parsed afresh.
 struct Library {
-    std::map<std::string, std::unique_ptr<Atlas>, std::less<>> loaded;
+    struct Entry {
+        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const Atlas> atlas;
+    };
+    std::map<std::string, Entry, std::less<>> loaded;
     std::string lastError;
 };
 Library& TheLibrary() {
@@ -120,25 +127,23 @@ Library& TheLibrary() {
 }
 }  // namespace
 
-const Atlas* AtlasLibrary::Get(std::string_view name) {
+std::shared_ptr<const Atlas> AtlasLibrary::Get(std::string_view name) {
     Library& lib = TheLibrary();
-    if (auto it = lib.loaded.find(name); it != lib.loaded.end()) return it->second.get();
     std::string file = "atlases/" + std::string(name) + ".json";
-    std::string text, error;
-    std::unique_ptr<Atlas> atlas;
-    if (!ReadAssetText(file, text, error)) {
-        lib.lastError = error;
-    } else {
-        atlas = Atlas::Parse(text, file, error);
-        if (!atlas) lib.lastError = error;
-    }
+    std::string error;
+    std::shared_ptr<const std::string> text = LoadAssetText(file, error);
+    auto it = lib.loaded.find(name);
+    if (text && it != lib.loaded.end() && it->second.text == text) return it->second.atlas;
+    std::shared_ptr<const Atlas> atlas = text ? Atlas::Parse(*text, file, error) : nullptr;
     if (!atlas) {
-        LogUiError(lib.lastError);
+        // Reported once per file and text, not every frame a sprite asks for it.
+        if (it == lib.loaded.end() || it->second.text != text) engine::LogError("ui: " + error);
+        lib.lastError = error;
+        lib.loaded[std::string(name)] = {text, nullptr};
         return nullptr;
     }
-    const Atlas* out = atlas.get();
-    lib.loaded.emplace(std::string(name), std::move(atlas));
-    return out;
+    lib.loaded[std::string(name)] = {text, atlas};
+    return atlas;
 }
 
 const std::string& AtlasLibrary::LastError() {

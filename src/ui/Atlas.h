@@ -44,8 +44,9 @@ private:
 // The atlases under the assets folder, each read once.
 class AtlasLibrary {
 public:
-    // Reads "atlases/<name>.json" the first time; none (and a log line) if missing or malformed.
-    static const Atlas* Get(std::string_view name);
+    // Reads "atlases/<name>.json" through the engine's resources; none (and one log line) if
+    // missing or malformed.
+    static std::shared_ptr<const Atlas> Get(std::string_view name);
     static const std::string& LastError();
     static void Clear();
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "ui/UISystem.h"
 #include "ui/Widget.h"
 
@@ -67,7 +68,7 @@ private:
 };
 
 // A tappable object's listeners, for objects that carry no button (`EventListener::Get(go)`).
-class EventListener : public UiComponent, public PointerTarget {
+class EventListener : public UiComponent, public engine::Clickable {
 public:
     static EventListener& Get(engine::GameObject& go);
     std::string_view Kind() const override { return "listener"; }
@@ -84,7 +85,7 @@ public:
 };
 
 // A clickable widget. When not enabled it shows greyed and takes no taps.
-class Button : public UiComponent, public PointerTarget {
+class Button : public UiComponent, public engine::Clickable {
 public:
     std::string_view Kind() const override { return "button"; }
     void Read(PropReader& r) override;
@@ -112,7 +113,7 @@ private:
 };
 
 // A two-state switch; toggles in the same non-zero group act as radio buttons.
-class Toggle : public UiComponent, public PointerTarget {
+class Toggle : public UiComponent, public engine::Clickable {
 public:
     std::string_view Kind() const override { return "toggle"; }
     void Read(PropReader& r) override;
@@ -157,7 +158,7 @@ private:
 };
 
 // A one-line text entry: shows the prompt while empty, takes typed UTF-8 text once tapped.
-class InputField : public UiComponent, public PointerTarget {
+class InputField : public UiComponent, public engine::Clickable {
 public:
     std::string_view Kind() const override { return "input"; }
     void Read(PropReader& r) override;
@@ -193,7 +194,7 @@ private:
 };
 
 // A button that opens a list of texts to choose one from.
-class PopupList : public UiComponent, public PointerTarget {
+class PopupList : public UiComponent, public engine::Clickable {
 public:
     std::string_view Kind() const override { return "popupList"; }
     void Read(PropReader& r) override;

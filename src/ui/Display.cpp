@@ -2,7 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
 #include "ui/UISystem.h"
 
 namespace volix::ui {
@@ -60,11 +66,20 @@ bool Display::PumpEvents(engine::Engine& engine) {
                 if (e.button.button == SDL_BUTTON_LEFT) ui.Release(e.button.x * sx, e.button.y * sy);
                 break;
             case SDL_TEXTINPUT:
+                engine.GetInput().TypeText(e.text.text);
                 ui.TypeText(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE) ui.Backspace();
-                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) ui.Submit();
+                // Escape is the phone's back key.
+                if (e.key.keysym.sym == SDLK_ESCAPE) engine.GetInput().PressBack();
+                if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                    engine.GetInput().PressKey(engine::Key::Backspace);
+                    ui.Backspace();
+                }
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                    engine.GetInput().PressKey(engine::Key::Return);
+                    ui.Submit();
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendAppFocus(true);
@@ -86,6 +101,89 @@ bool Display::SaveScreenshot(const std::string& path, std::string& error) {
     ui.Layout();
     renderer_->Draw(ui.BuildDrawList());
     return renderer_->SavePng(path, error);
+}
+
+namespace {
+
+class WindowDriver final : public engine::FrameDriver {
+public:
+    bool Open(engine::Engine& engine, std::string& error) override {
+        (void)engine;
+        display_ = Display::OpenWindow(Display::kDefaultWidth, Display::kDefaultHeight, error);
+        if (!display_) return false;
+        display_->Attach();
+        last_ = std::chrono::steady_clock::now();
+        return true;
+    }
+    bool RunFrame(engine::Engine& engine) override {
+        if (!display_->PumpEvents(engine)) return false;
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        engine.Tick(dt);
+        // Without vertical sync the loop would spin; keep to about 60 frames a second.
+        auto spent = std::chrono::steady_clock::now() - now;
+        auto frame = std::chrono::microseconds(16'666);
+        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        return true;
+    }
+    void Close(engine::Engine& engine) override {
+        (void)engine;
+        if (display_) display_->Detach();
+        display_.reset();
+    }
+
+private:
+    std::unique_ptr<Display> display_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+class ScreenshotDriver final : public engine::FrameDriver {
+public:
+    explicit ScreenshotDriver(std::string path) : path_(std::move(path)) {}
+    bool Open(engine::Engine& engine, std::string& error) override {
+        (void)engine;
+        display_ = Display::OpenOffscreen(Display::kDefaultWidth, Display::kDefaultHeight, error);
+        if (!display_) return false;
+        display_->Attach();
+        return true;
+    }
+    bool RunFrame(engine::Engine& engine) override {
+        engine.Tick(engine::HeadlessDriver::kFrameSeconds);
+        return true;
+    }
+    void Close(engine::Engine& engine) override {
+        (void)engine;
+        if (!display_) return;
+        std::string error;
+        if (display_->SaveScreenshot(path_, error)) {
+            engine::LogInfo("screenshot saved to " + path_);
+        } else {
+            engine::LogError(error);
+        }
+        display_->Detach();
+        display_.reset();
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<Display> display_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::FrameDriver> MakeWindowDriver() {
+    // No display (a server, a CI box): the program runs on without a window rather than failing.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::LogWarning(std::string("no display, running without a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return std::make_unique<WindowDriver>();
+}
+
+std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path) {
+    return std::make_unique<ScreenshotDriver>(std::move(path));
 }
 
 }  // namespace volix::ui

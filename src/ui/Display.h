@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/FrameDriver.h"
 #include "ui/SdlRenderer.h"
 
 namespace volix::engine {
@@ -38,5 +39,12 @@ private:
     bool window_ = false;
     bool textInputStarted_ = false;
 };
+
+// The volix program's window: the virtual screen scaled to fit, 540 by 960 to start with and
+// resizable; ticks with real time.
+std::unique_ptr<engine::FrameDriver> MakeWindowDriver();
+// No window: fixed 1/60 s frames drawn offscreen at 540 by 960; the last frame is saved as PNG
+// at the end of the run. Works without a display.
+std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path);
 
 }  // namespace volix::ui

@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-#include "ui/Assets.h"
+#include "engine/Log.h"
 
 namespace volix::ui {
 
@@ -58,7 +58,7 @@ _TTF_Font* Fonts::Get(int pixelSize, int outline) {
     if (!c.initTried) {
         c.initTried = true;
         c.ready = TTF_WasInit() || TTF_Init() == 0;
-        if (!c.ready) LogUiError(std::string("text: ") + TTF_GetError());
+        if (!c.ready) engine::LogError(std::string("ui: text: ") + TTF_GetError());
     }
     if (!c.ready) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
@@ -66,7 +66,8 @@ _TTF_Font* Fonts::Get(int pixelSize, int outline) {
     if (auto it = c.open.find(key); it != c.open.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(Path().c_str(), pixelSize);
     if (!font) {
-        if (!c.missingLogged) LogUiError("text: cannot open font " + Path() + ": " + TTF_GetError());
+        if (!c.missingLogged)
+            engine::LogError("ui: text: cannot open font " + Path() + ": " + TTF_GetError());
         c.missingLogged = true;
         return nullptr;
     }

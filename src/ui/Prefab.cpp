@@ -150,7 +150,11 @@ GameObject& Build(engine::Engine& e, const json& node, GameObject* parent) {
 }
 
 struct PrefabCache {
-    std::map<std::string, std::shared_ptr<const Prefab>, std::less<>> loaded;
+    struct Entry {
+        std::shared_ptr<const std::string> text;  // the engine's cached text it was read from
+        std::shared_ptr<const Prefab> prefab;
+    };
+    std::map<std::string, Entry, std::less<>> loaded;
     std::string lastError;
 };
 PrefabCache& Cache() {
@@ -188,17 +192,18 @@ std::shared_ptr<const Prefab> Prefab::Parse(std::string_view text, const std::st
 
 std::shared_ptr<const Prefab> Prefab::Load(std::string_view name) {
     PrefabCache& c = Cache();
-    if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
     std::string file = "prefabs/" + std::string(name) + ".json";
-    std::string text, error;
-    std::shared_ptr<const Prefab> p;
-    if (ReadAssetText(file, text, error)) p = Parse(text, file, error);
+    std::string error;
+    std::shared_ptr<const std::string> text = LoadAssetText(file, error);
+    auto it = c.loaded.find(name);
+    if (text && it != c.loaded.end() && it->second.text == text) return it->second.prefab;
+    std::shared_ptr<const Prefab> p = text ? Parse(*text, file, error) : nullptr;
     if (!p) {
         c.lastError = error;
         engine::LogError("ui: " + error);
         return nullptr;
     }
-    c.loaded.emplace(std::string(name), p);
+    c.loaded[std::string(name)] = {text, p};
     return p;
 }
 
@@ -245,9 +250,9 @@ json SaveTree(const GameObject& go) {
 
 bool BuildSceneFile(engine::Engine& e, std::string_view sceneName, std::string& error) {
     std::string file = "scenes/" + std::string(sceneName) + ".json";
-    std::string text;
-    if (!ReadAssetText(file, text, error)) return false;
-    json doc = json::parse(text, nullptr, false);
+    std::shared_ptr<const std::string> text = LoadAssetText(file, error);
+    if (!text) return false;
+    json doc = json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error = file + ": must be a JSON object with a list \"objects\"";
         return false;

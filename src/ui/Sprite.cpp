@@ -10,16 +10,32 @@ const std::initializer_list<std::string_view> kFillNames = {"horizontal", "verti
 }  // namespace
 
 void Sprite::SetAtlas(const std::string& atlas) {
+    if (atlas == atlasName_) return;
     atlasName_ = atlas;
+    resolved_ = false;
+}
+
+void Sprite::SetSpriteName(const std::string& name) {
+    if (name == spriteName_) return;
+    spriteName_ = name;
+    resolved_ = false;
+}
+
+void Sprite::Resolve() const {
+    if (resolved_) return;
+    resolved_ = true;
+    atlas_ = atlasName_.empty() ? nullptr : AtlasLibrary::Get(atlasName_);
+    look_ = atlas_ ? atlas_->Find(spriteName_) : nullptr;
 }
 
 const Atlas* Sprite::GetAtlas() const {
-    return atlasName_.empty() ? nullptr : AtlasLibrary::Get(atlasName_);
+    Resolve();
+    return atlas_.get();
 }
 
 const SpriteLook* Sprite::Look() const {
-    const Atlas* atlas = GetAtlas();
-    return atlas ? atlas->Find(spriteName_) : nullptr;
+    Resolve();
+    return look_;
 }
 
 void Sprite::SetFillAmount(float f) {
@@ -53,6 +69,7 @@ void Sprite::Read(PropReader& r) {
     Widget::Read(r);
     r.String("atlas", atlasName_);
     r.String("sprite", spriteName_);
+    resolved_ = false;
     r.Enum("flip", flip_, kFlipNames);
     if (r.Float("fillAmount", fillAmount_)) SetFillAmount(fillAmount_);
     r.Enum("fillDirection", fillDirection_, kFillNames);

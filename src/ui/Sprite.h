@@ -21,7 +21,7 @@ public:
     void SetAtlas(const Atlas* atlas) { SetAtlas(atlas ? atlas->Name() : std::string()); }
     const Atlas* GetAtlas() const;
     const std::string& SpriteName() const { return spriteName_; }
-    void SetSpriteName(const std::string& name) { spriteName_ = name; }
+    void SetSpriteName(const std::string& name);
     // The look of the current sprite, or none when the atlas lacks it.
     const SpriteLook* Look() const;
 
@@ -38,8 +38,14 @@ public:
     void AppendDraw(const DrawContext& ctx) const override;
 
 private:
+    void Resolve() const;
+
     std::string atlasName_;
     std::string spriteName_;
+    // Looked up once per change of atlas or sprite; the atlas is kept alive while in use.
+    mutable bool resolved_ = false;
+    mutable std::shared_ptr<const Atlas> atlas_;
+    mutable const SpriteLook* look_ = nullptr;
     Flip flip_ = Flip::None;
     float fillAmount_ = 1;
     FillDirection fillDirection_ = FillDirection::Horizontal;

@@ -51,27 +51,12 @@ int RaycastDepth(const engine::GameObject& o) {
     return best;
 }
 
-std::vector<PointerTarget*> TargetsOf(engine::GameObject& o) {
-    std::vector<PointerTarget*> out;
+bool TakesClicks(const engine::GameObject& o) {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
         engine::Component* c = o.ComponentAt(i);
-        if (!c->IsEnabled()) continue;
-        if (auto* t = dynamic_cast<PointerTarget*>(c)) out.push_back(t);
+        if (c->IsEnabled() && dynamic_cast<engine::Clickable*>(c)) return true;
     }
-    return out;
-}
-
-// Calls every pointer target on the object, stopping if the object goes away meanwhile.
-template <class F>
-void Deliver(engine::GameObject& o, const char* what, F&& f) {
-    engine::Handle<engine::GameObject> alive(&o);
-    std::vector<engine::Handle<engine::Component>> handles;
-    for (PointerTarget* t : TargetsOf(o)) handles.emplace_back(dynamic_cast<engine::Component*>(t));
-    for (auto& h : handles) {
-        if (!alive || !h) return;
-        auto* t = dynamic_cast<PointerTarget*>(h.Get());
-        Guarded(what, [&] { f(*t); });
-    }
+    return false;
 }
 
 }  // namespace
@@ -102,8 +87,28 @@ UISystem& UISystem::Ins() {
 }
 
 void UISystem::SetScreenSize(int width, int height) {
-    screenWidth_ = std::max(width, 1);
-    screenHeight_ = std::max(height, 1);
+    engine::ScreenState& screen = GetEngine().GetScreen();
+    screen.width = std::max(width, 1);
+    screen.height = std::max(height, 1);
+}
+
+int UISystem::ScreenWidth() const {
+    return std::max(GetEngine().GetScreen().width, 1);
+}
+int UISystem::ScreenHeight() const {
+    return std::max(GetEngine().GetScreen().height, 1);
+}
+
+void UISystem::OnCreate() {
+    engine::Handle<UISystem> self(this);
+    GetEngine().GetInput().SetHitTest([self](engine::Vector2 p) -> engine::GameObject* {
+        UISystem* ui = self.Get();
+        return ui && !ui->suppressHits_ ? ui->HitTest(p.x, p.y) : nullptr;
+    });
+}
+
+void UISystem::OnDestroy() {
+    GetEngine().GetInput().SetHitTest({});
 }
 
 const UIRoot* UISystem::RootOf(const engine::GameObject& object) const {
@@ -112,26 +117,28 @@ const UIRoot* UISystem::RootOf(const engine::GameObject& object) const {
 
 engine::Vector2 UISystem::WorldToScreen(const engine::GameObject& inTree, engine::Vector3 world) const {
     const UIRoot* root = RootOf(inTree);
-    float s = root ? root->PixelScale(screenWidth_, screenHeight_) : 1;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    float s = root ? root->PixelScale(w, h) : 1;
     engine::Vector3 cam{};
     if (root) {
         const engine::GameObject& ro = root->GetGameObject();
         const engine::GameObject* camera = ro.Find("Camera");
         cam = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
     }
-    return {screenWidth_ / 2.0f + (world.x - cam.x) * s, screenHeight_ / 2.0f - (world.y - cam.y) * s};
+    return {w / 2.0f + (world.x - cam.x) * s, h / 2.0f - (world.y - cam.y) * s};
 }
 
 engine::Vector3 UISystem::ScreenToWorld(const engine::GameObject& inTree, engine::Vector2 screen) const {
     const UIRoot* root = RootOf(inTree);
-    float s = root ? root->PixelScale(screenWidth_, screenHeight_) : 1;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    float s = root ? root->PixelScale(w, h) : 1;
     engine::Vector3 cam{};
     if (root) {
         const engine::GameObject& ro = root->GetGameObject();
         const engine::GameObject* camera = ro.Find("Camera");
         cam = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
     }
-    return {(screen.x - screenWidth_ / 2.0f) / s + cam.x, (screenHeight_ / 2.0f - screen.y) / s + cam.y, 0};
+    return {(screen.x - w / 2.0f) / s + cam.x, (h / 2.0f - screen.y) / s + cam.y, 0};
 }
 
 void UISystem::Walk(engine::GameObject& object, Visit& v, bool collectDraw, std::vector<Hit>* hits) {
@@ -228,17 +235,17 @@ void UISystem::Layout() {
 }
 
 const DrawList& UISystem::BuildDrawList() {
-    drawList_.width = screenWidth_;
-    drawList_.height = screenHeight_;
+    drawList_.width = ScreenWidth();
+    drawList_.height = ScreenHeight();
     drawList_.items.clear();
     Visit v;
-    v.width = screenWidth_;
-    v.height = screenHeight_;
+    v.width = drawList_.width;
+    v.height = drawList_.height;
     for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
         if (!root->IsEnabled()) continue;
         engine::GameObject& ro = root->GetGameObject();
         v.root = root;
-        v.scale = root->PixelScale(screenWidth_, screenHeight_);
+        v.scale = root->PixelScale(v.width, v.height);
         const engine::GameObject* camera = ro.Find("Camera");
         v.camera = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
         v.panel = {0, 0, ++v.panelSeq, 0, 0};
@@ -258,13 +265,13 @@ const DrawList& UISystem::BuildDrawList() {
 
 void UISystem::CollectHits(std::vector<Hit>& hits) {
     Visit v;
-    v.width = screenWidth_;
-    v.height = screenHeight_;
+    v.width = ScreenWidth();
+    v.height = ScreenHeight();
     for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
         if (!root->IsEnabled()) continue;
         engine::GameObject& ro = root->GetGameObject();
         v.root = root;
-        v.scale = root->PixelScale(screenWidth_, screenHeight_);
+        v.scale = root->PixelScale(v.width, v.height);
         const engine::GameObject* camera = ro.Find("Camera");
         v.camera = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
         v.panel = {0, 0, ++v.panelSeq, 0, 0};
@@ -301,34 +308,35 @@ void UISystem::Press(float x, float y) {
     dragging_ = false;
     dragTarget_.Reset();
     if (InputField* f = Focused(); f && (!target || &f->GetGameObject() != target)) Focus(nullptr);
-    if (target) Deliver(*target, "press", [](PointerTarget& t) { t.OnPress(true); });
+    GetEngine().GetInput().Press({x, y});
 }
 
 void UISystem::Move(float x, float y) {
+    engine::Input& input = GetEngine().GetInput();
     engine::GameObject* target = pressed_.Get();
     if (!target) {
         lastAt_ = {x, y};
+        input.MoveTo({x, y});
         return;
     }
     if (!dragging_) {
         float dx = x - pressAt_.x, dy = y - pressAt_.y;
+        // Small wobbles of a tap are neither a drag nor a reason to miss the click.
         if (std::sqrt(dx * dx + dy * dy) <= kDragThreshold) return;
         dragging_ = true;
         if (ScrollView* sv = target->FindInParents<ScrollView>()) {
             dragTarget_ = &sv->GetGameObject();
-            sv->Press(true);
+            Guarded("scroll", [&] { sv->Press(true); });
         }
     }
-    // The drag in the units of the object's parent.
     engine::Vector3 a = ScreenToWorld(*target, lastAt_), b = ScreenToWorld(*target, {x, y});
     lastAt_ = {x, y};
-    engine::Vector2 worldDelta{b.x - a.x, b.y - a.y};
-    Deliver(*target, "drag", [&](PointerTarget& t) { t.OnDrag(worldDelta); });
+    input.MoveTo({x, y});
     if (engine::GameObject* d = dragTarget_.Get()) {
         if (ScrollView* sv = d->Get<ScrollView>()) {
-            engine::GameObject* parent = d->Parent();
-            engine::Vector2 delta = worldDelta;
-            if (parent) {
+            // The drag in the units of the scroll view's parent.
+            engine::Vector2 delta{b.x - a.x, b.y - a.y};
+            if (engine::GameObject* parent = d->Parent()) {
                 engine::Vector3 pa = parent->WorldToLocal(a), pb = parent->WorldToLocal(b);
                 delta = {pb.x - pa.x, pb.y - pa.y};
             }
@@ -339,7 +347,6 @@ void UISystem::Move(float x, float y) {
 
 void UISystem::Release(float x, float y) {
     Move(x, y);
-    engine::GameObject* target = pressed_.Get();
     bool wasDrag = dragging_;
     pressed_.Reset();
     dragging_ = false;
@@ -347,11 +354,10 @@ void UISystem::Release(float x, float y) {
         if (ScrollView* sv = d->Get<ScrollView>()) Guarded("scroll", [&] { sv->Press(false); });
     }
     dragTarget_.Reset();
-    if (!target) return;
-    engine::Handle<engine::GameObject> alive(target);
-    Deliver(*target, "release", [](PointerTarget& t) { t.OnPress(false); });
-    if (!alive || wasDrag) return;
-    if (HitTest(x, y) == target) Deliver(*target, "click", [](PointerTarget& t) { t.OnClick(); });
+    // After a drag the release finds nothing under the finger, so it is no click.
+    suppressHits_ = wasDrag;
+    GetEngine().GetInput().Release({x, y});
+    suppressHits_ = false;
 }
 
 void UISystem::Click(float x, float y) {
@@ -363,14 +369,8 @@ bool UISystem::ClickObject(engine::GameObject& target) {
     if (!target.ActiveInHierarchy() || target.IsDestroying()) return false;
     if (const BoxCollider* col = target.Get<BoxCollider>(); col && !col->IsEnabled()) return false;
     if (const Button* b = target.Get<Button>(); b && !b->isEnabled()) return false;
-    if (TargetsOf(target).empty()) return false;
-    engine::Handle<engine::GameObject> alive(&target);
-    Deliver(target, "press", [](PointerTarget& t) { t.OnPress(true); });
-    if (!alive) return true;
-    Deliver(target, "release", [](PointerTarget& t) { t.OnPress(false); });
-    if (!alive) return true;
-    Deliver(target, "click", [](PointerTarget& t) { t.OnClick(); });
-    return true;
+    if (!TakesClicks(target)) return false;
+    return GetEngine().GetInput().Click(target.Path());
 }
 
 void UISystem::Focus(InputField* field) {

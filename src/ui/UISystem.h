@@ -21,15 +21,6 @@ class UIRoot;
 class InputField;
 class BoxCollider;
 
-// What a widget tree answers to taps: the object under a point, press, drag, release and click.
-class PointerTarget {
-public:
-    virtual ~PointerTarget() = default;
-    virtual void OnPress(bool pressed) { (void)pressed; }
-    virtual void OnClick() {}
-    virtual void OnDrag(engine::Vector2 deltaUnits) { (void)deltaUnits; }
-};
-
 // One per engine ("@UISystem", kept across scenes): steps the tweens, lays out and draws every
 // widget tree, and routes taps and typed text to widgets.
 class UISystem : public engine::Component {
@@ -38,10 +29,11 @@ public:
 
     TweenRunner& Tweens() { return tweens_; }
 
-    // The screen the widget roots fit to, in pixels (the window, the screenshot, or headless).
+    // The screen the widget roots fit to, in pixels: the engine's screen (the window, the
+    // screenshot, or the headless default).
     void SetScreenSize(int width, int height);
-    int ScreenWidth() const { return screenWidth_; }
-    int ScreenHeight() const { return screenHeight_; }
+    int ScreenWidth() const;
+    int ScreenHeight() const;
 
     // Draws every frame into this renderer when set; headless runs leave it empty.
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
@@ -56,8 +48,12 @@ public:
     engine::Vector2 WorldToScreen(const engine::GameObject& inTree, engine::Vector3 world) const;
     engine::Vector3 ScreenToWorld(const engine::GameObject& inTree, engine::Vector2 screen) const;
 
-    // The object whose enabled collider is topmost under a screen point, or none.
+    // The object whose enabled collider is topmost under a screen point, or none. The engine's
+    // Input asks this for every touch.
     engine::GameObject* HitTest(float x, float y);
+    // Touches in screen pixels, through the engine's Input (which tells the objects' Clickable
+    // components); a press that travels past the drag threshold drags the scroll view it is in
+    // and is no click.
     void Press(float x, float y);
     void Move(float x, float y);
     void Release(float x, float y);
@@ -73,6 +69,8 @@ public:
     void Backspace();
     void Submit();
 
+    void OnCreate() override;
+    void OnDestroy() override;
     void OnUpdate() override;
     void OnLateUpdate() override;
 
@@ -95,9 +93,8 @@ private:
     const UIRoot* RootOf(const engine::GameObject& object) const;
 
     TweenRunner tweens_;
-    int screenWidth_ = 1080;
-    int screenHeight_ = 1920;
     Renderer* renderer_ = nullptr;
+    bool suppressHits_ = false;
     DrawList drawList_;
 
     engine::Handle<engine::GameObject> pressed_;
