@@ -96,6 +96,18 @@ TEST_F(UiTest, DragIsNotAClick) {
     EXPECT_EQ(clicks, std::vector<std::string>{"B"});
 }
 
+TEST_F(UiTest, EngineInputHitTestsThroughTheWidgets) {
+    MakeButton(*root, "Back", 1);
+    MakeButton(*root, "Front", 2);
+    engine::Input& input = GetEngine().GetInput();
+    engine::Vector2 centre = Screen(0, 0);
+    input.Click(centre);
+    EXPECT_TRUE(input.Click("UI Root/Back"));
+    input.Press(centre);
+    input.Release(Screen(300, 0));  // ended off the button: no click
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "Back"}));
+}
+
 TEST_F(UiTest, HandlerThatThrowsDoesNotEscape) {
     Button& b = MakeButton(*root, "B", 1);
     b.onClick = [](engine::GameObject&) { throw std::runtime_error("boom"); };

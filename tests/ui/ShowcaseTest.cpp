@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/Program.h"
 #include "support/EngineTest.h"
+#include "support/TempDir.h"
 #include "ui/Display.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
@@ -118,6 +120,26 @@ TEST_F(ShowcaseTest, PrefabRoundTripKeepsEveryPath) {
     EXPECT_GT(before.size(), 80u);
     // Saving the copy gives the same document: every property came through.
     EXPECT_EQ(SaveTree(rebuilt), saved);
+}
+
+TEST(ScreenshotRun, SavesThePictureAfterTheFramesEvenHeadless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    test::TempDir dir;
+    engine::AppOptions options;
+    options.headless = true;
+    options.frames = 10;
+    options.dataDir = dir.Path() / "data";
+    options.scene = "Showcase";
+    std::filesystem::path shot = dir.Path() / "out.png";
+    engine::ProgramParts parts;
+    parts.registerScenes = RegisterShowcaseScene;
+    parts.offscreenDriver = [&](const engine::AppOptions&) { return MakeScreenshotDriver(shot.string()); };
+    ASSERT_EQ(engine::RunProgram(options, parts), 0);
+    SDL_Surface* img = IMG_Load(shot.string().c_str());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, Display::kDefaultWidth);
+    EXPECT_EQ(img->h, Display::kDefaultHeight);
+    SDL_FreeSurface(img);
 }
 
 TEST(PrefabErrors, NameTheFileAndTheNode) {
