@@ -348,18 +348,27 @@ void TileManager::ShowRemainCount() {
 
 void TileManager::CreateTile() {
     questTileList.clear();
+    BuildBoard(*m_RootMap, false);
+}
+
+void TileManager::CreateTileForTutorial(engine::GameObject* aRootObject) {
+    BuildBoard(*aRootObject, true);
+}
+
+void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
     for (auto& row : m_ArrMap) row.fill(nullptr);
     int depth = 0;
-    const TileGrid& grid = MapLoader::Instance().m_MapArray;
+    TileGrid& grid = MapLoader::Instance().m_MapArray;
     ItemOptionFlags& flags = Services().OptionFlags();
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            const auto& tile = grid[r][c];
+            auto& tile = grid[r][c];
             if (!tile) {
                 m_Algorithm->SetMoveAble(r, c, true);
                 continue;
             }
-            engine::GameObject& object = m_RootMap->AddChild(std::to_string(r) + "-" + std::to_string(c));
+            if (lesson) tile->m_bIsTutorial = true;
+            engine::GameObject& object = root.AddChild(std::to_string(r) + "-" + std::to_string(c));
             object.SetLocalPosition(
                 {static_cast<float>(Constants::TileX(c)), static_cast<float>(Constants::TileY(r)), 0});
             TileInfo& view = object.Add<TileInfo>();
@@ -377,15 +386,15 @@ void TileManager::CreateTile() {
                     flags.isAlphabet = true;
                 } else if (code == Constants::kTILE_BLIND) {
                     blindTileList.push_back(&view);
-                    flags.isBlind = true;
+                    if (!lesson) flags.isBlind = true;
                 } else if (code == Constants::kTILE_UNKNOWN) {
                     flags.isQuestion = true;
                 } else if (TileKinds::IsBomb(code)) {
                     bombTileList.push_back(&view);
-                    flags.isBomb = true;
+                    if (!lesson) flags.isBomb = true;
                 } else if (TileKinds::IsGerm(code)) {
                     germTileList.push_back(&view);
-                    flags.isGerm = true;
+                    if (!lesson) flags.isGerm = true;
                 } else if (TileKinds::IsBowl(code)) {
                     bowlTileList.push_back(&view);
                 }
@@ -418,6 +427,207 @@ void TileManager::CreateTile() {
         for (TileInfo* view : row)
             if (view != nullptr && view->m_bRemovable && view->m_nNo < 100) faces.push_back(view);
     ShuffleRules::SwapPass(faces, [this](int n) { return RandomBelow(n); });
+}
+
+// ---- lesson boards ----
+
+engine::GameObject* TileManager::LessonRoot(TileInfo* tile) {
+    engine::GameObject* parent = tile->GetGameObject().Parent();
+    return parent != nullptr ? parent->Parent() : nullptr;
+}
+
+bool TileManager::IsLesson(engine::GameObject* root, const char* name) {
+    return root != nullptr && root->Name() == name;
+}
+
+void TileManager::ClickLesson(engine::GameObject* root) {
+    if (root == nullptr) return;
+    if (TutorialCtrBase* lesson = root->Get<TutorialCtrBase>()) lesson->ClickTutorial(root);
+}
+
+void TileManager::PressLessonTile(TileInfo* tile) {
+    if (tile != nullptr && tile->touchArea && tile->IsShown()) onBtnSelectedTileTest1Tutorial(tile);
+}
+
+void TileManager::ReleaseLessonTile(TileInfo* tile) {
+    if (tile != nullptr && tile->IsShown()) onBtnSelectedTileTest2Tutorial(tile);
+}
+
+void TileManager::onBtnSelectedTileTest1Tutorial(TileInfo* T) {
+    if (GameOver()) return;
+    nodes.clear();
+    if (isNowShuffle || !T->m_bRemovable) return;
+    Services().PlaySFX(SFX_TILE_SELECT);
+    if (!T->m_bTouchable) {
+        if (T->m_nType == Constants::kTILE_ICE && T->m_TileIce != nullptr) T->m_TileIce->Break();
+        return;
+    }
+    TileInfo* S = m_SelectedTile;
+    if (S == nullptr) {
+        SelectedTileTest1Tutorial(T);
+        if (IsLesson(LessonRoot(T), "PF_Tutorial_5")) ClickLesson(LessonRoot(T));
+        return;
+    }
+    S->touchArea = true;
+    if (S->m_nNo != T->m_nNo) {
+        UnSelectedTile();
+        SelectedTileTest1Tutorial(T);
+        return;
+    }
+    if (S == T) return;
+    if (m_Algorithm->FindPath(S->m_nRow, S->m_nCol, T->m_nRow, T->m_nCol, &pathScratch_)) {
+        nodes = pathScratch_;
+        BurstTileForTutorial(S, T);
+        return;
+    }
+    if (Services().VibOnOff()) Services().Vibrate();
+    if (IsLesson(LessonRoot(T), "PF_Tutorial_1")) {
+        S->m_bIsTutorial = false;
+        T->m_bIsTutorial = false;
+        ClickLesson(LessonRoot(T));
+        UnSelectedTileForTutorial();
+    }
+}
+
+void TileManager::onBtnSelectedTileTest2Tutorial(TileInfo* T) {
+    if (m_SelectedTile != nullptr && T->m_bRemovable) SelectedTileTest2Tutorial(T);
+}
+
+void TileManager::UnSelectedTileForTutorial() {
+    if (TileInfo* S = m_SelectedTile) S->TileScaleInit(S);
+    m_SelectedTile = nullptr;
+}
+
+void TileManager::BurstTileForTutorial(TileInfo* info1, TileInfo* info2) {
+    Services().PlaySFX(SFX_TILE_BURST);
+    if (info1 == nullptr) return;
+    engine::GameObject* root = LessonRoot(info1);
+    if (TileKinds::IsGerm(info1->m_nType)) {
+        HitGermPair(info1, info2);
+        if (info1->m_nHealth > 0) {
+            StartRoutine(GermShuffle(info1, info2, false));
+            UnSelectedTileForTutorial();
+            if (IsLesson(root, "PF_Tutorial_7") && root->Get<TutorialCtrBase>() != nullptr &&
+                root->Get<TutorialCtrBase>()->mainIndex == 3)
+                ClickLesson(root);
+            return;
+        }
+        const bool allDead = std::none_of(germTileList.begin(), germTileList.end(),
+                                          [](TileInfo* g) { return g->m_nHealth > 0; });
+        if (IsLesson(root, "PF_Tutorial_7") && root->Get<TutorialCtrBase>() != nullptr &&
+            root->Get<TutorialCtrBase>()->mainIndex == 6 && allDead) {
+            UnSelectedTileForTutorial();
+            germTileList.clear();
+            ClickLesson(root);
+        }
+    }
+    if (!TileKinds::IsLock(info1->m_nType)) {
+        m_nRemainCount -= 2;
+        ShowRemainCount();
+        if (TileKinds::IsBreakableKind(info1->m_nType)) m_nBreakableCount -= 2;
+    }
+    if (!info1->m_bIsTutorial && !info2->m_bIsTutorial) {
+        m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
+        m_Algorithm->SetMoveAble(info2->m_nRow, info2->m_nCol, true);
+        DestroyTile(info1, info2);
+        return;
+    }
+    if (IsLesson(root, "PF_Tutorial_1") && root->Get<TutorialCtrBase>() != nullptr &&
+        root->Get<TutorialCtrBase>()->mainIndex < 7) {
+        info1->m_bIsTutorial = false;
+        info2->m_bIsTutorial = false;
+        ClickLesson(root);
+        UnSelectedTileForTutorial();
+        return;
+    }
+    DestroyTileForTutorial(info1, info2);
+    if (TileKinds::IsKey(info1->m_nType) && !isUnlocked) StartRoutine(UnLockForTutorial(info1->m_nType));
+    StopRoutineIfRunning(comboCoroutine);
+    if (!isItemBonus) {
+        comboCoroutine = StartRoutine(comboCheckerForTutorial());
+        ComboEffecterForTutorial(info2, comboCount);
+    }
+    if (IsLesson(root, "PF_Tutorial_1") && m_ScriptTutorialCtr != nullptr &&
+        m_ScriptTutorialCtr->mainIndex > 7 && m_nBreakableCount == 0) {
+        ClickLesson(root);
+    } else if (IsLesson(root, "PF_Tutorial_4") && m_nRemainCount == 2) {
+        bowlTileList.clear();
+        ClickLesson(root);
+    }
+    if (TileKinds::IsLetter(info1->m_nType) && TileKinds::IsLetter(info2->m_nType)) {
+        NextQuestTile();
+        if (IsLesson(root, "PF_Tutorial_8") && info1->m_nType == 604) ClickLesson(root);
+    }
+}
+
+void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
+    if (sound) Services().PlaySFX(SFX_TILE_BURST);
+    m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
+    ++lessonEffects;
+    info1->DestroyTile();
+    if (info1->m_nType == Constants::kTILE_KEY1 && !isUnlocked) StartRoutine(UnLockForTutorial(500));
+    engine::GameObject* root = LessonRoot(info1);
+    if (IsLesson(root, "PF_Tutorial_2") && m_ScriptTutorialCtr != nullptr &&
+        m_ScriptTutorialCtr->mainIndex == 4) {
+        engine::GameObject* list = root->Find("TileList_0");
+        auto gone = [list](const char* name) {
+            engine::GameObject* tile = list != nullptr ? list->Find(name) : nullptr;
+            return tile == nullptr || !tile->ActiveInHierarchy();
+        };
+        if (gone("2-2") && gone("4-2")) ClickLesson(root);
+    }
+}
+
+void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
+    // Lesson tiles burst and hide but keep their cells: the lesson script owns the board.
+    lessonEffects += 2;
+    info1->DestroyTile();
+    info2->DestroyTile();
+}
+
+Routine TileManager::UnLockForTutorial(int keyNum) {
+    isUnlocked = true;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            TileInfo* tile = m_ArrMap[r][c];
+            if (tile == nullptr || !tile->IsShown() ||
+                (tile->m_nType != keyNum - 100 && tile->m_nType != keyNum))
+                continue;
+            BurstTileForTutorial(tile, false);
+            co_await NextFrame();
+        }
+    }
+    CheckRemovableCount();
+    UnSelectedTile();
+}
+
+Routine TileManager::comboCheckerForTutorial() {
+    return RunComboWindow(&comboTimeForTutorial, comboTimeLimitForTutorial);
+}
+
+void TileManager::ComboEffecterForTutorial(TileInfo* tile, int comboCnt) {
+    if (comboCnt < 2 || tile == nullptr) return;
+    engine::GameObject* parent = tile->GetGameObject().Parent();
+    engine::GameObject* effects = parent != nullptr ? parent->Find("Effect") : nullptr;
+    engine::GameObject& object = (effects != nullptr ? *effects : *m_RootEffect).AddChild("ComboEffect");
+    object.SetLocalPosition(tile->GetGameObject().LocalPosition());
+    ComboEffect& effect = object.Add<ComboEffect>();
+    static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-80, -20, 0}, {-140, -80, -20}};
+    LayOutDigits(effect, comboCnt, kPlaces);
+    ++lessonEffects;
+}
+
+Routine TileManager::RequestBombExplosion(engine::GameObject* root) {
+    co_await BombExplosionForTutorial(root);
+}
+
+Routine TileManager::BombExplosionForTutorial(engine::GameObject* root) {
+    (void)root;
+    goBombSmokeActive = true;
+    co_await Seconds(2.0);
+    co_await Seconds(2.0);
+    goBombSmokeActive = false;
+    bombTileList.clear();
 }
 
 // ---- shuffles ----
@@ -587,20 +797,24 @@ void TileManager::UnSelectedTile() {
     m_SelectedTile = nullptr;
 }
 
+void TileManager::HitGermPair(TileInfo* info1, TileInfo* info2) {
+    info1->touchArea = false;
+    info2->touchArea = false;
+    if (info1->tileState == TileInfo::TILE_STATE::HINT) {
+        info1->HintOff();
+        isHint = false;
+        Post(EVENT_TYPE::USE_ITEM_HINT_END);
+    }
+    info1->AttackGerm();
+    info2->AttackGerm();
+}
+
 void TileManager::BurstTile(TileInfo* info1, TileInfo* info2) {
     Services().PlaySFX(SFX_TILE_BURST);
     if (info1 == nullptr) return;
     const bool germPair = TileKinds::IsGerm(info1->m_nType);
     if (germPair) {
-        info1->touchArea = false;
-        info2->touchArea = false;
-        if (info1->tileState == TileInfo::TILE_STATE::HINT) {
-            info1->HintOff();
-            isHint = false;
-            Post(EVENT_TYPE::USE_ITEM_HINT_END);
-        }
-        info1->AttackGerm();
-        info2->AttackGerm();
+        HitGermPair(info1, info2);
         StartRoutine(GermShuffle(info1, info2, false));
         if (info1->m_nHealth > 0 && info2->m_nHealth > 0) return;
         if (info1->m_nHealth <= 0) m_nRemainCount -= 1;
@@ -979,20 +1193,39 @@ void TileManager::LastGuideTile(const m_TileGuidePosition& guide) {
 // ---- combos ----
 
 Routine TileManager::comboChecker() {
+    return RunComboWindow(&comboTime, comboTimeLimit);
+}
+
+// The combo count and its window: `window` is the stage's or the lesson's, reset to `limit`.
+Routine TileManager::RunComboWindow(float* window, float limit) {
     if (isItemBonus) co_return;
-    PlayCounters::ComboWindow window{comboTime, comboCount, maxComboInThisGame};
-    const int sound = window.CountPair(comboTimeLimit);
-    comboTime = window.comboTime;
-    comboCount = window.comboCount;
-    maxComboInThisGame = window.maxComboInThisGame;
+    PlayCounters::ComboWindow counter{*window, comboCount, maxComboInThisGame};
+    const int sound = counter.CountPair(limit);
+    *window = counter.comboTime;
+    comboCount = counter.comboCount;
+    maxComboInThisGame = counter.maxComboInThisGame;
     if (sound != 0) Services().PlaySFX(sound);
     for (;;) {
-        PlayCounters::ComboWindow step{comboTime, comboCount, maxComboInThisGame};
-        const bool ended = step.Step(comboTimeLimit);
-        comboTime = step.comboTime;
+        PlayCounters::ComboWindow step{*window, comboCount, maxComboInThisGame};
+        const bool ended = step.Step(limit);
+        *window = step.comboTime;
         comboCount = step.comboCount;
         if (ended) co_return;
         co_await Seconds(0.1);
+    }
+}
+
+void TileManager::LayOutDigits(ComboEffect& effect, int comboCnt, const float (&places)[3][3]) {
+    effect.digits.clear();
+    const std::string text = std::to_string(comboCnt);
+    for (size_t i = 0; i < text.size(); ++i) {
+        ComboEffect::Digit digit{"combo_" + std::string(1, text[i]), 0.0f, false};
+        // A fourth digit is shown but not placed.
+        if (text.size() <= 3) {
+            digit.x = places[text.size() - 1][i];
+            digit.placed = true;
+        }
+        effect.digits.push_back(digit);
     }
 }
 
@@ -1003,16 +1236,8 @@ void TileManager::ComboEffecter(int comboCnt) {
     effect->digits.clear();
     if (comboCount < 2) return;
     effect->textShown = true;
-    const std::string text = std::to_string(comboCnt);
     static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-60, -20, 0}, {-100, -60, -20}};
-    for (size_t i = 0; i < text.size(); ++i) {
-        ComboEffect::Digit digit{"combo_" + std::string(1, text[i]), 0.0f, false};
-        if (i < 3 && text.size() <= 3) {
-            digit.x = kPlaces[text.size() - 1][i];
-            digit.placed = true;
-        }
-        effect->digits.push_back(digit);
-    }
+    LayOutDigits(*effect, comboCnt, kPlaces);
     if (lastPairTile_ != nullptr)
         effect->GetGameObject().SetLocalPosition(lastPairTile_->GetGameObject().LocalPosition());
     if (comboCount % 7 == 0 && lastPairTile_ != nullptr)

@@ -13,6 +13,7 @@
 #include "board/PlayCounters.h"
 #include "board/SachunsungAI.h"
 #include "board/TileInfo.h"
+#include "board/TutorialLesson.h"
 #include "core/Constants.h"
 #include "core/EventManager.h"
 #include "engine/Clock.h"
@@ -68,6 +69,9 @@ public:
     std::vector<int> QuestTileNo;
     engine::RoutineHandle guideCoroutine;
     engine::RoutineHandle comboCoroutine;
+    TutorialCtrBase* m_ScriptTutorialCtr = nullptr;
+    float comboTimeLimitForTutorial = 3.0f;
+    float comboTimeForTutorial = 3.0f;
     float comboTimeLimit = 1.5f;
     float comboTime = 1.5f;
     int comboCount = 0;
@@ -174,6 +178,25 @@ public:
 
     // Board build.
     void CreateTile();
+    void CreateTileForTutorial(engine::GameObject* aRootObject);
+
+    // Lesson boards.
+    void PressLessonTile(TileInfo* tile);
+    void ReleaseLessonTile(TileInfo* tile);
+    void onBtnSelectedTileTest1Tutorial(TileInfo* info);
+    void onBtnSelectedTileTest2Tutorial(TileInfo* info);
+    void SelectedTileTest1Tutorial(TileInfo* info) { SelectedTileTest1(info); }
+    void SelectedTileTest2Tutorial(TileInfo* info) { SelectedTileTest2(info); }
+    void UnSelectedTileForTutorial();
+    void BurstTileForTutorial(TileInfo* info1, TileInfo* info2);
+    void BurstTileForTutorial(TileInfo* info1, bool sound);
+    void DestroyTileForTutorial(TileInfo* info1, TileInfo* info2);
+    engine::Routine UnLockForTutorial(int keyNum);
+    engine::Routine comboCheckerForTutorial();
+    void ComboEffecterForTutorial(TileInfo* tile, int comboCnt);
+    engine::Routine RequestBombExplosion(engine::GameObject* root);
+    engine::Routine BombExplosionForTutorial(engine::GameObject* root);
+    int lessonEffects = 0;  // unpooled effects made for lesson boards
 
     // Shuffles.
     engine::Routine StartTileShuffle();
@@ -277,6 +300,13 @@ public:
     void Post(EVENT_TYPE type);
 
 private:
+    void HitGermPair(TileInfo* info1, TileInfo* info2);
+    engine::Routine RunComboWindow(float* window, float limit);
+    static void LayOutDigits(ComboEffect& effect, int comboCnt, const float (&places)[3][3]);
+    void BuildBoard(engine::GameObject& root, bool lesson);
+    static engine::GameObject* LessonRoot(TileInfo* tile);
+    static bool IsLesson(engine::GameObject* root, const char* name);
+    void ClickLesson(engine::GameObject* root);
     int NewWait();
     std::function<void()> WaitCallback(int wait);
     bool WaitDone(int wait) const;

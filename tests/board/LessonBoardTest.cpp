@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "BoardFixture.h"
+#include "board/MapLoader.h"
+#include "board/MapText.h"
+#include "board/TileManager.h"
+#include "engine/GameObject.h"
+
+namespace volix {
+namespace {
+
+class FakeLesson : public TutorialCtrBase {
+public:
+    int clicks = 0;
+    void ClickTutorial(engine::GameObject*) override { ++clicks; }
+};
+
+class LessonBoardTest : public test::BoardTest {
+protected:
+    FakeLesson* lesson = nullptr;
+    engine::GameObject* list = nullptr;
+
+    void BuildLesson(const char* rootName, const std::vector<std::vector<int>>& rows) {
+        GameData::GetInstance().playState = GameState::PLAY_STATE::PLAY;
+        board = &GetEngine().CreateObject("@TileManager").Add<TileManager>();
+        board->SetServices(&services);
+        board->m_Algorithm->InitMapSize(13, 12);
+        auto result = MapText::Convert(Map(rows), 3, false, false, MapLoader::Instance().m_MapArray);
+        ASSERT_TRUE(result.ok) << result.error;
+        engine::GameObject& root = GetEngine().CreateObject(rootName);
+        lesson = &root.Add<FakeLesson>();
+        board->m_ScriptTutorialCtr = lesson;
+        list = &root.AddChild("TileList_0");
+        board->CreateTileForTutorial(list);
+        StepFrames(1);
+    }
+    void TapLesson(int row, int col) {
+        board->PressLessonTile(board->At(row, col));
+        board->ReleaseLessonTile(board->At(row, col));
+    }
+};
+
+TEST_F(LessonBoardTest, LessonTilesBurstButKeepTheirCells) {
+    BuildLesson("PF_Tutorial_5", {{}, {0, 0, 300, 300}});
+    EXPECT_TRUE(services.flags.isQuestion);
+    EXPECT_EQ(board->m_nRemainCount, 4.0f);
+    TileInfo* first = board->At(1, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->m_bIsTutorial);
+    EXPECT_EQ(first->GetGameObject().Parent(), list);
+    services.flags = ItemOptionFlags{};  // lesson presses do not look at the option flags anyway
+    // Find a joinable pair and take it.
+    std::vector<m_TileGuidePosition> pairs;
+    ListJoinablePairs([this](int r, int c) { return board->At(r, c); }, *board->m_Algorithm, pairs);
+    ASSERT_FALSE(pairs.empty());
+    const auto pair = pairs.front();
+    TapLesson(pair.row, pair.col);
+    EXPECT_EQ(lesson->clicks, 1) << "the first press of lesson 5 advances it";
+    TapLesson(pair.row2, pair.col2);
+    EXPECT_FALSE(board->At(pair.row, pair.col)->IsShown());
+    EXPECT_NE(board->At(pair.row, pair.col), nullptr) << "the cell keeps its tile";
+    EXPECT_FALSE(board->m_Algorithm->IsMoveAble(pair.row, pair.col));
+    EXPECT_EQ(board->m_nRemainCount, 2.0f);
+    EXPECT_EQ(board->comboCount, 1);
+}
+
+TEST_F(LessonBoardTest, FirstLessonKeepsAFailedPairAndAdvances) {
+    BuildLesson("PF_Tutorial_1", {{100, 100, 100, 100}, {0, 100, 0, 100}, {100, 100, 100, 100}});
+    TapLesson(1, 0);
+    TapLesson(1, 2);
+    EXPECT_EQ(lesson->clicks, 1);
+    EXPECT_FALSE(board->At(1, 0)->m_bIsTutorial);
+    EXPECT_EQ(board->m_SelectedTile, nullptr);
+    EXPECT_EQ(services.vibrations, 1);
+}
+
+TEST_F(LessonBoardTest, LessonComboWindowIsThreeSeconds) {
+    BuildLesson("PF_Tutorial_3", {{}, {0, 0, -1, 0, 0, -1, 0, 0}});
+    for (int i = 0; i < 2; ++i) {
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs(
+            [this](int r, int c) {
+                TileInfo* t = board->At(r, c);
+                return t != nullptr && t->IsShown() ? t : nullptr;
+            },
+            *board->m_Algorithm, pairs);
+        ASSERT_FALSE(pairs.empty());
+        TapLesson(pairs.front().row, pairs.front().col);
+        TapLesson(pairs.front().row2, pairs.front().col2);
+        StepSeconds(2.5);
+    }
+    EXPECT_EQ(board->maxComboInThisGame, 2);
+    EXPECT_GE(board->lessonEffects, 5);
+    StepSeconds(3.2);
+    EXPECT_EQ(board->comboCount, 0);
+}
+
+}  // namespace
+}  // namespace volix
