@@ -51,6 +51,14 @@ int RaycastDepth(const engine::GameObject& o) {
     return best;
 }
 
+// A "Camera" under the root moves the view; shaking it shakes the screen.
+engine::Vector3 CameraOffset(const UIRoot* root) {
+    if (!root) return {};
+    const engine::GameObject& ro = root->GetGameObject();
+    const engine::GameObject* camera = ro.Find("Camera");
+    return camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
+}
+
 bool TakesClicks(const engine::GameObject& o) {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
         engine::Component* c = o.ComponentAt(i);
@@ -119,12 +127,7 @@ engine::Vector2 UISystem::WorldToScreen(const engine::GameObject& inTree, engine
     const UIRoot* root = RootOf(inTree);
     const int w = ScreenWidth(), h = ScreenHeight();
     float s = root ? root->PixelScale(w, h) : 1;
-    engine::Vector3 cam{};
-    if (root) {
-        const engine::GameObject& ro = root->GetGameObject();
-        const engine::GameObject* camera = ro.Find("Camera");
-        cam = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
-    }
+    const engine::Vector3 cam = CameraOffset(root);
     return {w / 2.0f + (world.x - cam.x) * s, h / 2.0f - (world.y - cam.y) * s};
 }
 
@@ -132,16 +135,27 @@ engine::Vector3 UISystem::ScreenToWorld(const engine::GameObject& inTree, engine
     const UIRoot* root = RootOf(inTree);
     const int w = ScreenWidth(), h = ScreenHeight();
     float s = root ? root->PixelScale(w, h) : 1;
-    engine::Vector3 cam{};
-    if (root) {
-        const engine::GameObject& ro = root->GetGameObject();
-        const engine::GameObject* camera = ro.Find("Camera");
-        cam = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
-    }
+    const engine::Vector3 cam = CameraOffset(root);
     return {(screen.x - w / 2.0f) / s + cam.x, (h / 2.0f - screen.y) / s + cam.y, 0};
 }
 
-void UISystem::Walk(engine::GameObject& object, Visit& v, bool collectDraw, std::vector<Hit>* hits) {
+void UISystem::WalkRoots(Visit& v, bool draw) {
+    v.width = ScreenWidth();
+    v.height = ScreenHeight();
+    for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
+        if (!root->IsEnabled()) continue;
+        engine::GameObject& ro = root->GetGameObject();
+        v.root = root;
+        v.scale = root->PixelScale(v.width, v.height);
+        v.camera = CameraOffset(root);
+        v.panel = {0, 0, ++v.panelSeq, 0, 0};
+        v.alpha = v.panelAlpha = 1;
+        v.clipped = false;
+        Walk(ro, v, draw);
+    }
+}
+
+void UISystem::Walk(engine::GameObject& object, Visit& v, bool draw) {
     if (!object.ActiveSelf() || object.IsDestroying()) return;
     SortKey panelKey = v.panel;
     float alpha = v.alpha;
@@ -171,7 +185,7 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool collectDraw, std:
     int seq = ++v.seq;
     if (const Widget* w = object.Get<Widget>(); w && w->IsEnabled()) {
         float finalAlpha = v.alpha * w->Alpha();
-        if (collectDraw && finalAlpha > 0.001f) {
+        if (draw && finalAlpha > 0.001f) {
             LocalRect r = w->Rect();
             engine::Vector2 c = r.Center();
             engine::Vector2 at = toScreen(object.LocalToWorld({c.x, c.y, 0}));
@@ -193,7 +207,7 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool collectDraw, std:
         v.alpha = finalAlpha;
     }
 
-    if (hits) {
+    if (!draw) {
         // A panel of alpha 0 takes no taps; a see-through widget with a collider still does.
         if (BoxCollider* col = object.Get<BoxCollider>(); col && col->IsEnabled() && v.panelAlpha > 0.001f) {
             const Button* button = object.Get<Button>();
@@ -211,7 +225,7 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool collectDraw, std:
         }
     }
 
-    for (size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), v, collectDraw, hits);
+    for (size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), v, draw);
 
     v.panel = panelKey;
     v.alpha = alpha;
@@ -239,20 +253,7 @@ const DrawList& UISystem::BuildDrawList() {
     drawList_.height = ScreenHeight();
     drawList_.items.clear();
     Visit v;
-    v.width = drawList_.width;
-    v.height = drawList_.height;
-    for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
-        if (!root->IsEnabled()) continue;
-        engine::GameObject& ro = root->GetGameObject();
-        v.root = root;
-        v.scale = root->PixelScale(v.width, v.height);
-        const engine::GameObject* camera = ro.Find("Camera");
-        v.camera = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
-        v.panel = {0, 0, ++v.panelSeq, 0, 0};
-        v.alpha = v.panelAlpha = 1;
-        v.clipped = false;
-        Walk(ro, v, true, nullptr);
-    }
+    WalkRoots(v, true);
     std::stable_sort(v.entries.begin(), v.entries.end(), [](const Visit::Entry& a, const Visit::Entry& b) {
         return a.key.Tuple() < b.key.Tuple();
     });
@@ -265,20 +266,7 @@ const DrawList& UISystem::BuildDrawList() {
 
 void UISystem::CollectHits(std::vector<Hit>& hits) {
     Visit v;
-    v.width = ScreenWidth();
-    v.height = ScreenHeight();
-    for (UIRoot* root : GetEngine().FindComponents<UIRoot>()) {
-        if (!root->IsEnabled()) continue;
-        engine::GameObject& ro = root->GetGameObject();
-        v.root = root;
-        v.scale = root->PixelScale(v.width, v.height);
-        const engine::GameObject* camera = ro.Find("Camera");
-        v.camera = camera ? camera->WorldPosition() - ro.WorldPosition() : engine::Vector3{};
-        v.panel = {0, 0, ++v.panelSeq, 0, 0};
-        v.alpha = v.panelAlpha = 1;
-        v.clipped = false;
-        Walk(ro, v, false, &hits);
-    }
+    WalkRoots(v, false);
     // Topmost first.
     std::stable_sort(v.hits.begin(), v.hits.end(),
                      [](const auto& a, const auto& b) { return b.first.Tuple() < a.first.Tuple(); });

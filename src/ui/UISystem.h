@@ -88,7 +88,9 @@ private:
         ScreenRect clip;
     };
     struct Visit;
-    void Walk(engine::GameObject& object, Visit& state, bool collectDraw, std::vector<Hit>* hits);
+    // Every widget tree, collecting what to draw or (when not drawing) the tap areas.
+    void WalkRoots(Visit& state, bool draw);
+    void Walk(engine::GameObject& object, Visit& state, bool draw);
     void CollectHits(std::vector<Hit>& hits);
     const UIRoot* RootOf(const engine::GameObject& object) const;
 
