@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     parts.registerScenes = RegisterScenes;
     parts.windowDriver = [](const volix::engine::AppOptions&) { return volix::ui::MakeWindowDriver(); };
     if (screenshot) {
-        parts.offscreenDriver = [path = *screenshot](const volix::engine::AppOptions&) {
-            return volix::ui::MakeScreenshotDriver(path);
+        // Without --frames the picture is taken after two seconds of game time.
+        parts.offscreenDriver = [path = *screenshot](const volix::engine::AppOptions& o) {
+            return volix::ui::MakeScreenshotDriver(path, o.frames.value_or(120));
         };
     }
     return volix::engine::RunProgram(*parsed.options, parts);

@@ -140,7 +140,8 @@ private:
 
 class ScreenshotDriver final : public engine::FrameDriver {
 public:
-    explicit ScreenshotDriver(std::string path) : path_(std::move(path)) {}
+    ScreenshotDriver(std::string path, long long frameLimit)
+        : path_(std::move(path)), frameLimit_(frameLimit) {}
     bool Open(engine::Engine& engine, std::string& error) override {
         (void)engine;
         display_ = Display::OpenOffscreen(Display::kDefaultWidth, Display::kDefaultHeight, error);
@@ -149,7 +150,9 @@ public:
         return true;
     }
     bool RunFrame(engine::Engine& engine) override {
+        if (frames_ >= frameLimit_) return false;
         engine.Tick(engine::HeadlessDriver::kFrameSeconds);
+        ++frames_;
         return true;
     }
     void Close(engine::Engine& engine) override {
@@ -167,6 +170,8 @@ public:
 
 private:
     std::string path_;
+    long long frameLimit_;
+    long long frames_ = 0;
     std::unique_ptr<Display> display_;
 };
 
@@ -182,8 +187,8 @@ std::unique_ptr<engine::FrameDriver> MakeWindowDriver() {
     return std::make_unique<WindowDriver>();
 }
 
-std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path) {
-    return std::make_unique<ScreenshotDriver>(std::move(path));
+std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit) {
+    return std::make_unique<ScreenshotDriver>(std::move(path), frameLimit);
 }
 
 }  // namespace volix::ui

@@ -44,7 +44,7 @@ private:
 // resizable; ticks with real time.
 std::unique_ptr<engine::FrameDriver> MakeWindowDriver();
 // No window: fixed 1/60 s frames drawn offscreen at 540 by 960; the last frame is saved as PNG
-// at the end of the run. Works without a display.
-std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path);
+// at the end of the run, which ends by itself after `frameLimit` frames. Works without a display.
+std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit = 120);
 
 }  // namespace volix::ui
