@@ -116,6 +116,18 @@ TweenHandle AlphaFromTo(GameObject& go, float from, float to, float d) {
     return Make<float>(go, TweenMode::FromTo, from, to, d, GetAlpha, SetAlpha);
 }
 
+TweenHandle AlphaTo(Panel& panel, float to, float d) {
+    return Make<float>(
+        panel.GetGameObject(), TweenMode::To, to, to, d,
+        [](GameObject& o) {
+            Panel* p = o.Get<Panel>();
+            return p ? p->Alpha() : 1.0f;
+        },
+        [](GameObject& o, const float& a) {
+            if (Panel* p = o.Get<Panel>()) p->SetAlpha(a);
+        });
+}
+
 TweenHandle ColorTo(GameObject& go, const Color& to, float d) {
     return Make<Color>(go, TweenMode::To, to, to, d, GetColor, SetColor);
 }

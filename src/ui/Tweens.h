@@ -6,6 +6,7 @@
 #include "engine/Vector.h"
 #include "ui/Color.h"
 #include "ui/Tween.h"
+#include "ui/Widget.h"
 
 namespace volix::ui {
 
@@ -27,8 +28,11 @@ TweenHandle RotateTo(engine::GameObject& go, float degrees, float duration);
 TweenHandle RotateFromTo(engine::GameObject& go, float from, float to, float duration);
 TweenHandle RotateBy(engine::GameObject& go, float degrees, float duration);
 
+// On the object's widget, or its panel when it has no widget.
 TweenHandle AlphaTo(engine::GameObject& go, float to, float duration);
 TweenHandle AlphaFromTo(engine::GameObject& go, float from, float to, float duration);
+// On the panel itself, for objects that carry a panel and a widget.
+TweenHandle AlphaTo(Panel& panel, float to, float duration);
 
 TweenHandle ColorTo(engine::GameObject& go, const Color& to, float duration);
 TweenHandle ColorFromTo(engine::GameObject& go, const Color& from, const Color& to, float duration);

@@ -37,11 +37,14 @@ TEST_F(UiTest, AlphaAndColorTweensReachWidgetAndPanel) {
     Panel& panel = p.Add<Panel>();
     AlphaTo(w, 0, 0.5f);
     AlphaFromTo(p, 1, 0.2f, 1);
+    Panel& both = w.Add<Panel>();
+    AlphaTo(both, 0.5f, 0.5f);
     ColorTo(w, Color::Bytes(255, 0, 0, 0), 0.5f);
     StepFrames(30);
     EXPECT_NEAR(s.GetColor().g, 0, 1e-4);
     EXPECT_NEAR(s.Alpha(), 0, 1e-4);
     EXPECT_NEAR(panel.Alpha(), 0.6f, 1e-3);
+    EXPECT_NEAR(both.Alpha(), 0.5f, 1e-4);
 }
 
 TEST_F(UiTest, TweenOnDestroyedObjectStopsQuietly) {
