@@ -606,3 +606,53 @@ TEST_F(BoardTest, EffectsComeFromPoolsAndThePathLineSitsOnCellBorders) {
 
 }  // namespace
 }  // namespace volix
+
+namespace volix {
+namespace {
+
+// Every kind on one board; the germs die or the bowls go, whichever comes first, and the stage is won.
+const std::vector<std::vector<int>> kEveryKind = {
+    {},
+    {0, 0, 200, 200, 300, 300, 1000, 1000, -1, 100, -1, 101},
+    {},
+    {500, -1, 500, -1, 400, -1, 600, -1, 600, -1, 800, 800},
+    {},
+    {},
+    {-1, -1, 900, -1, -1, -1, -1, -1, -1, 900, -1, -1},
+    {},
+    {},
+    {-1, 700, -1, -1, -1, -1, -1, -1, -1, -1, 700, -1},
+};
+
+TEST_F(BoardTest, EveryKindOnOneBoardPlaysToAClear) {
+    StartStage(Map(kEveryKind), 3, 60.0f, 30.0f, 15.0f);
+    HoldClock();
+    PlayToEnd();
+    ASSERT_TRUE(board->result.cleared);
+    const bool germsDead = board->germTileList[0]->m_nHealth <= 0 && board->germTileList[1]->m_nHealth <= 0;
+    const bool bowlsGone = !board->bowlTileList[0]->IsShown() && !board->bowlTileList[1]->IsShown();
+    EXPECT_TRUE(germsDead || bowlsGone);
+    ASSERT_EQ(services.clears.size(), 1u);
+    EXPECT_EQ(services.clears[0].stars, 3);
+    // N = 156 + 2 * 2 for the two 900 germs: 5 * 100000 * 1.5^(1/160) = 501268.7; / 100 = 5012.
+    EXPECT_EQ(services.clears[0].score, 5012);
+    EXPECT_EQ(services.clears[0].bonus, 5012);
+}
+
+TEST_F(BoardTest, WorldRankClearReportsTheRawScore) {
+    services.rankPlay = true;
+    StartStage(Map({{}, {0, 0}}), 3, 60.0f);
+    EXPECT_FALSE(board->goBarStarActive[0]);
+    HoldClock();
+    Tap(1, 0);
+    Tap(1, 1);
+    StepSeconds(2.0);
+    ASSERT_TRUE(board->result.cleared);
+    // N = 156: the raw 5 * 100000 * 1.5^(1/156), not divided by 100.
+    EXPECT_EQ(board->result.clearScore, 501301);
+    EXPECT_TRUE(services.clears.empty());
+    EXPECT_TRUE(services.finishes.empty()) << "world-rank play writes no stage result";
+}
+
+}  // namespace
+}  // namespace volix
