@@ -35,7 +35,7 @@ Routine GameDataManager::MapLoader(std::string name, std::function<void()> OnMap
     // The map request retries at once, without the restart's pause.
     call.retry = [this, name, OnMapLoaderFinish] { StartRoutine(MapLoader(name, OnMapLoaderFinish)); };
     co_await Send(call);
-    if (call.status != CallStatus::Pending) engine::LogInfo("map request: " + call.url);
+    if (!call.url.empty()) engine::LogInfo("map request: " + call.url);
     if (!call.Replied()) co_return;
     const auto table = call.reply.find("data1");
     if (table == call.reply.end() || !table->is_array()) {
