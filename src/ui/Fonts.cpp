@@ -15,7 +15,12 @@ namespace volix::ui {
 namespace {
 
 struct FontCache {
-    std::map<std::pair<int, int>, TTF_Font*> open;
+    struct Open {
+        TTF_Font* font = nullptr;
+        long long lastUsed = 0;
+    };
+    std::map<std::pair<int, int>, Open> open;
+    long long uses = 0;
     bool initTried = false;
     bool ready = false;
     bool missingLogged = false;
@@ -23,7 +28,7 @@ struct FontCache {
 
     ~FontCache() { Close(); }
     void Close() {
-        for (auto& [key, font] : open) TTF_CloseFont(font);
+        for (auto& [key, entry] : open) TTF_CloseFont(entry.font);
         open.clear();
         if (ready) TTF_Quit();
         ready = false;
@@ -63,7 +68,10 @@ _TTF_Font* Fonts::Get(int pixelSize, int outline) {
     if (!c.ready) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
     auto key = std::make_pair(pixelSize, outline);
-    if (auto it = c.open.find(key); it != c.open.end()) return it->second;
+    if (auto it = c.open.find(key); it != c.open.end()) {
+        it->second.lastUsed = ++c.uses;
+        return it->second.font;
+    }
     TTF_Font* font = TTF_OpenFont(Path().c_str(), pixelSize);
     if (!font) {
         if (!c.missingLogged)
@@ -72,7 +80,7 @@ _TTF_Font* Fonts::Get(int pixelSize, int outline) {
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    c.open.emplace(key, font);
+    c.open.emplace(key, FontCache::Open{font, ++c.uses});
     return font;
 }
 
@@ -101,6 +109,22 @@ float Fonts::LineHeight(float pixelSize) {
 
 void Fonts::CloseAll() {
     Cache().Close();
+}
+
+void Fonts::Trim(size_t keep) {
+    FontCache& c = Cache();
+    while (c.open.size() > keep) {
+        auto oldest = c.open.begin();
+        for (auto it = c.open.begin(); it != c.open.end(); ++it) {
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        TTF_CloseFont(oldest->second.font);
+        c.open.erase(oldest);
+    }
+}
+
+size_t Fonts::OpenCount() {
+    return Cache().open.size();
 }
 
 }  // namespace volix::ui

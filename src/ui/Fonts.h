@@ -18,6 +18,10 @@ public:
     static bool Available();
     static const std::string& Path();
     static void CloseAll();
+    // Closes the least recently used sizes beyond `keep` (zooming text opens many sizes). Call
+    // between frames, never while holding a font.
+    static void Trim(size_t keep);
+    static size_t OpenCount();
 };
 
 }  // namespace volix::ui

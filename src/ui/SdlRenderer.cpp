@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kCacheSoftLimit = 384;
 constexpr long long kCacheMaxAge = 90;
+constexpr size_t kFontsKept = 32;
 
 SDL_Color ToSdl(const Color& c) {
     return {c.R8(), c.G8(), c.B8(), c.A8()};
@@ -370,6 +371,7 @@ void SdlRenderer::DrawBoxItem(const DrawItem& item) {
 
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
+    Fonts::Trim(kFontsKept);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(), 255);
     SDL_RenderClear(renderer_);
@@ -413,6 +415,14 @@ void SdlRenderer::Evict() {
             ++it;
         }
     }
+}
+
+uint32_t SdlRenderer::PixelAt(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+    SDL_LockSurface(surface_);
+    uint32_t p = static_cast<const uint32_t*>(surface_->pixels)[y * (surface_->pitch / 4) + x];
+    SDL_UnlockSurface(surface_);
+    return p & 0xFFFFFF;
 }
 
 bool SdlRenderer::SavePng(const std::string& path, std::string& error) {

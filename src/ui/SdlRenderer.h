@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ public:
     bool SavePng(const std::string& path, std::string& error) override;
 
     SDL_Window* NativeWindow() const { return window_; }
+    // The colour of a drawn pixel of an offscreen target as 0xRRGGBB (0 for a window).
+    uint32_t PixelAt(int x, int y) const;
     size_t CachedTextures() const { return cache_.size(); }
 
 private:
