@@ -18,6 +18,7 @@ Engine& Component::GetEngine() const {
 }
 
 void Component::SetEnabled(bool enabled) {
+    ++enableRequests_;
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (owner_ != nullptr) owner_->engine_->SyncComponent(*this);

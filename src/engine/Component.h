@@ -31,6 +31,9 @@ public:
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Calls of SetEnabled so far, also those that changed nothing: whoever switches a component
+    // off for a while can tell whether someone else switched it meanwhile.
+    unsigned EnableRequests() const { return enableRequests_; }
 
     // Runs the routine's first segment at once. On an inactive object the routine is not started.
     RoutineHandle StartRoutine(Routine routine);
@@ -58,6 +61,7 @@ private:
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    unsigned enableRequests_ = 0;
     bool activeNotified_ = false;  // OnActivate delivered and not yet matched by OnDeactivate
     bool started_ = false;
     bool destroying_ = false;

@@ -94,6 +94,16 @@ TEST_F(ComponentTest, DisablingAComponentStopsItsUpdatesOnly) {
     EXPECT_FALSE(a.IsActiveAndEnabled());
 }
 
+TEST_F(ComponentTest, EveryEnableRequestCountsEvenWhenItChangesNothing) {
+    Component& c = GetEngine().CreateObject("Object").Add<Component>();
+    EXPECT_EQ(c.EnableRequests(), 0u);
+    c.SetEnabled(false);
+    c.SetEnabled(false);
+    EXPECT_EQ(c.EnableRequests(), 2u);
+    c.SetEnabled(true);
+    EXPECT_EQ(c.EnableRequests(), 3u);
+}
+
 TEST_F(ComponentTest, ComponentsMadeDuringAFrameStartInTheNext) {
     class Spawner : public Component {
     public:
