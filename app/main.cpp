@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PopupShowcase.h"
 #include "engine/Engine.h"
 #include "engine/Program.h"
 #include "ui/Display.h"
@@ -16,6 +17,7 @@ void RegisterScenes(volix::engine::Engine& engine) {
     // The title scene's builder replaces this empty one.
     engine.RegisterScene("StartScene", [](volix::engine::Engine&) {});
     volix::ui::RegisterShowcaseScene(engine);
+    volix::RegisterPopupShowcaseScene(engine);
 }
 
 // Takes "--screenshot FILE" (or "--screenshot=FILE") out of the arguments; the rest go to the

@@ -72,13 +72,6 @@ void PopUpManager::OnCreate() {
     GetGameObject().KeepAcrossScenes();
 }
 
-template <class Row>
-const std::vector<Row>& PopUpManager::List(const std::vector<Row>* (PopupData::*get)() const) const {
-    static const std::vector<Row> kNone;
-    const std::vector<Row>* rows = data ? (data.get()->*get)() : nullptr;
-    return rows != nullptr ? *rows : kNone;
-}
-
 GameObject& PopUpManager::CenterPanel() {
     if (hooks.centerPanel) {
         if (GameObject* panel = hooks.centerPanel()) return *panel;

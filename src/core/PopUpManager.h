@@ -151,8 +151,13 @@ private:
     void FillCharacterCard(engine::GameObject& popup, int characterId);
     void FillOptionSlot(engine::GameObject& slot, int optionId, int level);
     std::string CharacterAtlas(int characterId) const;
+    // A data list, empty while the data or the list is missing.
     template <class Row>
-    const std::vector<Row>& List(const std::vector<Row>* (PopupData::*get)() const) const;
+    const std::vector<Row>& List(const std::vector<Row>* (PopupData::*get)() const) const {
+        static const std::vector<Row> kNone;
+        const std::vector<Row>* rows = data ? (data.get()->*get)() : nullptr;
+        return rows != nullptr ? *rows : kNone;
+    }
 
     engine::Handle<engine::GameObject> ownRoot_;
     engine::RoutineHandle reveal_;

@@ -8,6 +8,7 @@
 #include "core/EventManager.h"
 #include "core/Message.h"
 #include "core/PopUpManager.h"
+#include "core/SoundManager.h"
 #include "engine/Log.h"
 #include "support/EngineTest.h"
 #include "ui/Controls.h"
@@ -255,6 +256,185 @@ TEST_F(PopupTest, APopupStaysAcrossASceneLoad) {
     EXPECT_EQ(pops, 1);
     StepSeconds(0.3);
     EXPECT_EQ(Shown(), nullptr);
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+class RewardPopupTest : public PopupTest {
+public:
+    RewardPopupTest() {
+        r_currency gold;
+        gold._currency_id(4110101);
+        gold._target_currency_name("골드");
+        r_currency named;
+        named._currency_id(4310301);
+        named._target_currency_name("스타터 패키지");
+        r_currency piece;
+        piece._currency_id(1211003);
+        piece._target_currency_name("조각");
+        data->currency = {gold, named, piece};
+        r_character_norm c;
+        c._character_id(1111003);
+        c._piece_id(1211003);
+        c._character_grade(4);
+        data->characters = {c};
+    }
+    ui::Sprite& SpriteOf(std::string_view path) { return *At(path).Get<ui::Sprite>(); }
+};
+
+TEST_F(RewardPopupTest, CurrencyRewardShowsItsCostLabelAndRevealsThePanel) {
+    ASSERT_TRUE(Popups().PopUp_RewarConfirm("보상", "받았어요", popup_reward(4110101, 1500),
+                                            PopUpManager::POPUP_STATE::NORMAL, Note("go")));
+    EXPECT_EQ(Shown()->Layer(), PopUpManager::kRewardLayer);
+    EXPECT_EQ(Shown()->Get<ui::Panel>()->Depth(), 999);
+    EXPECT_EQ(Text("Panel/Label"), "보상");
+    EXPECT_EQ(Text("Panel/Background/Label"), "받았어요");
+    EXPECT_EQ(Text("Panel/Background/CostLabel"), "[ffea00]골드 1,500개[-]");
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG/Icon").SpriteName(), "4110101");
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG/Icon").AtlasName(), "Currency");
+    EXPECT_FALSE(At("Panel/Background/RewardBG/PieceSprite").ActiveSelf());
+    EXPECT_FALSE(At("Panel/Background/Grid").ActiveSelf());
+    EXPECT_FLOAT_EQ(At("Panel/Background/RewardBG/Icon").LocalScale().x, 1.0f);
+
+    // The show: only the dimmer at first, the panel springs open about 1.4 s after the ask.
+    EXPECT_FLOAT_EQ(At("Panel").LocalScale().x, 0.0f);
+    EXPECT_TRUE(Popups().IsRevealRunning());
+    StepSeconds(1.0);
+    EXPECT_LT(At("Panel").LocalScale().x, 0.5f);
+    StepSeconds(0.5);
+    EXPECT_NEAR(At("Panel").LocalScale().x, 1.0f, 1e-3f);
+    EXPECT_FALSE(Popups().IsRevealRunning());
+    EXPECT_EQ(SoundManager::Instance().PlayedClips().back(), "Audio/8200003");
+    Press("Panel/GoButton");
+    EXPECT_EQ(trace.back(), "go:GoButton");
+}
+
+TEST_F(RewardPopupTest, PieceShowsItsCharacterWithThePieceMarkAndNamedRewardShowsNoAmount) {
+    ASSERT_TRUE(Popups().PopUp_RewarConfirm("t", "m", popup_reward(1211003, 2),
+                                            PopUpManager::POPUP_STATE::STARSHOP_ITEM, nullptr));
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG/Icon").SpriteName(), "1111003");
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG/Icon").AtlasName(), "Character");
+    EXPECT_TRUE(At("Panel/Background/RewardBG/PieceSprite").ActiveSelf());
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG/PieceSprite").SpriteName(), "piece_4");
+    EXPECT_FLOAT_EQ(At("Panel/Background/RewardBG/Icon").LocalScale().x, 0.7f);
+    Popups().DestroyAllPopUp();
+
+    ASSERT_TRUE(Popups().PopUp_RewarConfirm("t", "m", popup_reward(4310301, 1),
+                                            PopUpManager::POPUP_STATE::COLLECTION, nullptr));
+    EXPECT_EQ(Text("Panel/Background/CostLabel"), "[ffea00]스타터 패키지");
+    EXPECT_FLOAT_EQ(At("Panel/Background/RewardBG/Icon").LocalScale().x, 0.7f);
+    EXPECT_FALSE(Popups().PopUp_RewarConfirm("t", "m", popup_reward(1, 1),
+                                             static_cast<PopUpManager::POPUP_STATE>(7), nullptr));
+}
+
+TEST_F(RewardPopupTest, BackKeyDuringTheRevealEndsTheShowAndNothingTouchesTheGonePopup) {
+    Popups().PopUp_RewarConfirm("t", "m", popup_reward(4110101, 5), PopUpManager::POPUP_STATE::NORMAL,
+                                Note("go"));
+    StepSeconds(0.3);
+    Back();
+    EXPECT_EQ(trace.back(), "go:GoButton");
+    EXPECT_FALSE(Popups().IsRevealRunning());
+    StepSeconds(2);
+    EXPECT_EQ(Shown(), nullptr);
+
+    // Destroyed outright in the middle of the rise.
+    Popups().PopUp_RewarConfirm("t", "m", popup_reward(4110101, 5), PopUpManager::POPUP_STATE::NORMAL,
+                                nullptr);
+    StepSeconds(0.8);
+    Popups().DestroyAllPopUp();
+    StepSeconds(2);
+    EXPECT_FALSE(Popups().IsRevealRunning());
+}
+
+TEST_F(RewardPopupTest, CharacterCardFillsItsSlotsAndHidesEmptyOnes) {
+    r_character_skill play;
+    play._skill_id(301);
+    play._skill_name("점수");
+    play._skill_type(2);
+    play._calculation_type(2);
+    auto values = play._skill_value();
+    values[3] = 12.5f;
+    play._skill_value(values);
+    r_character_skill bonus = play;
+    bonus._skill_id(302);
+    bonus._skill_name("시간");
+    bonus._skill_type(1);
+    bonus._calculation_type(4);
+    data->skills = {play, bonus};
+    p_character_info owned;
+    owned._character_id(1111003);
+    owned._character_level(3);
+    owned._character_grade(3);
+    owned._character_name("하늘");
+    owned._character_option1(301);
+    owned._character_option3(302);
+    owned._sub_option2(301);
+    data->owned = {owned};
+
+    ASSERT_TRUE(Popups().PopUp_RewarConfirm("", "", popup_reward(1111003, 1),
+                                            PopUpManager::POPUP_STATE::STARSHOP_CHAR, nullptr));
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG").SpriteName(), "character_frame_3");
+    EXPECT_EQ(SpriteOf("Panel/Background/RewardBG/CharacterGrade").SpriteName(), "3");
+    EXPECT_EQ(Text("Panel/Background/RewardBG/Level"), "Lv. 3");
+    EXPECT_EQ(Text("Panel/Background/RewardBG/Name/Label"), "하늘");
+    const bool mainShown[] = {true, false, true, false, false};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(At("Panel/Background/MainSlot/Option_" + std::to_string(k + 1)).ActiveSelf(), mainShown[k])
+            << k;
+    }
+    EXPECT_FALSE(At("Panel/Background/SubSlot/Option_1").ActiveSelf());
+    EXPECT_TRUE(At("Panel/Background/SubSlot/Option_2").ActiveSelf());
+    EXPECT_EQ(Text("Panel/Background/MainSlot/Option_1/Label"), "점수[00FECC] +12.5%");
+    EXPECT_EQ(Text("Panel/Background/MainSlot/Option_1/BonusBG/Label"), "Play");
+    EXPECT_EQ(SpriteOf("Panel/Background/MainSlot/Option_3/BonusBG").SpriteName(), "bonus_icon");
+    EXPECT_EQ(Text("Panel/Background/MainSlot/Option_3/BonusBG/Label"), "Bonus");
+}
+
+TEST_F(RewardPopupTest, PackageOfFiveCellsIsLaidOutByHand) {
+    std::vector<popup_reward> rewards;
+    for (int i = 0; i < 5; ++i) rewards.emplace_back(4110101 + i, 10 * (i + 1));
+    ASSERT_TRUE(Popups().PopUp_PackageConfirm("패키지", rewards, nullptr));
+    EXPECT_EQ(Text("Panel/Label"), "패키지");
+    EXPECT_FALSE(At("Panel/Background/RewardBG").ActiveSelf());
+    GameObject& grid = At("Panel/Background/Grid");
+    ASSERT_EQ(grid.ChildCount(), 5u);
+    const engine::Vector3 expected[] = {{-170, 90, 0}, {0, 90, 0}, {170, 90, 0}, {-85, -90, 0}, {85, -90, 0}};
+    StepFrames(2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(grid.Child(i)->LocalPosition(), expected[i]) << i;
+    EXPECT_EQ(grid.Child(4)->Find("Label")->Get<ui::Label>()->Text(), "50");
+    EXPECT_EQ(Popups().buttonClose.Get(), &At("Panel/GoButton"));
+}
+
+TEST_F(RewardPopupTest, CollectionBuffPopupCountsAndListsTheRows) {
+    auto buff = [](int kind, int level, int condition) {
+        r_buff b;
+        b._buff_kind(kind);
+        b._buff_level(level);
+        b._buff_condition(condition);
+        b._buff_name("버프" + std::to_string(kind));
+        return b;
+    };
+    data->buffs = {buff(1, 1, 1), buff(1, 2, 2), buff(2, 1, 5)};
+    p_character_info made;
+    made._character_level(1);
+    p_character_info piecesOnly;
+    data->owned = {made, made, piecesOnly};
+    std::vector<std::string> rows;
+    Popups().hooks.initBuffRow = [&](GameObject& row, const r_buff&, BUFF_STATE state, bool isNew) {
+        rows.push_back(row.Name() + "=" + std::to_string(static_cast<int>(state)) + (isNew ? "!" : ""));
+    };
+    ASSERT_TRUE(Popups().PopUp_CollectionBuffUp(Note("go")));
+    EXPECT_EQ(Text("Panel/CharacterBG/Label"), "[FFEF3B]2[-]/1");
+    EXPECT_EQ(rows, (std::vector<std::string>{"버프1/2=0", "버프2/1=3"}));
+    EXPECT_FLOAT_EQ(Shown()->LocalScale().x, 0.2f);
+    StepSeconds(0.4);
+    EXPECT_NEAR(Shown()->LocalScale().x, 1.0f, 1e-4f);
+    Press("Panel/GoButton");
+    EXPECT_EQ(trace.back(), "go:GoButton");
 }
 
 }  // namespace
