@@ -243,6 +243,16 @@ TEST_F(PopupTest, StampShowsTheLandmarkOfTheCity) {
     EXPECT_EQ(At("Sprite").Get<ui::Sprite>()->SpriteName(), "hongkong_mini");
 }
 
+TEST_F(PopupTest, ASecondServiceRemovesItselfAndTheFirstStays) {
+    PopUpManager& first = Popups();
+    GameObject& other = GetEngine().CreateObject("Another");
+    other.Add<PopUpManager>();
+    StepFrames(1);
+    EXPECT_EQ(other.Get<PopUpManager>(), nullptr);
+    EXPECT_EQ(&PopUpManager::Instance(), &first);
+    EXPECT_TRUE(first.GetGameObject().KeepsAcrossScenes());
+}
+
 TEST_F(PopupTest, APopupStaysAcrossASceneLoad) {
     GetEngine().RegisterScene("MainScene", [](engine::Engine&) {});
     int pops = 0;

@@ -225,6 +225,16 @@ TEST_F(SoundTest, ServiceOutlivesSceneLoadsAndRegistersOnEachNewBus) {
     EXPECT_FALSE(sound.audioSource_Bgm->isPlaying());
 }
 
+TEST_F(SoundTest, InitClearsTheMusicObjectsChildren) {
+    SoundManager& sound = Sound();
+    GetEngine().CreateObject("Leftover", sound.bgm.Get());
+    sound.Init();
+    StepFrames(1);
+    EXPECT_EQ(sound.bgm->ChildCount(), 0u);
+    EXPECT_NE(sound.audioSource_Bgm, nullptr);
+    EXPECT_EQ(EventManager::Ins().ListenerCount(EVENT_TYPE::CLICK_PAUSE), 1u);
+}
+
 TEST(AudioMix, SourcesAddUpLoopsWrapAndTheSumIsClamped) {
     AudioClip clip{"c", {0.25f, 0.5f, 0.75f}};
     // Components used as plain voices, never attached to an object.
