@@ -6,6 +6,8 @@
 #include "board/TileKinds.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "ui/Label.h"
+#include "ui/Sprite.h"
 
 namespace volix {
 namespace {
@@ -27,6 +29,55 @@ std::string WholeSeconds(float seconds) {
 
 bool TileInfo::IsShown() const {
     return GetGameObject().ActiveSelf();
+}
+
+void TileInfo::OnLateUpdate() {
+    engine::GameObject& self = GetGameObject();
+    engine::GameObject* normal = self.Find("NormalState");
+    engine::GameObject* reverse = self.Find("ReverseState");
+    if (normal == nullptr || reverse == nullptr) return;  // a bare view (tests, tools) keeps only its state
+    normal->SetActive(normalStateShown);
+    reverse->SetActive(!normalStateShown);
+    if (engine::GameObject* flipObject = reverse->Find("Reverse")) {
+        if (auto* flip = flipObject->Get<ui::Sprite>()) {
+            flip->SetSpriteName(flipSprite);
+            flip->SetDepth(coverDepth);
+        }
+    }
+    if (engine::GameObject* bg = normal->Find("Background")) {
+        bg->SetActive(backgroundShown);
+        bg->SetLocalScale({backgroundScale, backgroundScale, 1});
+        if (auto* sprite = bg->Get<ui::Sprite>()) sprite->SetDepth(bgDepth);
+    }
+    if (engine::GameObject* icon = normal->Find("SpriteBurstTile")) {
+        icon->SetActive(iconShown);
+        icon->SetLocalPosition({iconX, iconY, 0});
+        icon->SetLocalScale({iconScale, iconScale, 1});
+        if (auto* sprite = icon->Get<ui::Sprite>()) {
+            sprite->SetSpriteName(iconSprite);
+            sprite->SetDepth(iconDepth);
+            sprite->SetAlpha(iconAlpha);
+        }
+        if (engine::GameObject* timer = icon->Find("Timer")) {
+            timer->SetActive(timerShown);
+            if (auto* label = timer->Get<ui::Label>()) {
+                label->SetText(timerText);
+                label->SetDepth(timerDepth);
+            }
+        }
+        if (engine::GameObject* hp = icon->Find("HP")) {
+            hp->SetActive(hpShown);
+            if (auto* bar = hp->Get<ui::Sprite>()) bar->SetFillAmount(hpFill);
+        }
+    }
+    if (engine::GameObject* cover = normal->Find("Obstacle")) {
+        cover->SetActive(coverShown);
+        if (auto* sprite = cover->Get<ui::Sprite>()) {
+            sprite->SetSpriteName(coverSprite);
+            sprite->SetAlpha(coverAlpha);
+            sprite->SetDepth(coverDepth);
+        }
+    }
 }
 
 void TileInfo::Init(const Tile& tile) {

@@ -94,6 +94,11 @@ public:
 
     bool IsShown() const;
 
+    // Mirrors the look onto the view's widgets when the tile template provides them:
+    // "NormalState/Background", "NormalState/SpriteBurstTile" (the icon, with "Timer" and "HP"),
+    // "NormalState/Obstacle" (the cover) and "ReverseState/Reverse" (the flip sprite).
+    void OnLateUpdate() override;
+
 private:
     void SetUpBomb();
     void AttachIce();

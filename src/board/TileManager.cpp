@@ -368,7 +368,9 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
                 continue;
             }
             if (lesson) tile->m_bIsTutorial = true;
-            engine::GameObject& object = root.AddChild(std::to_string(r) + "-" + std::to_string(c));
+            engine::GameObject& object =
+                m_PrefabTile ? ui::Instantiate(*m_PrefabTile, &root) : root.AddChild("");
+            object.SetName(std::to_string(r) + "-" + std::to_string(c));
             object.SetLocalPosition(
                 {static_cast<float>(Constants::TileX(c)), static_cast<float>(Constants::TileY(r)), 0});
             TileInfo& view = object.Add<TileInfo>();

@@ -20,6 +20,7 @@
 #include "engine/Component.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "ui/Prefab.h"
 
 namespace volix {
 
@@ -61,6 +62,8 @@ public:
     bool isTimerStart = false;
     engine::GameObject* m_RootMap = nullptr;
     engine::GameObject* m_RootEffect = nullptr;
+    // The tile template; without one each view is a bare object that keeps its look as state.
+    std::shared_ptr<const ui::Prefab> m_PrefabTile;
     std::vector<TileExploEffect*> exploPoolList;
     std::array<std::vector<BurstLine*>, 2> burstLineList;
     std::vector<ComboEffect*> comboEffectList;

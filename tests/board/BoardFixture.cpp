@@ -29,6 +29,7 @@ void BoardTest::StartStage(const std::string& mapText, int blockCount, float cle
     engine::GameObject& object = GetEngine().CreateObject("@TileManager");
     board = &object.Add<TileManager>();
     board->SetServices(&services);
+    board->m_PrefabTile = tilePrefab;
     auto& bus = EventManager::Ins();
     for (int e = 1; e < kEventTypeCount; ++e)
         bus.AddListener(static_cast<EVENT_TYPE>(e),

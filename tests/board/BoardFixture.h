@@ -9,6 +9,7 @@
 #include "board/TileManager.h"
 #include "core/EventManager.h"
 #include "support/EngineTest.h"
+#include "ui/Prefab.h"
 
 namespace volix::test {
 
@@ -121,6 +122,7 @@ protected:
     FakeBoardServices services;
     TileManager* board = nullptr;
     std::vector<EVENT_TYPE> events;
+    std::shared_ptr<const ui::Prefab> tilePrefab;  // given to the board before it builds
 
     // Map text from 13 rows of 12 codes each.
     static std::string Map(const std::vector<std::vector<int>>& rows);

@@ -5,6 +5,8 @@
 #include "board/TileManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "ui/Label.h"
+#include "ui/Sprite.h"
 
 namespace volix {
 namespace {
@@ -652,6 +654,49 @@ TEST_F(BoardTest, WorldRankClearReportsTheRawScore) {
     EXPECT_EQ(board->result.clearScore, 501301);
     EXPECT_TRUE(services.clears.empty());
     EXPECT_TRUE(services.finishes.empty()) << "world-rank play writes no stage result";
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+constexpr const char* kTilePrefab = R"({
+  "name": "PF_Tile",
+  "children": [
+    {"name": "NormalState", "children": [
+      {"name": "Background", "sprite": {"sprite": "tile_bg"}},
+      {"name": "SpriteBurstTile", "sprite": {"sprite": ""}, "children": [
+        {"name": "Timer", "label": {"text": ""}},
+        {"name": "HP", "sprite": {"sprite": "hp"}}]},
+      {"name": "Obstacle", "sprite": {"sprite": ""}}]},
+    {"name": "ReverseState", "children": [{"name": "Reverse", "sprite": {"sprite": "Tile_back_1"}}]}
+  ]
+})";
+
+TEST_F(BoardTest, TileTemplateWidgetsFollowTheTileLook) {
+    std::string error;
+    tilePrefab = ui::Prefab::Parse(kTilePrefab, "PF_Tile.json", error);
+    ASSERT_TRUE(tilePrefab) << error;
+    StartStage(Map({{}, {300, 300, 800, 800}}), 3, 120.0f);
+    StepFrames(1);
+    TileInfo* question = board->At(1, 0);
+    engine::GameObject& view = question->GetGameObject();
+    EXPECT_EQ(view.Name(), "1-0");
+    auto* icon = view.Find("NormalState/SpriteBurstTile")->Get<ui::Sprite>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->SpriteName(), question->iconSprite);
+    EXPECT_TRUE(view.Find("NormalState/Obstacle")->ActiveSelf());
+    EXPECT_EQ(view.Find("NormalState/Obstacle")->Get<ui::Sprite>()->SpriteName(), "300");
+    auto* timer =
+        board->At(1, 2)->GetGameObject().Find("NormalState/SpriteBurstTile/Timer")->Get<ui::Label>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Text(), board->At(1, 2)->timerText);
+    question->TileClose(true);
+    StepFrames(1);
+    EXPECT_FALSE(view.Find("NormalState")->ActiveSelf());
+    EXPECT_TRUE(view.Find("ReverseState")->ActiveSelf());
 }
 
 }  // namespace
