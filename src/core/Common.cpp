@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Singleton.h"
 #include "platform/WebRequest.h"
+#include "ui/Widget.h"
 
 namespace volix {
 
@@ -88,6 +89,16 @@ Common::ScreenFit Common::ScreenFitFor(int widthPixels, int heightPixels) {
     const float ratio =
         widthPixels > 0 ? static_cast<float>(heightPixels) / static_cast<float>(widthPixels) : 0.0f;
     return ratio >= 1.7f ? ScreenFit{true, false} : ScreenFit{false, true};
+}
+
+void Common::SetScreenResolutionConvertScale(engine::GameObject& goRoot) {
+    auto* root = goRoot.Get<ui::UIRoot>();
+    auto* engine = engine::Engine::Current();
+    if (root == nullptr || engine == nullptr) return;
+    const auto& screen = engine->GetScreen();
+    const ScreenFit fit = ScreenFitFor(screen.width, screen.height);
+    root->fitWidth = fit.fitWidth;
+    root->fitHeight = fit.fitHeight;
 }
 
 CipherResult Common::EncryptPacket(std::string_view aTargetString) {

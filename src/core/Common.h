@@ -41,6 +41,9 @@ public:
         bool fitHeight = false;
     };
     static ScreenFit ScreenFitFor(int widthPixels, int heightPixels);
+    // Applies the rule for the running engine's screen to the UI root on `goRoot`; an object
+    // without a UI root is left alone.
+    static void SetScreenResolutionConvertScale(engine::GameObject& goRoot);
 
     // The codecs with the configuration record's keys; a failure carries its reason.
     static CipherResult EncryptPacket(std::string_view aTargetString);

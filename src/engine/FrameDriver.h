@@ -20,7 +20,12 @@ public:
     }
     // One frame; false when the player closed the window.
     virtual bool RunFrame(Engine& engine) = 0;
-    virtual void Close(Engine& engine) { (void)engine; }
+    // After the last frame; false makes the program fail with the reason in `error`.
+    virtual bool Close(Engine& engine, std::string& error) {
+        (void)engine;
+        (void)error;
+        return true;
+    }
 };
 
 // Fixed 1/60 s frames. Paced, it also waits out each frame's real length, so a run without a

@@ -140,10 +140,11 @@ int RunProgram(const AppOptions& options, const ProgramParts& parts) {
         ++frame;
     }
     engine.SendAppQuit();
-    driver->Close(engine);
+    const bool closed = driver->Close(engine, error);
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     LogInfo("ran " + std::to_string(frame) + " frames");
+    if (!closed) return Fail(error);
     return 0;
 }
 

@@ -127,10 +127,12 @@ public:
         if (spent < frame) std::this_thread::sleep_for(frame - spent);
         return true;
     }
-    void Close(engine::Engine& engine) override {
+    bool Close(engine::Engine& engine, std::string& error) override {
         (void)engine;
+        (void)error;
         if (display_) display_->Detach();
         display_.reset();
+        return true;
     }
 
 private:
@@ -155,17 +157,14 @@ public:
         ++frames_;
         return true;
     }
-    void Close(engine::Engine& engine) override {
+    bool Close(engine::Engine& engine, std::string& error) override {
         (void)engine;
-        if (!display_) return;
-        std::string error;
-        if (display_->SaveScreenshot(path_, error)) {
-            engine::LogInfo("screenshot saved to " + path_);
-        } else {
-            engine::LogError(error);
-        }
+        if (!display_) return true;
+        const bool saved = display_->SaveScreenshot(path_, error);
+        if (saved) engine::LogInfo("screenshot saved to " + path_);
         display_->Detach();
         display_.reset();
+        return saved;
     }
 
 private:

@@ -142,6 +142,21 @@ TEST(ScreenshotRun, SavesThePictureAfterTheFramesEvenHeadless) {
     SDL_FreeSurface(img);
 }
 
+TEST(ScreenshotRun, AnUnwritablePictureFailsTheRun) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    test::TempDir dir;
+    engine::AppOptions options;
+    options.headless = true;
+    options.frames = 2;
+    options.dataDir = dir.Path() / "data";
+    options.scene = "Showcase";
+    const std::string shot = (dir.Path() / "no" / "such" / "folder" / "out.png").string();
+    engine::ProgramParts parts;
+    parts.registerScenes = RegisterShowcaseScene;
+    parts.offscreenDriver = [&](const engine::AppOptions&) { return MakeScreenshotDriver(shot); };
+    EXPECT_NE(engine::RunProgram(options, parts), 0);
+}
+
 TEST(PrefabErrors, NameTheFileAndTheNode) {
     struct Case {
         const char* text;
