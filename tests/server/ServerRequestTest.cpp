@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/Define.h"
+#include "core/JsonRows.h"
 #include "core/Message.h"
 #include "server/FakePopups.h"
 #include "server/GameDataManager.h"
@@ -223,6 +224,45 @@ TEST_F(RequestPatternTest, OfflineOutsideTheTitleTellsThePlayerOnceAndGoesOn) {
         GetEngine(), [] { return false; }, 120);
     ASSERT_EQ(popups->shown.size(), 1u) << "the retry popup waits behind the network popup";
     EXPECT_EQ(popups->shown[0].text, Message::Ins().NETWORK_NOT_AVAILABLE);
+}
+
+TEST_F(RequestPatternTest, ALoginReplyWithoutAPlayerRowIsNotApplied) {
+    const auto stages = manager->PlayerStageInfoList;
+    stages->emplace_back();
+    stub->Answer(
+        R"({"RT":[{"rt":1}],"p_info":[],"p_stage_info":[],"p_character_info":[],"p_collection_info":[]})");
+    manager->StartRoutine(manager->PlayerLogin(nullptr));
+    test::StepFramesUntil(GetEngine(), [this] { return !popups->shown.empty(); });
+    EXPECT_FALSE(manager->playerLoginSucceeded);
+    EXPECT_FALSE(manager->PlayerInfo);
+    EXPECT_EQ(stages->size(), 1u);
+    ASSERT_EQ(popups->shown.size(), 1u);
+    EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
+}
+
+TEST_F(RequestPatternTest, ALoginRefillsTheSameListObjects) {
+    const auto stages = manager->PlayerStageInfoList;
+    stages->emplace_back();
+    p_info player;
+    player._player_uid(77);
+    player._nickname("Kim");
+    nlohmann::json reply = {{"RT", {{{"rt", 1}}}},
+                            {"p_info", {RowToJson(player)}},
+                            {"p_stage_info", nlohmann::json::array()},
+                            {"p_character_info", nlohmann::json::array()},
+                            {"p_collection_info", nlohmann::json::array()}};
+    reply["p_info"][0]["gold"] = "250";  // a number as text reads alike
+    stub->Answer(reply.dump());
+    bool done = false;
+    manager->StartRoutine(manager->PlayerLogin([&done] { done = true; }));
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&done] { return done; }));
+    EXPECT_TRUE(manager->playerLoginSucceeded);
+    EXPECT_EQ(manager->PlayerInfo->_player_uid(), 77);
+    EXPECT_EQ(manager->PlayerInfo->_gold(), 250);
+    EXPECT_EQ(manager->PlayerStageInfoList, stages);
+    EXPECT_TRUE(stages->empty());
+    EXPECT_EQ(manager->id, manager->DevicePrefixNow());
+    EXPECT_EQ(manager->loginID, manager->DevicePrefixNow()) << "no sign-in: the device names the login";
 }
 
 class GateTest : public RequestPatternTest {};
