@@ -1,0 +1,202 @@
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "ContentSource.h"
+#include "RefSchema.h"
+#include "StageMap.h"
+
+namespace volix::content {
+
+namespace {
+
+using nlohmann::json;
+
+bool IsDateText(const std::string& s) {
+    // yyyy-MM-dd HH:mm:ss
+    if (s.size() != 19) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        bool sep = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        if (sep) {
+            char want = i == 10 ? ' ' : (i < 10 ? '-' : ':');
+            if (c != want) return false;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    int month = std::stoi(s.substr(5, 2)), day = std::stoi(s.substr(8, 2));
+    int hour = std::stoi(s.substr(11, 2)), minute = std::stoi(s.substr(14, 2)),
+        second = std::stoi(s.substr(17, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 59;
+}
+
+bool TypeFits(const json& v, FieldType type) {
+    switch (type) {
+        case FieldType::kInt:
+            if (v.is_number_integer()) {
+                if (v.is_number_unsigned())
+                    return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+                auto i = v.get<std::int64_t>();
+                return i >= std::numeric_limits<std::int32_t>::min() &&
+                       i <= std::numeric_limits<std::int32_t>::max();
+            }
+            return false;
+        case FieldType::kFloat:
+            return v.is_number() && std::isfinite(v.get<double>());
+        case FieldType::kByte:
+            return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 255;
+        case FieldType::kText:
+            return v.is_string();
+        case FieldType::kDate:
+            return v.is_string() && IsDateText(v.get<std::string>());
+    }
+    return false;
+}
+
+std::string RowName(const TableSpec& table, size_t index, const json& row) {
+    std::string name = table.name + " row " + std::to_string(index);
+    const std::string& key = table.keyFields.empty() ? table.fields[0].key : table.keyFields.front();
+    if (row.is_object()) {
+        auto it = row.find(key);
+        if (it != row.end() && (it->is_number_integer() || it->is_string()))
+            name += " (" + key + " " + it->dump() + ")";
+    }
+    return name;
+}
+
+const char* TargetName(RefTarget t) {
+    switch (t) {
+        case RefTarget::kCurrency:
+            return "r_currency";
+        case RefTarget::kCharacter:
+            return "r_character_norm";
+        case RefTarget::kPiece:
+            return "r_character_norm piece";
+        case RefTarget::kSkill:
+            return "r_character_skill";
+        case RefTarget::kStage:
+            return "r_stage_info";
+        case RefTarget::kEvent:
+            return "r_event";
+        case RefTarget::kNone:
+            break;
+    }
+    return "";
+}
+
+std::set<long long> Ids(const json& document, const char* table, const char* key) {
+    std::set<long long> ids;
+    auto t = document.find(table);
+    if (t == document.end() || !t->is_array()) return ids;
+    for (const json& row : *t)
+        if (row.is_object() && row.contains(key) && row[key].is_number_integer())
+            ids.insert(row[key].get<long long>());
+    return ids;
+}
+
+}  // namespace
+
+std::vector<std::string> ValidateDocument(const json& document) {
+    std::vector<std::string> errors;
+    if (!document.is_object()) return {"the reference document is not a JSON object"};
+
+    std::map<RefTarget, std::set<long long>> targets = {
+        {RefTarget::kCurrency, Ids(document, "r_currency", "currency_id")},
+        {RefTarget::kCharacter, Ids(document, "r_character_norm", "character_id")},
+        {RefTarget::kPiece, Ids(document, "r_character_norm", "piece_id")},
+        {RefTarget::kSkill, Ids(document, "r_character_skill", "skill_id")},
+        {RefTarget::kStage, Ids(document, "r_stage_info", "stage_id")},
+        {RefTarget::kEvent, Ids(document, "r_event", "event_id")},
+    };
+    const auto cities = Ids(document, "r_landmark_info", "city_id");
+    const auto countries = Ids(document, "r_stage_info", "country_id");
+
+    for (const TableSpec& table : ReferenceTables()) {
+        auto it = document.find(table.name);
+        if (it == document.end()) {
+            errors.push_back(table.name + ": table is missing");
+            continue;
+        }
+        if (!it->is_array()) {
+            errors.push_back(table.name + ": table is not a list of rows");
+            continue;
+        }
+        std::set<std::string> seenKeys;
+        for (size_t i = 0; i < it->size(); ++i) {
+            const json& row = (*it)[i];
+            const std::string where = RowName(table, i, row);
+            if (!row.is_object()) {
+                errors.push_back(where + ": the row is not an object");
+                continue;
+            }
+            bool whole = true;
+            for (const FieldSpec& f : table.fields) {
+                auto v = row.find(f.key);
+                if (v == row.end() || v->is_null()) {
+                    errors.push_back(where + ": key \"" + f.key + "\" is missing");
+                    whole = false;
+                    continue;
+                }
+                if (!TypeFits(*v, f.type)) {
+                    errors.push_back(where + ": key \"" + f.key + "\" must be " + ToString(f.type) +
+                                     ", not " + v->dump());
+                    whole = false;
+                    continue;
+                }
+                if (f.ref != RefTarget::kNone && v->get<long long>() != 0 &&
+                    !targets[f.ref].count(v->get<long long>()))
+                    errors.push_back(where + ": key \"" + f.key + "\" names " + v->dump() +
+                                     ", which is not in " + TargetName(f.ref));
+            }
+            if (!whole) continue;
+            if (!table.keyFields.empty()) {
+                std::string key;
+                for (const auto& k : table.keyFields) key += row[k].dump() + "/";
+                if (!seenKeys.insert(key).second)
+                    errors.push_back(where + ": the same key as an earlier row");
+            }
+            if (table.name == "r_stage_info" || table.name == "r_tutorial_stage_info") {
+                std::string mapError;
+                auto codes = ParseMapText(row["map_info"].get<std::string>(), &mapError);
+                if (!codes) {
+                    errors.push_back(where + ": key \"map_info\": " + mapError);
+                } else if (auto solved = SolveBoard(*codes); !solved.solved) {
+                    errors.push_back(where + ": key \"map_info\": the board cannot be cleared (" +
+                                     solved.reason + ")");
+                }
+            }
+            if (table.name == "r_stage_info") {
+                long long stageId = row["stage_id"].get<long long>(),
+                          cityId = row["city_id"].get<long long>();
+                if (stageId / 100 != cityId || stageId % 100 < 1 || stageId % 100 > 10)
+                    errors.push_back(where + ": key \"stage_id\" must be city_id × 100 + 1 to 10");
+            }
+            if (table.name == "r_character_norm" &&
+                row["piece_id"].get<long long>() != row["character_id"].get<long long>() + 100000)
+                errors.push_back(where + ": key \"piece_id\" must be character_id + 100000");
+            if (table.name == "r_collection_reward") {
+                int type = row["collection_type"].get<int>();
+                for (int m = 1; m <= 4; ++m) {
+                    std::string key = "thema_character" + std::to_string(m) + "_id";
+                    long long id = row[key].get<long long>();
+                    if (id == 0) continue;
+                    bool ok = type == 3   ? targets[RefTarget::kCharacter].count(id) > 0
+                              : type == 4 ? cities.count(id) > 0
+                                          : true;
+                    if (!ok)
+                        errors.push_back(where + ": key \"" + key + "\" names " + std::to_string(id) +
+                                         ", which is not a " + (type == 3 ? "character" : "city"));
+                }
+                long long country = row["country_id"].get<long long>();
+                if ((type == 2 || type == 4 || type == 6) && !countries.count(country))
+                    errors.push_back(where + ": key \"country_id\" names " + std::to_string(country) +
+                                     ", which has no stages");
+            }
+        }
+    }
+    return errors;
+}
+
+}  // namespace volix::content
