@@ -1,9 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game. Extra arguments go to the game
-# (for example --headless --frames 600).
+# Installs what is missing, builds (the content databases included), starts the local content
+# and game server on loopback, and starts the game against it. Extra arguments go to the game
+# (for example --headless --frames 600). The server stops when the game ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/normal -j "$(nproc)"
-exec build/normal/app/volix "$@"
+
+state_dir="${VOLIX_SERVER_STATE:-build/normal/server-state}"
+server_out="$(mktemp)"
+build/normal/localserver/volix-server --content build/normal/content --state "$state_dir" \
+    --config assets/config/volix.json >"$server_out" &
+server_pid=$!
+stop_server() {
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    rm -f "$server_out"
+}
+trap stop_server EXIT
+
+# The server prints its address once it listens on the port it chose.
+url=""
+for _ in $(seq 1 100); do
+    url="$(sed -n 's/^volix-server: listening on //p' "$server_out")"
+    [ -n "$url" ] && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "play.sh: volix-server did not start" >&2; exit 1; }
+    sleep 0.1
+done
+[ -n "$url" ] || { echo "play.sh: volix-server did not report its address" >&2; exit 1; }
+
+build/normal/app/volix --server "$url" --content "$url" "$@"

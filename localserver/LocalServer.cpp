@@ -1,0 +1,239 @@
+#include "LocalServer.h"
+
+#include <httplib.h>
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "PageRegistry.h"
+#include "ServerState.h"
+#include "core/CipherSettings.h"
+#include "core/LocalDatabase.h"
+
+namespace volix::localserver {
+
+namespace {
+
+DateTime LocalNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+// A request value: Base64, AES-CBC with the fixed IV, raw DEFLATE; the reverse of EncryptPacket.
+CipherResult DecipherField(std::string_view value, const CipherKeys& keys) {
+    auto bytes = Base64DecodeBytes(value);
+    if (!bytes) return bytes;
+    auto plain = AesCbcDecrypt(bytes.text, keys.aesKey, keys.salt);
+    if (!plain) return plain;
+    return InflateRaw(plain.text);
+}
+
+}  // namespace
+
+bool OptionsFromSettingsFile(const std::filesystem::path& file, ServerOptions& options, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto settings = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!in || !settings.is_object()) {
+        if (error) *error = file.string() + ": cannot read the settings";
+        return false;
+    }
+    auto keys = CipherKeysFromSettings(settings, error);
+    if (!keys) return false;
+    options.keys = *keys;
+    if (auto v = settings.find("client_version"); v != settings.end() && v->is_string())
+        options.clientVersion = v->get<std::string>();
+    return true;
+}
+
+struct LocalServer::Impl {
+    ServerOptions options;
+    PageRegistry pages;
+    ServerState state;
+    httplib::Server http;
+    std::thread thread;
+    int port = -1;
+    mutable std::mutex switchesMutex;
+    ServerSwitches switches;
+
+    void Log(const std::string& line) const {
+        if (options.log)
+            options.log(line);
+        else
+            std::cerr << "volix-server: " << line << std::endl;
+    }
+
+    void Fail(const httplib::Request& req, httplib::Response& res, int status,
+              const std::string& problem) const {
+        res.status = status;
+        res.set_content(problem + "\n", "text/plain");
+        Log(std::to_string(status) + " " + req.method + " " + req.path + ": " + problem);
+    }
+
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+    void ServeFile(const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        std::ifstream in(options.contentDir / name, std::ios::binary);
+        if (!in) return Fail(req, res, 404, "the content file is not built");
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        res.set_content(bytes.str(), "application/octet-stream");
+    }
+
+    void ServePage(const httplib::Request& req, httplib::Response& res) {
+        const std::string page = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
+        const ServerSwitches now = [&] {
+            std::lock_guard lock(switchesMutex);
+            return switches;
+        }();
+        auto run = [&](const PageHandler& handler, PageRequest& request) -> std::optional<PageReply> {
+            try {
+                return handler(request);
+            } catch (const std::exception& e) {
+                Fail(req, res, 500, std::string("the page failed: ") + e.what());
+            } catch (...) {
+                Fail(req, res, 500, "the page failed");
+            }
+            return std::nullopt;
+        };
+        const DateTime clock = options.now ? options.now() : LocalNow();
+
+        if (const PageHandler* plain = pages.FindPlain(page)) {
+            PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+            auto reply = run(*plain, request);
+            if (!reply) return;
+            if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+            res.set_content(Base64Encode(reply->body.dump()), "text/plain");
+            return;
+        }
+        const PageHandler* handler = pages.Find(page);
+        if (!handler) return Fail(req, res, 404, "unknown page");
+        if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
+
+        PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+        for (const auto& [name, value] : req.params) {
+            auto plainValue = DecipherField(value, options.keys);
+            if (!plainValue)
+                return Fail(req, res, 400,
+                            "field \"" + name + "\" does not decipher (" + ToString(plainValue.error) + ")");
+            if (!request.fields.emplace(name, std::move(plainValue.text)).second)
+                return Fail(req, res, 400, "field \"" + name + "\" comes twice");
+        }
+        auto st = request.Field("st");
+        if (!st) return Fail(req, res, 400, "no send time \"st\"");
+        auto sendTime = ParseSendTime(*st);
+        if (!sendTime) return Fail(req, res, 400, "the send time \"st\" is not MM/dd/yyyy HH:mm:ss");
+        request.sendTime = UtcTimeOfDay(*sendTime);
+
+        auto reply = run(*handler, request);
+        if (!reply) return;
+        if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+        auto body = cipher::EncryptReply(reply->body.dump(), request.sendTime, options.keys);
+        if (!body)
+            return Fail(req, res, 500, std::string("cannot encipher the reply: ") + ToString(body.error));
+        res.set_content(body.text, "text/plain");
+    }
+
+    void Routes() {
+        http.Get(R"(/DownloadContents/(VOLIX_LocalDB\.sqlite|VOLIX_PlayerDB\.sqlite))",
+                 [this](const httplib::Request& req, httplib::Response& res) { ServeFile(req, res); });
+        auto page = [this](const httplib::Request& req, httplib::Response& res) { ServePage(req, res); };
+        const char* pagePath = R"(/page/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)\.aspx)";
+        http.Get(pagePath, page);
+        http.Post(pagePath, page);
+        // Statuses that httplib sets itself (no route, a body over the limit) get a line too.
+        http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (res.body.empty()) {
+                Log(std::to_string(res.status) + " " + req.method + " " + req.path);
+                res.set_content(std::to_string(res.status) + "\n", "text/plain");
+            }
+        });
+        http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res,
+                                          std::exception_ptr) { Fail(req, res, 500, "the request failed"); });
+        http.set_payload_max_length(options.maxBodyBytes);
+        // Address reuse for quick restarts, but never a second server sharing a bound port.
+        http.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+        http.set_keep_alive_timeout(2);
+        http.set_tcp_nodelay(true);
+        const int threads = std::max(1, options.threads);
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    }
+};
+
+LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    RegisterInitPages(impl_->pages);
+    RegisterCarrierPages(impl_->pages);
+}
+
+LocalServer::~LocalServer() {
+    Stop();
+}
+
+bool LocalServer::Start(std::string* error) {
+    if (!impl_->state.Open(impl_->options.stateDir, error)) return false;
+    impl_->Routes();
+    // Loopback only: nothing else on the network can reach the stand-in server.
+    if (impl_->options.port > 0) {
+        if (!impl_->http.bind_to_port("127.0.0.1", impl_->options.port)) {
+            if (error) *error = "port " + std::to_string(impl_->options.port) + " of 127.0.0.1 is taken";
+            return false;
+        }
+        impl_->port = impl_->options.port;
+    } else {
+        impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
+        if (impl_->port <= 0) {
+            if (error) *error = "no free port on 127.0.0.1";
+            return false;
+        }
+    }
+    impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+    while (!impl_->http.is_running()) std::this_thread::yield();
+    return true;
+}
+
+void LocalServer::Stop() {
+    if (!impl_) return;
+    impl_->http.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->state.Close();
+}
+
+int LocalServer::Port() const {
+    return impl_->port;
+}
+
+std::string LocalServer::BaseUrl() const {
+    return impl_->BaseUrl();
+}
+
+void LocalServer::SetSwitches(const ServerSwitches& switches) {
+    std::lock_guard lock(impl_->switchesMutex);
+    impl_->switches = switches;
+}
+
+ServerSwitches LocalServer::Switches() const {
+    std::lock_guard lock(impl_->switchesMutex);
+    return impl_->switches;
+}
+
+PageRegistry& LocalServer::Pages() {
+    return impl_->pages;
+}
+
+ServerState& LocalServer::State() {
+    return impl_->state;
+}
+
+}  // namespace volix::localserver

@@ -1,0 +1,73 @@
+#pragma once
+
+// volix-server: the stand-in content and game server. It binds to 127.0.0.1 only, hands out
+// the two database files under "DownloadContents/" and answers the game's ".aspx" pages
+// through one request frame. Tests run it in-process; scripts/play.sh runs the program.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Cipher.h"
+#include "core/DateTime.h"
+
+namespace volix::localserver {
+
+class PageRegistry;
+class ServerState;
+
+struct ServerOptions {
+    int port = 0;                           // 0 picks a free port
+    std::filesystem::path contentDir;       // holds VOLIX_LocalDB.sqlite and VOLIX_PlayerDB.sqlite
+    std::filesystem::path stateDir;         // the server's own SQLite file goes here
+    CipherKeys keys;                        // the key material the client ships with
+    std::string clientVersion = "1.0.0";    // client_key of the server information
+    std::size_t maxBodyBytes = 256 * 1024;  // a form post longer than this is refused
+    int threads = 8;
+    // The server's clock as the pages report it (local time, like the device's); tests fix it.
+    std::function<DateTime()> now;
+    // Where log lines go; stderr when not set. Lines never hold field values or key material.
+    std::function<void(const std::string&)> log;
+};
+
+// Switches the tests (and a maintainer) flip while the server runs.
+struct ServerSwitches {
+    bool maintenance = false;
+    DateTime maintenanceStart;
+    DateTime maintenanceFinish;
+    std::string clientVersion;  // when not empty, announced instead of the configured version
+};
+
+// The settings the server shares with the client (assets/config/volix.json): the key material
+// and the client version ("client_version", "1.0.0" when absent).
+bool OptionsFromSettingsFile(const std::filesystem::path& file, ServerOptions& options, std::string* error);
+
+class LocalServer {
+public:
+    explicit LocalServer(ServerOptions options);
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    // Opens the state file, binds and starts serving on its own threads.
+    bool Start(std::string* error = nullptr);
+    void Stop();
+
+    int Port() const;
+    // "http://127.0.0.1:<port>/"
+    std::string BaseUrl() const;
+
+    void SetSwitches(const ServerSwitches& switches);
+    ServerSwitches Switches() const;
+
+    PageRegistry& Pages();
+    ServerState& State();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace volix::localserver

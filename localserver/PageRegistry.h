@@ -1,0 +1,65 @@
+#pragma once
+
+// The game server's pages, one handler per "Area/Operation". Each area registers its pages in
+// its own file (InitPages.cpp, CarrierPages.cpp, ...), so a new operation is one handler more.
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "LocalServer.h"
+#include "core/Cipher.h"
+#include "core/DateTime.h"
+
+namespace volix::localserver {
+
+// What a page handler gets: the deciphered form fields ("st" among them), the send time that
+// picks the reply IV, and the server's state.
+struct PageRequest {
+    std::map<std::string, std::string> fields;
+    TimeOfDay sendTime;
+    DateTime now;  // the server's clock
+    ServerState& state;
+    const ServerSwitches& switches;  // as they stood when the request came in
+    const ServerOptions& options;
+    std::string baseUrl;
+
+    // The field as text, or none when the form did not carry it.
+    std::optional<std::string> Field(const std::string& name) const;
+};
+
+// A page answers with a JSON object, or with an HTTP status of its own (a bad field value).
+struct PageReply {
+    nlohmann::json body = nlohmann::json::object();
+    int status = 200;
+    std::string problem;  // for the log when status is not 200; no field values
+
+    static PageReply Error(int status, std::string problem) {
+        return {nlohmann::json(), status, std::move(problem)};
+    }
+};
+
+using PageHandler = std::function<PageReply(const PageRequest&)>;
+
+class PageRegistry {
+public:
+    // A page of the request frame: enciphered fields in, an enciphered reply out.
+    void Add(const std::string& page, PageHandler handler);
+    // A page outside the frame (the server information): no fields, a Base64 JSON reply.
+    void AddPlain(const std::string& page, PageHandler handler);
+
+    const PageHandler* Find(const std::string& page) const;
+    const PageHandler* FindPlain(const std::string& page) const;
+
+private:
+    std::map<std::string, PageHandler> framed_;
+    std::map<std::string, PageHandler> plain_;
+};
+
+// One line per area; LocalServer calls them all.
+void RegisterInitPages(PageRegistry& pages);
+void RegisterCarrierPages(PageRegistry& pages);
+
+}  // namespace volix::localserver
