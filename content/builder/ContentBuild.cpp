@@ -9,6 +9,7 @@
 #include "RefSchema.h"
 #include "StageMap.h"
 #include "core/CipherSettings.h"
+#include "core/RefDocument.h"
 
 namespace volix::content {
 
@@ -56,6 +57,11 @@ BuildReport BuildContent(const BuildOptions& options) {
     report.errors = ValidateDocument(source->document);
     CheckTileCoverage(source->document, report.errors);
     if (!report.errors.empty()) return report;
+    // The client's own parser must take the document as it is.
+    if (auto parsed = ParseRefDocument(source->document.dump()); !parsed) {
+        report.errors.push_back("the client cannot load the document: " + parsed.error().ToString());
+        return report;
+    }
     for (const TableSpec& t : ReferenceTables())
         report.rowsPerTable.push_back({t.name, source->document[t.name].size()});
 

@@ -9,11 +9,7 @@
 #include "core/JsonRows.h"
 #include "core/PlayerRecord.h"
 #include "core/PlayerRows.h"
-#include "core/RefCharacterRows.h"
-#include "core/RefCollectionRows.h"
-#include "core/RefEventRows.h"
-#include "core/RefStageRows.h"
-#include "core/RefStoreRows.h"
+#include "core/RefDocument.h"
 #include "core/SqliteRows.h"
 #include "support/TempDir.h"
 
@@ -42,41 +38,15 @@ TEST(ReferenceDatabase, PassesTheClientInstallAndLoadRules) {
     EXPECT_TRUE(json::parse(data.data->document).is_object());
 }
 
-template <class Row>
-void ExpectTableParses(const json& doc, const char* table) {
-    auto rows = RowsFromJsonTable<Row>(doc, table);
-    ASSERT_TRUE(rows) << rows.error().ToString();
-    EXPECT_FALSE(rows.value().empty()) << table;
-}
-
-TEST(ReferenceDatabase, EveryTableParsesIntoItsRows) {
-    const json& doc = test::BuiltDocument();
-    ExpectTableParses<r_tutorial_stage_info>(doc, "r_tutorial_stage_info");
-    ExpectTableParses<r_tip>(doc, "r_tip");
-    ExpectTableParses<r_mission>(doc, "r_mission");
-    ExpectTableParses<r_dialogue>(doc, "r_dialogue");
-    ExpectTableParses<r_stage_info>(doc, "r_stage_info");
-    ExpectTableParses<r_gacha_detail>(doc, "r_gacha_detail");
-    ExpectTableParses<r_currency>(doc, "r_currency");
-    ExpectTableParses<r_character_norm>(doc, "r_character_norm");
-    ExpectTableParses<r_need_piece>(doc, "r_need_piece");
-    ExpectTableParses<r_character_skill>(doc, "r_character_skill");
-    ExpectTableParses<r_collection_reward>(doc, "r_collection_reward");
-    ExpectTableParses<r_gacha>(doc, "r_gacha");
-    ExpectTableParses<r_item_currency>(doc, "r_item_currency");
-    ExpectTableParses<r_package_item>(doc, "r_package_item");
-    ExpectTableParses<r_landmark_info>(doc, "r_landmark_info");
-    ExpectTableParses<r_attendance>(doc, "r_attendance");
-    ExpectTableParses<r_ranking_reward>(doc, "r_ranking_reward");
-    ExpectTableParses<r_buff>(doc, "r_buff");
-    ExpectTableParses<r_event>(doc, "r_event");
-    ExpectTableParses<r_event_mission>(doc, "r_event_mission");
-    ExpectTableParses<r_event_attendance>(doc, "r_event_attendance");
-    ExpectTableParses<r_world_rank_price>(doc, "r_world_rank_price");
-    ExpectTableParses<r_vpoint_shop>(doc, "r_vpoint_shop");
-    ExpectTableParses<r_playitem>(doc, "r_playitem");
-    ExpectTableParses<r_gacha_coupon>(doc, "r_gacha_coupon");
-    ExpectTableParses<r_ranking_randombox>(doc, "r_ranking_randombox");
+TEST(ReferenceDatabase, ParsesIntoAll26TablesTheWayTheClientLoadsIt) {
+    auto tables = ParseRefDocument(test::BuiltDocument().dump());
+    ASSERT_TRUE(tables) << tables.error().ToString();
+    int count = 0;
+    ForEachRefTable(tables.value(), [&](const char* name, const auto& list) {
+        EXPECT_FALSE(list.empty()) << name;
+        ++count;
+    });
+    EXPECT_EQ(count, 26);
 }
 
 TEST(ReferenceDatabase, WorldIsBigEnoughToPlay) {
