@@ -196,6 +196,17 @@ void GenerateWorldTables(const json& world, json& document, std::vector<std::str
     };
 
     for (size_t ci = 0; ci < countries.size(); ++ci) {
+        const json& cities = w.Array(countries[ci], "countries[" + std::to_string(ci) + "]", "cities");
+        for (size_t k = 0; k < cities.size(); ++k)
+            if (!cities[k].is_array() || cities[k].size() != 4 ||
+                !std::all_of(cities[k].begin(), cities[k].end(), [](const json& v) { return v.is_string(); }))
+                errors.push_back("world.json: countries[" + std::to_string(ci) + "].cities[" +
+                                 std::to_string(k) +
+                                 "]: a city is [name, landmark name, landmark kind, landmark text]");
+    }
+    if (!errors.empty()) return;
+
+    for (size_t ci = 0; ci < countries.size(); ++ci) {
         const json& country = countries[ci];
         const std::string path = "countries[" + std::to_string(ci) + "]";
         const int countryId = w.Int(country, path, "country_id");
@@ -220,12 +231,6 @@ void GenerateWorldTables(const json& world, json& document, std::vector<std::str
 
         for (size_t k = 0; k < cities.size() && k < 10; ++k) {
             const json& city = cities[k];
-            if (!city.is_array() || city.size() != 4 ||
-                !std::all_of(city.begin(), city.end(), [](const json& v) { return v.is_string(); })) {
-                errors.push_back("world.json: " + path + ".cities[" + std::to_string(k) +
-                                 "]: a city is [name, landmark name, landmark kind, landmark text]");
-                continue;
-            }
             const int cityId = code + static_cast<int>(k) + 1;
             const std::string cityName = city[0], landmarkName = city[1];
             landmarks.push_back({{"city_id", cityId},
@@ -471,9 +476,6 @@ std::optional<ContentSource> LoadContentSource(const std::filesystem::path& data
         JoinMapLines(table.name, *rows, errors);
         source.document[table.name] = std::move(*rows);
     }
-    auto world = ReadJsonFile(dataDir / "world.json", errors);
-    if (world && errors.size() == before) GenerateWorldTables(*world, source.document, errors);
-
     auto version = ReadJsonFile(dataDir / "version.json", errors);
     if (version) {
         Template v(*version, errors);
@@ -488,6 +490,9 @@ std::optional<ContentSource> LoadContentSource(const std::filesystem::path& data
             errors.push_back("version.json: key \"ts_data\" must be hour|minute|second");
         source.version.ts = t;
     }
+    // The stages take the longest to make; only a source that is otherwise sound gets them.
+    auto world = ReadJsonFile(dataDir / "world.json", errors);
+    if (world && errors.size() == before) GenerateWorldTables(*world, source.document, errors);
     if (errors.size() != before) return std::nullopt;
     return source;
 }

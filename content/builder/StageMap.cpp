@@ -1,7 +1,6 @@
 #include "StageMap.h"
 
 #include <algorithm>
-#include <deque>
 #include <unordered_set>
 
 #include "board/MapText.h"
@@ -57,11 +56,13 @@ std::vector<int> Reach(const std::array<bool, kCells>& blocked, int a, std::arra
     dist.fill(99);
     std::array<bool, kCells> hit{};
     std::vector<int> out;
-    std::deque<int> queue{a};
+    // Every cell enters the queue at most once, so a fixed ring of 156 slots is enough.
+    std::array<int, kCells> queue;
+    int head = 0, tail = 0;
+    queue[tail++] = a;
     dist[a] = 0;
-    while (!queue.empty()) {
-        int c = queue.front();
-        queue.pop_front();
+    while (head < tail) {
+        int c = queue[head++];
         int d = dist[c];
         if (d >= 3) continue;
         for (int dir = 0; dir < 4; ++dir) {
@@ -78,7 +79,7 @@ std::vector<int> Reach(const std::array<bool, kCells>& blocked, int a, std::arra
                 if (dist[n] < d + 1) break;
                 if (dist[n] > d + 1) {
                     dist[n] = d + 1;
-                    queue.push_back(n);
+                    queue[tail++] = n;
                 }
                 r += kDr[dir];
                 col += kDc[dir];

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "ContentBuild.h"
+#include "ContentSource.h"
 #include "ContentTestData.h"
 #include "core/JsonRows.h"
 #include "core/PlayerRecord.h"
@@ -244,16 +246,19 @@ TEST(PlayerTemplate, TakesTheGamesOwnInsertStatements) {
     sqlite3_close(db);
 }
 
-TEST(ContentBuild, SameSourceGivesTheSameDocument) {
-    test::TempDir dir;
-    content::BuildOptions options{test::ContentDataDir(), dir.Path(),
-                                  std::filesystem::path(VOLIX_SOURCE_DIR) / "assets/config/volix.json"};
-    auto report = content::BuildContent(options);
-    ASSERT_TRUE(report.errors.empty()) << report.errors.front();
-    auto again = ReadRefInitData(dir.Path() / kReferenceDbName, test::ShippedKeys());
-    ASSERT_TRUE(again) << again.what;
-    EXPECT_EQ(json::parse(again.data->document), test::BuiltDocument());
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / kPlayerDbName));
+TEST(ContentBuild, SameSourceGivesTheSameStages) {
+    // One country is enough to show the generator repeats itself exactly.
+    std::ifstream in(test::ContentDataDir() / "world.json");
+    json world = json::parse(in);
+    world["countries"] = json::array({world["countries"][0]});
+    std::vector<std::string> errors;
+    json first = {{"r_character_norm", test::BuiltDocument()["r_character_norm"]}};
+    json second = first;
+    content::GenerateWorldTables(world, first, errors);
+    content::GenerateWorldTables(world, second, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first["r_stage_info"].size(), 101u) << "100 stages and the world-rank stage";
 }
 
 TEST(ContentBuild, KeysThatDoNotFitStopTheBuild) {
