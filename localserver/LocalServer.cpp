@@ -114,6 +114,22 @@ struct LocalServer::Impl {
             res.set_content(Base64Encode(reply->body.dump()), "text/plain");
             return;
         }
+        if (const PageHandler* form = pages.FindForm(page)) {
+            if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
+            PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+            for (const auto& [name, value] : req.params) request.fields.emplace(name, value);
+            const auto st = request.Field("st");
+            const auto sendText = st ? cipher::DecryptString_AES(*st, options.keys) : CipherResult{};
+            const auto sendTime = sendText ? ParseSendTime(sendText.text) : std::nullopt;
+            if (!sendTime) return Fail(req, res, 400, "no readable send time \"st\"");
+            request.fields["st"] = sendText.text;
+            request.sendTime = UtcTimeOfDay(*sendTime);
+            auto reply = run(*form, request);
+            if (!reply) return;
+            if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+            res.set_content(reply->body.dump(), "application/json");
+            return;
+        }
         const PageHandler* handler = pages.Find(page);
         if (!handler) return Fail(req, res, 404, "unknown page");
         if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
@@ -175,6 +191,9 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     impl_->options = std::move(options);
     RegisterInitPages(impl_->pages);
     RegisterCarrierPages(impl_->pages);
+    RegisterAccountPages(impl_->pages);
+    RegisterLoginPages(impl_->pages);
+    RegisterRefDataPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {

@@ -16,6 +16,15 @@ void PageRegistry::AddPlain(const std::string& page, PageHandler handler) {
     plain_[page] = std::move(handler);
 }
 
+void PageRegistry::AddForm(const std::string& page, PageHandler handler) {
+    form_[page] = std::move(handler);
+}
+
+const PageHandler* PageRegistry::FindForm(const std::string& page) const {
+    auto it = form_.find(page);
+    return it == form_.end() ? nullptr : &it->second;
+}
+
 const PageHandler* PageRegistry::Find(const std::string& page) const {
     auto it = framed_.find(page);
     return it == framed_.end() ? nullptr : &it->second;

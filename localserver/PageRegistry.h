@@ -50,16 +50,25 @@ public:
     // A page outside the frame (the server information): no fields, a Base64 JSON reply.
     void AddPlain(const std::string& page, PageHandler handler);
 
+    // A page that takes its fields as sent, with "st" under the string cipher, and answers in
+    // plain JSON (the item-count report).
+    void AddForm(const std::string& page, PageHandler handler);
+
     const PageHandler* Find(const std::string& page) const;
+    const PageHandler* FindForm(const std::string& page) const;
     const PageHandler* FindPlain(const std::string& page) const;
 
 private:
     std::map<std::string, PageHandler> framed_;
     std::map<std::string, PageHandler> plain_;
+    std::map<std::string, PageHandler> form_;
 };
 
 // One line per area; LocalServer calls them all.
 void RegisterInitPages(PageRegistry& pages);
 void RegisterCarrierPages(PageRegistry& pages);
+void RegisterAccountPages(PageRegistry& pages);
+void RegisterLoginPages(PageRegistry& pages);
+void RegisterRefDataPages(PageRegistry& pages);
 
 }  // namespace volix::localserver

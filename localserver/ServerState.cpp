@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS accounts("
     " player_uid INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT UNIQUE, device_id TEXT,"
-    " login_type TEXT, login_id TEXT, nickname TEXT, create_time TEXT, connect_time TEXT);"
+    " login_type TEXT, login_id TEXT, nickname TEXT, create_time TEXT, connect_time TEXT, player TEXT);"
     "CREATE TABLE IF NOT EXISTS world_rank("
     " player_uid INTEGER, week_start TEXT, max_score INTEGER, clear_time REAL, playable_count INTEGER,"
     " PRIMARY KEY(player_uid, week_start));";
