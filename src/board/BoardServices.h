@@ -40,6 +40,8 @@ public:
     // Play hand-over record and world-rank mode.
     virtual const r_stage_info& GetSelectStageInfo() const = 0;
     virtual bool GetIsRankPlay() const = 0;
+    // The tile atlas of the hand-over record, by resource name; empty keeps the template's atlas.
+    virtual std::string GetTileAtlas() const { return {}; }
     virtual bool IsEasyComboItemActive() const = 0;
     virtual bool IsEasyModeItemActive() const = 0;
     virtual bool IsPointAddItemActive() const = 0;

@@ -31,6 +31,18 @@ bool TileInfo::IsShown() const {
     return GetGameObject().ActiveSelf();
 }
 
+namespace {
+
+// The sprite on the object at the path, given the tile atlas when there is one.
+ui::Sprite* SpriteAt(engine::GameObject* object, const std::string& atlas) {
+    if (object == nullptr) return nullptr;
+    auto* sprite = object->Get<ui::Sprite>();
+    if (sprite != nullptr && !atlas.empty()) sprite->SetAtlas(atlas);
+    return sprite;
+}
+
+}  // namespace
+
 void TileInfo::OnLateUpdate() {
     engine::GameObject& self = GetGameObject();
     engine::GameObject* normal = self.Find("NormalState");
@@ -38,22 +50,21 @@ void TileInfo::OnLateUpdate() {
     if (normal == nullptr || reverse == nullptr) return;  // a bare view (tests, tools) keeps only its state
     normal->SetActive(normalStateShown);
     reverse->SetActive(!normalStateShown);
-    if (engine::GameObject* flipObject = reverse->Find("Reverse")) {
-        if (auto* flip = flipObject->Get<ui::Sprite>()) {
-            flip->SetSpriteName(flipSprite);
-            flip->SetDepth(coverDepth);
-        }
+    if (auto* flip = SpriteAt(reverse->Find("Reverse"), tileAtlas)) {
+        flip->SetSpriteName(flipSprite);
+        flip->SetDepth(coverDepth);
     }
     if (engine::GameObject* bg = normal->Find("Background")) {
         bg->SetActive(backgroundShown);
+        bg->SetLocalPosition({bgX, bgY, 0});
         bg->SetLocalScale({backgroundScale, backgroundScale, 1});
-        if (auto* sprite = bg->Get<ui::Sprite>()) sprite->SetDepth(bgDepth);
+        if (auto* sprite = SpriteAt(bg, tileAtlas)) sprite->SetDepth(bgDepth);
     }
     if (engine::GameObject* icon = normal->Find("SpriteBurstTile")) {
         icon->SetActive(iconShown);
         icon->SetLocalPosition({iconX, iconY, 0});
         icon->SetLocalScale({iconScale, iconScale, 1});
-        if (auto* sprite = icon->Get<ui::Sprite>()) {
+        if (auto* sprite = SpriteAt(icon, tileAtlas)) {
             sprite->SetSpriteName(iconSprite);
             sprite->SetDepth(iconDepth);
             sprite->SetAlpha(iconAlpha);
@@ -63,16 +74,26 @@ void TileInfo::OnLateUpdate() {
             if (auto* label = timer->Get<ui::Label>()) {
                 label->SetText(timerText);
                 label->SetDepth(timerDepth);
+                if (timerColored) {
+                    label->SetColor(timerColor);
+                    label->SetOutline(timerOutline);
+                }
             }
         }
         if (engine::GameObject* hp = icon->Find("HP")) {
             hp->SetActive(hpShown);
-            if (auto* bar = hp->Get<ui::Sprite>()) bar->SetFillAmount(hpFill);
+            if (auto* bar = SpriteAt(hp, tileAtlas)) {
+                bar->SetFillAmount(hpFill);
+                bar->SetDepth(hpDepth);
+            }
+            if (auto* backing = SpriteAt(hp->Child(0), tileAtlas)) backing->SetDepth(hpBackDepth);
         }
     }
     if (engine::GameObject* cover = normal->Find("Obstacle")) {
         cover->SetActive(coverShown);
-        if (auto* sprite = cover->Get<ui::Sprite>()) {
+        cover->SetLocalPosition({coverX, coverY, 0});
+        cover->SetLocalScale({coverScale, coverScale, 1});
+        if (auto* sprite = SpriteAt(cover, tileAtlas)) {
             sprite->SetSpriteName(coverSprite);
             sprite->SetAlpha(coverAlpha);
             sprite->SetDepth(coverDepth);
@@ -80,7 +101,8 @@ void TileInfo::OnLateUpdate() {
     }
 }
 
-void TileInfo::Init(const Tile& tile) {
+void TileInfo::Init(const Tile& tile, const std::string& atlas) {
+    tileAtlas = atlas;
     tileState = TILE_STATE::NORMAL;
     m_nNo = tile.m_nNo;
     m_nRow = tile.m_nRow;
@@ -126,7 +148,8 @@ void TileInfo::Init(const Tile& tile) {
     iconSprite = std::to_string(m_nNo);
 }
 
-void TileInfo::InitForMiniMap(const Tile& tile) {
+void TileInfo::InitForMiniMap(const Tile& tile, const std::string& atlas) {
+    tileAtlas = atlas;
     DetachIce();
     coverShown = false;
     iconShown = false;
@@ -169,6 +192,7 @@ void TileInfo::InitForMiniMap(const Tile& tile) {
         backgroundShown = false;
         iconX = kSpecialX, iconY = kSpecialY;
         if (TileKinds::IsBomb(code)) {
+            SetBombColors();
             m_fTimer = PlayCounters::BombStartTime(code);
             timerText = WholeSeconds(m_fTimer);
         }
@@ -178,7 +202,15 @@ void TileInfo::InitForMiniMap(const Tile& tile) {
     if (m_nNo < 100) iconSprite.clear();
 }
 
+void TileInfo::SetBombColors() {
+    if (m_nType != 800 && m_nType != 801) return;
+    timerColored = true;
+    timerColor = ui::Color::Bytes(255, 43, 43);
+    timerOutline = m_nType == 800 ? ui::Color::Bytes(0, 0, 0) : ui::Color::Bytes(255, 217, 65);
+}
+
 void TileInfo::SetUpBomb() {
+    SetBombColors();
     backgroundShown = false;
     timerShown = true;
     timerText = WholeSeconds(m_fTimer);
@@ -193,6 +225,10 @@ void TileInfo::SetDepth(int aDepth) {
     iconDepth = aDepth + 1;
     coverDepth = aDepth + 2;
     timerDepth = aDepth + 3;
+    if (TileKinds::IsGerm(m_nType)) {
+        hpDepth = aDepth + 3;
+        hpBackDepth = aDepth + 2;
+    }
 }
 
 void TileInfo::SetSelectState() {

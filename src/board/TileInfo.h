@@ -6,6 +6,7 @@
 #include "board/Tile.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "ui/Color.h"
 
 namespace volix {
 
@@ -31,6 +32,8 @@ public:
     float m_fTimer = 0.0f;
     bool bHurry = false;
     TileIce* m_TileIce = nullptr;
+    // The tile atlas by resource name; empty keeps the atlas the template's sprites name.
+    std::string tileAtlas;
 
     // Look state.
     std::string iconSprite;
@@ -40,12 +43,19 @@ public:
     bool backgroundShown = true;
     bool timerShown = false;
     std::string timerText;
+    bool timerColored = false;  // bombs 800 and 801 color their countdown; others keep the template's
+    ui::Color timerColor = ui::Color::White();
+    ui::Color timerOutline = ui::Color::Black();
     bool hpShown = false;
     float hpFill = 1.0f;
     float iconScale = 1.0f;
     float backgroundScale = 1.0f;
     float iconX = -5.0f, iconY = 26.0f;
+    float bgX = -5.8f, bgY = -45.0f;
+    float coverX = 0.0f, coverY = -45.0f;
+    float coverScale = 1.0f;
     int bgDepth = 0, iconDepth = 0, coverDepth = 0, timerDepth = 0;
+    int hpDepth = 0, hpBackDepth = 0;
     bool normalStateShown = true;  // "NormalState" shown, "ReverseState" hidden
     std::string flipSprite = "Tile_back_1";
     bool touchArea = true;  // the view's box collider
@@ -54,9 +64,9 @@ public:
     float iconAlpha = 1.0f;
     bool iconShown = true;
 
-    void Init(const Tile& tile);
+    void Init(const Tile& tile, const std::string& atlas = {});
     // The stage-ready minimap: faces show their background only; covers and pieces show.
-    void InitForMiniMap(const Tile& tile);
+    void InitForMiniMap(const Tile& tile, const std::string& atlas = {});
     void SetDepth(int aDepth);
     int GetTileBackgroundDepth() const { return bgDepth; }
 
@@ -95,11 +105,13 @@ public:
     bool IsShown() const;
 
     // Mirrors the look onto the view's widgets when the tile template provides them:
-    // "NormalState/Background", "NormalState/SpriteBurstTile" (the icon, with "Timer" and "HP"),
-    // "NormalState/Obstacle" (the cover) and "ReverseState/Reverse" (the flip sprite).
+    // "NormalState/Background", "NormalState/SpriteBurstTile" (the icon, with "Timer" and "HP",
+    // whose first child is the bar's backing), "NormalState/Obstacle" (the cover) and
+    // "ReverseState/Reverse" (the flip sprite).
     void OnLateUpdate() override;
 
 private:
+    void SetBombColors();
     void SetUpBomb();
     void AttachIce();
     void DetachIce();

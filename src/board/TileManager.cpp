@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "ui/Atlas.h"
 
 namespace volix {
 namespace {
@@ -57,6 +58,7 @@ void TileManager::OnCreate() {
         m_RootMap->AddChild("WallBG").SetActive(false);
     }
     m_Algorithm = &SachunsungAI::GetInstance();
+    if (!m_PrefabTile) m_PrefabTile = ui::Prefab::Load("PF_Tile");
     if (m_RootEffect == nullptr) m_RootEffect = &GetGameObject().AddChild("EffectRoot");
     for (int i = 0; i < 10; ++i) {
         CreateExplo()->GetGameObject().SetActive(false);
@@ -360,6 +362,9 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
     int depth = 0;
     TileGrid& grid = MapLoader::Instance().m_MapArray;
     ItemOptionFlags& flags = Services().OptionFlags();
+    // An atlas that cannot be read leaves the template's own, so the board still shows its tiles.
+    m_TileAtlas = Services().GetTileAtlas();
+    if (!m_TileAtlas.empty() && !ui::AtlasLibrary::Get(m_TileAtlas)) m_TileAtlas.clear();
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             auto& tile = grid[r][c];
@@ -375,7 +380,7 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
                 {static_cast<float>(Constants::TileX(c)), static_cast<float>(Constants::TileY(r)), 0});
             TileInfo& view = object.Add<TileInfo>();
             tiles_.push_back(&view);
-            view.Init(*tile);
+            view.Init(*tile, m_TileAtlas);
             if (tile->m_nType == Constants::kTILE_WALL) isWall = true;
             view.SetDepth(depth);
             if (view.m_bRemovable) {

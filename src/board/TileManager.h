@@ -62,8 +62,11 @@ public:
     bool isTimerStart = false;
     engine::GameObject* m_RootMap = nullptr;
     engine::GameObject* m_RootEffect = nullptr;
-    // The tile template; without one each view is a bare object that keeps its look as state.
+    // The tile template, "PF_Tile" unless set before the board builds; without one each view is a
+    // bare object that keeps its look as state.
     std::shared_ptr<const ui::Prefab> m_PrefabTile;
+    // The tile atlas the views were given at the last build (empty: the template's own).
+    std::string m_TileAtlas;
     std::vector<TileExploEffect*> exploPoolList;
     std::array<std::vector<BurstLine*>, 2> burstLineList;
     std::vector<ComboEffect*> comboEffectList;

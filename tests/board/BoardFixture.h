@@ -18,6 +18,7 @@ class FakeBoardServices : public BoardServices {
 public:
     r_stage_info stage;
     bool rankPlay = false;
+    std::string tileAtlas;
     bool easyCombo = false, easyMode = false, pointAdd = false, timeAdd = false;
     int tutorialState = 0;
     std::map<ITEM_TYPE, int> itemCounts = {
@@ -50,6 +51,7 @@ public:
 
     const r_stage_info& GetSelectStageInfo() const override { return stage; }
     bool GetIsRankPlay() const override { return rankPlay; }
+    std::string GetTileAtlas() const override { return tileAtlas; }
     bool IsEasyComboItemActive() const override { return easyCombo; }
     bool IsEasyModeItemActive() const override { return easyMode; }
     bool IsPointAddItemActive() const override { return pointAdd; }
