@@ -6,6 +6,7 @@
 #include "core/SoundManager.h"
 #include "engine/Engine.h"
 #include "ui/Atlas.h"
+#include "ui/Prefab.h"
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"
 #include "ui/Tweens.h"
@@ -15,9 +16,38 @@ namespace volix {
 // ---- UISequenceAnimation ----
 
 void UISequenceAnimation::OnCreate() {
+    UiComponent::OnCreate();
     m_Sprite = Get<ui::Sprite>();
     if (m_Sprite) conAlpha = m_Sprite->Alpha();
     FindSprite();
+}
+
+void UISequenceAnimation::Read(ui::PropReader& r) {
+    r.String("m_NamePrefix", m_NamePrefix);
+    r.Float("loopSec", loopSec);
+    r.Bool("isLoop", isLoop);
+    r.Float("delayTime", delayTime);
+    r.Bool("delayOnSprite", delayOnSprite);
+    r.Bool("isStartOnAwake", isStartOnAwake);
+    r.Bool("isDelayStart", isDelayStart);
+    r.Float("startDelayTime", startDelayTime);
+}
+
+void UISequenceAnimation::Write(nlohmann::json& j) const {
+    j["m_NamePrefix"] = m_NamePrefix;
+    j["loopSec"] = loopSec;
+    j["isLoop"] = isLoop;
+    j["delayTime"] = delayTime;
+    j["delayOnSprite"] = delayOnSprite;
+    j["isStartOnAwake"] = isStartOnAwake;
+    j["isDelayStart"] = isDelayStart;
+    j["startDelayTime"] = startDelayTime;
+}
+
+void UISequenceAnimation::OnBuilt() {
+    // Creation and enabling ran before the file's settings were read: redo both with them.
+    FindSprite();
+    if (IsActiveAndEnabled()) OnActivate();
 }
 
 void UISequenceAnimation::FindSprite() {
@@ -137,12 +167,22 @@ engine::Routine UISequenceAnimation::Backward() {
 
 // ---- AniControl ----
 
-void AniControl::OnCreate() {
-    readyAnimator = Get<ui::Animator>();
+void AniControl::FindStar() {
     if (engine::GameObject* stars = GetGameObject().Find("Eff_Star_spread");
         stars && stars->ChildCount() > 0) {
         star_eff = stars->Child(0)->Get<ui::ParticleSystem>();
     }
+}
+
+void AniControl::OnBuilt() {
+    // From a prefab the children are built after the components.
+    if (!star_eff) FindStar();
+}
+
+void AniControl::OnCreate() {
+    UiComponent::OnCreate();
+    readyAnimator = Get<ui::Animator>();
+    FindStar();
     if (readyAnimator) {
         engine::Handle<AniControl> self(this);
         readyAnimator->onEvent.Add([self](const std::string& event) {
@@ -189,6 +229,7 @@ bool AniControl::OnAnimationEvent(const std::string& event) {
 // ---- ButtonAnimationCtr ----
 
 void ButtonAnimationCtr::OnCreate() {
+    UiComponent::OnCreate();
     trn = &GetGameObject();
 }
 
@@ -197,6 +238,18 @@ void ButtonAnimationCtr::PlayAnimation() {
     static const float kSteps[][2] = {{1.15f, 0.7f}, {0.85f, 1.3f}, {1.05f, 0.9f}, {0.95f, 1.05f}, {1, 1}};
     ui::SequenceBuilder sequence = ui::Sequence();
     for (const auto& step : kSteps) sequence.Append(ui::ScaleTo(*trn, {step[0], step[1], 1}, 0.1f));
+}
+
+// ---- prefab kinds ----
+
+void RegisterAnimationWidgetKinds() {
+    static const bool registered = [] {
+        ui::RegisterPrefabKind<UISequenceAnimation>("uiSequenceAnimation");
+        ui::RegisterPrefabKind<AniControl>("aniControl");
+        ui::RegisterPrefabKind<ButtonAnimationCtr>("buttonAnimationCtr");
+        return true;
+    }();
+    (void)registered;
 }
 
 }  // namespace volix

@@ -3,22 +3,30 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "ui/Widget.h"
 
 namespace volix::ui {
 class Sprite;
 class Animator;
 class ParticleSystem;
+// Lets prefab files carry the three widgets above; safe to call more than once.
+void RegisterAnimationWidgetKinds();
+
 }  // namespace volix::ui
 
 namespace volix {
 
 // A flip-book: the atlas sprites whose names share a prefix, shown one after the other on the
 // sprite of the same object, looping or once, forwards or backwards.
-class UISequenceAnimation : public engine::Component {
+class UISequenceAnimation : public ui::UiComponent {
 public:
+    std::string_view Kind() const override { return "uiSequenceAnimation"; }
+    void Read(ui::PropReader& r) override;
+    void Write(nlohmann::json& j) const override;
+    void OnBuilt() override;
+
     engine::Handle<ui::Sprite> m_Sprite;
     std::string m_NamePrefix;
     float loopSec = 1;
@@ -56,8 +64,13 @@ private:
 
 // Hooks an animation clip's events call: the star particles, the end flag and a sound. The
 // animator's events of those names ("SoundPlay 8200004" with the id) reach them.
-class AniControl : public engine::Component {
+class AniControl : public ui::UiComponent {
 public:
+    std::string_view Kind() const override { return "aniControl"; }
+    void Read(ui::PropReader&) override {}
+    void Write(nlohmann::json&) const override {}
+    void OnBuilt() override;
+
     engine::Handle<ui::Animator> readyAnimator;
     engine::Handle<ui::ParticleSystem> star_eff;
 
@@ -69,14 +82,24 @@ public:
     bool OnAnimationEvent(const std::string& event);
 
     void OnCreate() override;
+
+private:
+    void FindStar();
 };
 
 // The five-step squash of a button, at absolute scales.
-class ButtonAnimationCtr : public engine::Component {
+class ButtonAnimationCtr : public ui::UiComponent {
 public:
+    std::string_view Kind() const override { return "buttonAnimationCtr"; }
+    void Read(ui::PropReader&) override {}
+    void Write(nlohmann::json&) const override {}
+
     engine::Handle<engine::GameObject> trn;
     void PlayAnimation();
     void OnCreate() override;
 };
+
+// Lets prefab files carry the three widgets above; safe to call more than once.
+void RegisterAnimationWidgetKinds();
 
 }  // namespace volix

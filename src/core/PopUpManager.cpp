@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/AnimationWidgets.h"
 #include "core/EffectManager.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
@@ -62,6 +63,8 @@ PopUpManager& PopUpManager::Instance() {
 }
 
 void PopUpManager::OnCreate() {
+    // Popup templates carry the animation widgets.
+    RegisterAnimationWidgetKinds();
     for (PopUpManager* other : GetEngine().FindComponents<PopUpManager>()) {
         if (other != this) {
             // The first service stays; a later one removes itself.

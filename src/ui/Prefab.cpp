@@ -20,22 +20,17 @@ using nlohmann::json;
 
 namespace {
 
-struct KindInfo {
-    const char* key;
-    bool widget;
-    UiComponent* (*add)(GameObject&);
-    std::unique_ptr<UiComponent> (*make)();
-};
+using KindInfo = PrefabKind;
 
 template <class T>
 KindInfo Kind(const char* key, bool widget) {
-    return {key, widget, [](GameObject& go) -> UiComponent* { return &go.Add<T>(); },
-            []() -> std::unique_ptr<UiComponent> { return std::make_unique<T>(); }};
+    return MakePrefabKind<T>(key, widget);
 }
 
-// In the order they are added, so that each finds the ones it builds on.
-const std::vector<KindInfo>& Kinds() {
-    static const std::vector<KindInfo> kinds = {
+// In the order they are added, so that each finds the ones it builds on; registered kinds come
+// after the built-in ones.
+std::vector<KindInfo>& Kinds() {
+    static std::vector<KindInfo> kinds = {
         Kind<UIRoot>("uiRoot", false),
         Kind<Panel>("panel", false),
         Kind<Widget>("widget", true),
@@ -136,15 +131,20 @@ GameObject& Build(engine::Engine& e, const json& node, GameObject* parent) {
     if (t.Vec3("position", position)) go.SetLocalPosition(position);
     if (t.Vec3("scale", scale)) go.SetLocalScale(scale);
     if (t.Float("rotation", rotation)) go.SetLocalRotation(rotation);
+    std::vector<engine::Handle<UiComponent>> built;
     for (const KindInfo& kind : Kinds()) {
         auto it = node.find(kind.key);
         if (it == node.end()) continue;
         UiComponent* c = kind.add(go);
         PropReader r(*it);
         c->Read(r);
+        built.emplace_back(c);
     }
     if (auto it = node.find("children"); it != node.end()) {
         for (const json& child : *it) Build(e, child, &go);
+    }
+    for (const auto& c : built) {
+        if (c) c->OnBuilt();
     }
     return go;
 }
@@ -163,6 +163,13 @@ PrefabCache& Cache() {
 }
 
 }  // namespace
+
+bool RegisterPrefabKind(PrefabKind kind) {
+    if (kind.key.empty() || !kind.add || !kind.make || IsNodeKey(kind.key)) return false;
+    if (FindKind(kind.key) || kind.make()->Kind() != kind.key) return false;
+    Kinds().push_back(std::move(kind));
+    return true;
+}
 
 const std::string& Prefab::Name() const {
     return root_["name"].get_ref<const std::string&>();

@@ -5,14 +5,42 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/GameObject.h"
+#include "ui/Widget.h"
 
 namespace volix::engine {
 class Engine;
 }
 
 namespace volix::ui {
+
+// A component kind a prefab node may carry under its key: `add` attaches one to an object, `make`
+// gives a loose one that checks a node's properties when the file is read. `widget` kinds draw,
+// and a node carries at most one of them.
+struct PrefabKind {
+    std::string key;
+    bool widget = false;
+    UiComponent* (*add)(engine::GameObject&) = nullptr;
+    std::unique_ptr<UiComponent> (*make)() = nullptr;
+};
+
+template <class T>
+PrefabKind MakePrefabKind(std::string key, bool widget) {
+    static_assert(std::is_base_of_v<UiComponent, T>, "a prefab kind reads and writes its properties");
+    return {std::move(key), widget, [](engine::GameObject& go) -> UiComponent* { return &go.Add<T>(); },
+            []() -> std::unique_ptr<UiComponent> { return std::make_unique<T>(); }};
+}
+
+// Adds a kind after the built-in ones, for components of the layers above; T's Kind() must be
+// the key, so that SaveTree writes what Instantiate reads. False (and nothing changes) when the
+// key is empty, a node's own key or already taken.
+bool RegisterPrefabKind(PrefabKind kind);
+template <class T>
+bool RegisterPrefabKind(std::string key, bool widget = false) {
+    return RegisterPrefabKind(MakePrefabKind<T>(std::move(key), widget));
+}
 
 // A tree of named objects with transforms and their widget components, read from
 // "prefabs/<name>.json". Every node is checked when the file is read, so a bad file fails there

@@ -19,6 +19,9 @@ public:
     virtual std::string_view Kind() const = 0;
     virtual void Read(PropReader& r) = 0;
     virtual void Write(nlohmann::json& j) const = 0;
+    // Runs on a component built from a prefab node once its properties are read and the node's
+    // children are built (its OnCreate and OnActivate ran before either).
+    virtual void OnBuilt() {}
     void OnCreate() override;
 };
 

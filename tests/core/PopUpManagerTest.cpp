@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AnimationWidgets.h"
 #include "core/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/Message.h"
@@ -241,6 +242,21 @@ TEST_F(PopupTest, StampShowsTheLandmarkOfTheCity) {
     ASSERT_TRUE(Popups().displayGetStemp("획득!", PopUpManager::STEMP_STATE::COUNTRY, 21001, 0, nullptr));
     EXPECT_EQ(Text("Name"), "홍콩");
     EXPECT_EQ(At("Sprite").Get<ui::Sprite>()->SpriteName(), "hongkong_mini");
+}
+
+TEST_F(PopupTest, StampShineIsAFlipBookFromTheTemplate) {
+    ASSERT_TRUE(Popups().displayGetStemp("획득!", PopUpManager::STEMP_STATE::CITY, 21001, 2100101, nullptr));
+    auto* shine = At("StampShine").Get<UISequenceAnimation>();
+    ASSERT_NE(shine, nullptr);
+    EXPECT_EQ(shine->m_NamePrefix, "star_");
+    EXPECT_TRUE(shine->isLoop && shine->isStartOnAwake);
+    ASSERT_EQ(shine->maxFrame, 10);
+    // Started on enabling: the first frame shows, and the book moves on with the frames.
+    EXPECT_GT(shine->m_Sprite->Alpha(), 0.f);
+    EXPECT_EQ(shine->m_Sprite->SpriteName(), "star_01");
+    StepSeconds(0.25);
+    EXPECT_EQ(shine->currentFrame, 2);
+    EXPECT_EQ(shine->m_Sprite->SpriteName(), "star_03");
 }
 
 TEST_F(PopupTest, ASecondServiceRemovesItselfAndTheFirstStays) {
