@@ -6,14 +6,19 @@
 #include "board/TileKinds.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 namespace {
 
 constexpr float kIconOriginX = -5.0f, kIconOriginY = 26.0f;
 constexpr float kSpecialX = -9.0f, kSpecialY = 22.0f;
+constexpr float kBgX = -5.8f, kBgY = -45.0f;
+constexpr float kCoverX = 0.0f, kCoverY = -45.0f;
+constexpr float kPopSeconds = 0.01f;
 
 bool UsesSpecialPos(int code) {
     return code >= 700 && code <= 999;
@@ -42,6 +47,47 @@ ui::Sprite* SpriteAt(engine::GameObject* object, const std::string& atlas) {
 }
 
 }  // namespace
+
+ui::TweenHandle TileInfo::TweenTo(float* value, float to, float duration) {
+    auto track = std::make_unique<ui::ValueTrack<float>>(
+        [value] { return *value; }, [value](const float& v) { *value = v; }, ui::TweenMode::To, to, to);
+    auto tween = std::make_shared<ui::ValueTween>(std::move(track));
+    tween->timing.duration = duration;
+    engine::Handle<engine::GameObject> owner(&GetGameObject());
+    tween->alive = [owner] { return owner && !owner->IsDestroying(); };
+    tween->target = &GetGameObject();
+    return ui::UISystem::Ins().Tweens().Add(tween);
+}
+
+ui::TweenHandle TileInfo::Pop(float* value, float to) {
+    ui::TweenHandle tween = TweenTo(value, to, kPopSeconds);
+    tween.SetEase(ui::Ease::CubicIn);
+    return tween;
+}
+
+ui::TweenHandle TileInfo::Pulse(float* value, float to, float duration) {
+    ui::TweenHandle tween = TweenTo(value, to, duration);
+    tween.SetLoops(-1, ui::LoopType::PingPong);
+    return tween;
+}
+
+// A stopped tween leaves its value where it was.
+void TileInfo::StopTweens() {
+    for (ui::TweenHandle* tween : {&tweener1, &tweener2, &tweener3, &tweener4, &tweener5}) {
+        tween->Kill(false);
+        *tween = ui::TweenHandle();
+    }
+}
+
+void TileInfo::StartHintPulse(float to) {
+    tweener2 = Pulse(&iconScale, to, 0.15f);
+    tweener1 = Pulse(&backgroundScale, to, 0.15f);
+}
+
+void TileInfo::StartIdlePulse(float to, float duration) {
+    tileIdleTween.Kill(false);
+    tileIdleTween = Pulse(&iconScale, to, duration);
+}
 
 void TileInfo::OnLateUpdate() {
     engine::GameObject& self = GetGameObject();
@@ -218,6 +264,7 @@ void TileInfo::SetUpBomb() {
     bHurry = false;
     idlePulse = true;
     hurryPulse = false;
+    StartIdlePulse(0.95f, 0.5f);
 }
 
 void TileInfo::SetDepth(int aDepth) {
@@ -232,53 +279,89 @@ void TileInfo::SetDepth(int aDepth) {
 }
 
 void TileInfo::SetSelectState() {
+    StopTweens();
+    tileIdleTween.Pause();
     backgroundScale = iconScale = 1.0f;
     bgDepth += 512;
     iconDepth += 512;
+    tweener3 = Pop(&backgroundScale, 1.5f);
+    tweener4 = Pop(&iconScale, 1.5f);
+    tweener1 = Pop(&backgroundScale, 1.0f).SetDelay(0.1f);
+    tweener2 = Pop(&iconScale, 1.0f).SetDelay(0.1f);
     if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
     tileState = TILE_STATE::SELECT;
 }
 
 void TileInfo::SetSelectState1() {
-    backgroundScale = 1.25f;
-    iconScale = 1.2f;
+    StopTweens();
+    tileIdleTween.Pause();
+    backgroundScale = iconScale = 1.0f;
     bgDepth += 512;
     iconDepth += 512;
     coverDepth = iconDepth + 1;
     timerDepth = coverDepth + 1;
-    iconX = 0.0f, iconY = 92.0f;
+    tweener3 = Pop(&backgroundScale, 1.25f).OnStart([this] { bgX = 0.0f, bgY = 1.5f; });
+    tweener4 = Pop(&iconScale, 1.2f).OnStart([this] { iconX = 0.0f, iconY = 92.0f; });
+    if (m_nType == Constants::kTILE_BLIND)
+        tweener5 = Pop(&coverScale, 1.25f).OnStart([this] { coverX = 0.0f, coverY = 1.5f; });
     if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
-    if (tileState != TILE_STATE::HINT) tileState = TILE_STATE::SELECT;
+    if (tileState == TILE_STATE::HINT) {
+        StartHintPulse(1.3f);
+    } else {
+        tileState = TILE_STATE::SELECT;
+    }
 }
 
 void TileInfo::SetSelectState2() {
-    backgroundScale = 1.0f;
+    StopTweens();
+    tileIdleTween.Pause();
+    backgroundScale = coverScale = 1.0f;
     iconScale = 0.9f;
-    iconX = kIconOriginX, iconY = kIconOriginY;
+    RestPositions();
     if (UsesSpecialPos(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
     if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
-    if (tileState != TILE_STATE::HINT) tileState = TILE_STATE::SELECT;
+    if (TileKinds::IsBomb(m_nType)) tileIdleTween.Play();
+    if (tileState == TILE_STATE::HINT) {
+        StartHintPulse(1.3f);
+    } else {
+        tileState = TILE_STATE::SELECT;
+    }
+}
+
+void TileInfo::RestPositions() {
+    bgX = kBgX, bgY = kBgY;
+    iconX = kIconOriginX, iconY = kIconOriginY;
+    coverX = kCoverX, coverY = kCoverY;
 }
 
 void TileInfo::SetHintState() {
-    idlePulse = false;  // a hinted bomb loses its idle pulse for good
+    StopTweens();
+    idlePulse = hurryPulse = false;  // a hinted bomb loses its idle pulse for good
+    tileIdleTween.Kill(false);
+    tileIdleTween = ui::TweenHandle();
     bgDepth += 512;
     iconDepth += 513;
     iconX = -5.0f, iconY = 42.0f;
     iconScale = backgroundScale = 1.0f;
     coverAlpha = 0.0f;
+    tweener2 = Pulse(&iconScale, 1.2f, 0.15f);
+    tweener1 = Pulse(&backgroundScale, 1.2f, 0.15f);
     m_bIsHintNow = true;
     tileState = TILE_STATE::HINT;
 }
 
 void TileInfo::HintOff() {
+    for (ui::TweenHandle* tween : {&tweener2, &tweener1}) {
+        tween->Kill(false);
+        *tween = ui::TweenHandle();
+    }
     bgDepth -= 512;
     iconDepth -= 513;
     coverDepth = iconDepth + 1;
     timerDepth = coverDepth + 1;
-    backgroundScale = 1.0f;
+    backgroundScale = coverScale = 1.0f;
     iconScale = 0.9f;
-    iconX = kIconOriginX, iconY = kIconOriginY;
+    RestPositions();
     if (UsesSpecialPos(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
     tileState = TILE_STATE::NORMAL;
 }
@@ -290,18 +373,23 @@ bool TileInfo::HintCheck() {
 }
 
 void TileInfo::TileScaleInit(TileInfo* aTileInfo) {
+    StopTweens();
     iconScale = 0.9f;
-    iconX = kIconOriginX, iconY = kIconOriginY;
     if (aTileInfo != nullptr && ((aTileInfo->m_nNo >= 600 && aTileInfo->m_nNo <= 604) ||
                                  (aTileInfo->m_nNo >= 500 && aTileInfo->m_nNo <= 503)))
-        iconScale = 1.0f;
-    backgroundScale = 1.0f;
+        tweener2 = TweenTo(&iconScale, 1.0f, 0.15f);
+    backgroundScale = coverScale = 1.0f;
+    RestPositions();
     bgDepth -= 512;
     iconDepth -= 512;
     coverDepth = iconDepth + 1;
     timerDepth = coverDepth + 1;
     if (m_nType == Constants::kTILE_UNKNOWN) coverShown = true;
-    if (tileState != TILE_STATE::HINT) tileState = TILE_STATE::NORMAL;
+    if (tileState == TILE_STATE::HINT) {
+        StartHintPulse(1.3f);
+    } else {
+        tileState = TILE_STATE::NORMAL;
+    }
 }
 
 void TileInfo::UpdateSpriteTile(int no) {
@@ -326,6 +414,8 @@ void TileInfo::UpdateShuffleTile(const TileOption& option) {
     timerShown = false;
     iconX = kIconOriginX, iconY = kIconOriginY;
     idlePulse = hurryPulse = false;
+    tileIdleTween.Kill(false);
+    tileIdleTween = ui::TweenHandle();
     const int code = m_nType;
     if (code == Constants::kTILE_ICE) {
         coverShown = true;
@@ -418,6 +508,7 @@ bool TileInfo::BombTimer() {
     if (tick.hurryStarted) {
         idlePulse = false;
         hurryPulse = true;
+        StartIdlePulse(0.9f, 0.35f);
     }
     return tick.exploded;
 }

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "ui/Color.h"
+#include "ui/Tween.h"
 
 namespace volix {
 
@@ -64,6 +65,11 @@ public:
     float iconAlpha = 1.0f;
     bool iconShown = true;
 
+    // Background pulse or return, icon pulse or return, background pop, icon pop, cover pop, and
+    // the bomb's idle or hurry pulse. They move the look state above in scaled time.
+    ui::TweenHandle tweener1, tweener2, tweener3, tweener4, tweener5;
+    ui::TweenHandle tileIdleTween;
+
     void Init(const Tile& tile, const std::string& atlas = {});
     // The stage-ready minimap: faces show their background only; covers and pieces show.
     void InitForMiniMap(const Tile& tile, const std::string& atlas = {});
@@ -111,6 +117,14 @@ public:
     void OnLateUpdate() override;
 
 private:
+    // A tween of one look value from where it is when the tween begins; dies with the view.
+    ui::TweenHandle TweenTo(float* value, float to, float duration);
+    ui::TweenHandle Pop(float* value, float to);
+    ui::TweenHandle Pulse(float* value, float to, float duration);
+    void StopTweens();
+    void RestPositions();
+    void StartHintPulse(float to);
+    void StartIdlePulse(float to, float duration);
     void SetBombColors();
     void SetUpBomb();
     void AttachIce();

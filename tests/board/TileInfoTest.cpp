@@ -137,6 +137,70 @@ TEST_F(TileInfoTest, MiniMapShowsNoFacePictures) {
     EXPECT_EQ(face.m_TileIce, nullptr) << "a reused view keeps no ice timer";
 }
 
+TEST_F(TileInfoTest, PopsPulsesAndReturnsMoveTheLookOverTime) {
+    TileInfo& bomb = Make(800);
+    // The idle pulse: 0.9 to 0.95 over 0.5 s and back, endlessly.
+    StepSeconds(0.25);
+    EXPECT_NEAR(bomb.iconScale, 0.925f, 0.002f);
+    StepSeconds(0.25);
+    EXPECT_NEAR(bomb.iconScale, 0.95f, 0.002f);
+    StepSeconds(0.5);
+    EXPECT_NEAR(bomb.iconScale, 0.9f, 0.002f);
+    // Pressed: the pops reach their size within a frame and lift the pieces; the idle pulse waits.
+    bomb.SetSelectState1();
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(bomb.iconScale, 1.2f);
+    EXPECT_FLOAT_EQ(bomb.backgroundScale, 1.25f);
+    EXPECT_FLOAT_EQ(bomb.iconY, 92.0f);
+    EXPECT_FLOAT_EQ(bomb.bgY, 1.5f);
+    StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(bomb.iconScale, 1.2f) << "the idle pulse is paused while pressed";
+    bomb.SetSelectState2();
+    EXPECT_FLOAT_EQ(bomb.bgY, -45.0f);
+    StepSeconds(0.1);
+    EXPECT_GT(bomb.iconScale, 0.9f) << "release resumes the idle pulse";
+    EXPECT_LE(bomb.iconScale, 0.95f);
+    bomb.SetHintState();
+    StepSeconds(0.15);
+    EXPECT_NEAR(bomb.iconScale, 1.2f, 0.002f);
+    EXPECT_NEAR(bomb.backgroundScale, 1.2f, 0.002f);
+    bomb.HintOff();
+    StepSeconds(0.4);
+    EXPECT_FLOAT_EQ(bomb.iconScale, 0.9f) << "a hinted bomb has lost its idle pulse";
+    EXPECT_FLOAT_EQ(bomb.backgroundScale, 1.0f);
+
+    // Single tap: up to 1.5 at once, back to 1 after 0.1 s.
+    TileInfo& face = Make(0, 5);
+    face.SetSelectState();
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(face.backgroundScale, 1.5f);
+    EXPECT_FLOAT_EQ(face.iconScale, 1.5f);
+    StepSeconds(0.15);
+    EXPECT_FLOAT_EQ(face.backgroundScale, 1.0f);
+    EXPECT_FLOAT_EQ(face.iconScale, 1.0f);
+
+    // A hinted tile pulses at 1.3 through press and unselection until the hint ends.
+    face.TileScaleInit(&face);
+    face.SetHintState();
+    face.SetSelectState1();
+    face.TileScaleInit(&face);
+    StepSeconds(0.15);
+    EXPECT_NEAR(face.iconScale, 1.3f, 0.002f);
+    face.HintOff();
+    StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(face.iconScale, 0.9f);
+
+    // A letter's icon grows back to 1 over 0.15 s after unselection.
+    TileInfo& letter = Make(600);
+    letter.SetSelectState1();
+    letter.TileScaleInit(&letter);
+    EXPECT_FLOAT_EQ(letter.iconScale, 0.9f);
+    StepFrames(5);  // 5/60 s of the 0.15 s
+    EXPECT_NEAR(letter.iconScale, 0.9f + 0.1f * (5.0f / 60.0f) / 0.15f, 0.001f);
+    StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(letter.iconScale, 1.0f);
+}
+
 TEST_F(TileInfoTest, IceFreezesFiveSecondsThawsTenAndNeverDropsBelowHalf) {
     TileInfo& ice = Make(200, 4);
     StepSeconds(4.0);

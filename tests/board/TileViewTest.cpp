@@ -87,6 +87,28 @@ TEST_F(TileViewTest, RemovedTileIsHiddenNotDestroyed) {
     EXPECT_TRUE(board->At(3, 0)->GetGameObject().ActiveSelf());
 }
 
+TEST_F(TileViewTest, PressedTileLiftsItsWidgetsAndReleaseSettlesThem) {
+    StartStage(Map({{}, {0, 0, 0, 0}}), 3, 120.0f);
+    HoldClock();
+    TileInfo* tile = board->At(1, 0);
+    engine::GameObject& view = tile->GetGameObject();
+    board->PressCell(1, 0);
+    StepFrames(1);
+    const auto icon = view.Find("NormalState/SpriteBurstTile");
+    const auto bg = view.Find("NormalState/Background");
+    EXPECT_FLOAT_EQ(icon->LocalScale().x, 1.2f);
+    EXPECT_FLOAT_EQ(icon->LocalPosition().y, 92.0f);
+    EXPECT_FLOAT_EQ(bg->LocalScale().x, 1.25f);
+    EXPECT_FLOAT_EQ(bg->LocalPosition().y, 1.5f);
+    EXPECT_EQ(icon->Get<ui::Sprite>()->Depth(), tile->iconDepth);
+    EXPECT_GE(tile->iconDepth, 512);
+    board->ReleaseCell(1, 0);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(icon->LocalScale().x, 0.9f);
+    EXPECT_FLOAT_EQ(icon->LocalPosition().y, 26.0f);
+    EXPECT_FLOAT_EQ(bg->LocalPosition().y, -45.0f);
+}
+
 TEST_F(TileViewTest, UnreadableAtlasKeepsTheTemplateAtlas) {
     services.tileAtlas = "NoSuchAtlas";
     StartStage(Map({{}, {0, 0}}), 3, 120.0f);
