@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/BoardShowcase.h"
 #include "core/PopupShowcase.h"
 #include "engine/Engine.h"
 #include "engine/Program.h"
@@ -18,6 +19,7 @@ void RegisterScenes(volix::engine::Engine& engine) {
     engine.RegisterScene("StartScene", [](volix::engine::Engine&) {});
     volix::ui::RegisterShowcaseScene(engine);
     volix::RegisterPopupShowcaseScene(engine);
+    volix::RegisterBoardShowcaseScene(engine);
 }
 
 // Takes "--screenshot FILE" (or "--screenshot=FILE") out of the arguments; the rest go to the
