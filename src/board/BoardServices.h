@@ -7,6 +7,10 @@
 #include "board/Score.h"
 #include "core/RefStageRows.h"
 
+namespace volix::engine {
+class GameObject;
+}
+
 namespace volix {
 
 // One character option of the stage.
@@ -101,6 +105,9 @@ public:
     virtual bool VibOnOff() const = 0;
     virtual void Vibrate() = 0;
     virtual void ShowMessagePopup(const std::string& textKey, std::function<void()> onConfirm) = 0;
+
+    // The root of the play scene's stage-info popup ("PopupBG" with its labels); none without one.
+    virtual engine::GameObject* RootPopupInfo() const { return nullptr; }
 };
 
 }  // namespace volix

@@ -2,43 +2,160 @@
 
 #include <string>
 
-#include "board/TileInfo.h"
+#include "board/BoardServices.h"
+#include "board/GameData.h"
+#include "board/TileManager.h"
+#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "ui/Prefab.h"
 
 namespace volix {
+namespace {
+
+// Map text of the sample stage: ten by ten faces with the letter pairs V and O among them.
+std::string SampleMap() {
+    std::string text = "map";
+    for (int r = 0; r < 13; ++r) {
+        text += "\n";
+        for (int c = 0; c < 12; ++c) {
+            int code = -1;
+            if (r >= 1 && r <= 10 && c >= 1 && c <= 10) code = 0;
+            if (r == 1 && (c == 1 || c == 10)) code = 600;
+            if (r == 10 && (c == 1 || c == 10)) code = 601;
+            if (c > 0) text += ",";
+            text += std::to_string(code);
+        }
+    }
+    return text;
+}
+
+void Note(const std::string& what) {
+    engine::LogInfo("board showcase: " + what);
+}
+
+// What the showcase's board asks of a play scene: the sample stage, no boosters, no items, no
+// characters, and every request answered at once with a log line. Nothing is saved.
+class ShowcaseServices : public engine::Component, public BoardServices {
+public:
+    r_stage_info stage;
+
+    void OnCreate() override {
+        stage._stage_id(1);
+        stage._stage_name("쇼케이스 스테이지");
+        stage._map_info(SampleMap());
+        stage._block_count(8);
+        stage._stage_clear_time(90.0f);
+        stage._stage_3To2_time(60.0f);
+        stage._stage_2To1_time(30.0f);
+    }
+
+    const r_stage_info& GetSelectStageInfo() const override { return stage; }
+    bool GetIsRankPlay() const override { return false; }
+    std::string GetTileAtlas() const override { return "Tile_21001"; }
+    bool IsEasyComboItemActive() const override { return false; }
+    bool IsEasyModeItemActive() const override { return false; }
+    bool IsPointAddItemActive() const override { return false; }
+    bool IsTimeAddItemActive() const override { return false; }
+    void SetPassiveItemInit() override {}
+    void ClearRetry() override {}
+    int TutorialState() const override { return 0; }
+
+    int PlayerItemCount(ITEM_TYPE) const override { return 0; }
+    int MadeCharacterCount() const override { return 0; }
+    const std::vector<Score::BuffRow>& RefBuff() const override { return buffs_; }
+
+    void UsingItems(ITEM_TYPE) override {}
+    void Replay() override { Note("replay"); }
+    void ButtonsColliderSetting(bool) override {}
+    void RegistBackButton() override {}
+    void SetItemButtonInactive(bool) override {}
+    void BeakItemHintOff() override {}
+    void StopFeverEffect() override {}
+    int BombItemCount() const override { return 0; }
+    bool BgmOnOff() const override { return false; }
+    void SetCurrentStageName(const std::string&) override {}
+    void PlayReadyBanner(std::function<void()> onAnimationFinish) override {
+        if (onAnimationFinish) onAnimationFinish();
+    }
+    void HurryEff() override { Note("hurry"); }
+    void ShowContinue() override { Note("time over"); }
+    void InitForClear(int score, int bonusScore, int stars, float, const r_stage_info&) override {
+        Note("clear: " + std::to_string(stars) + " stars, score " + std::to_string(score) + ", bonus " +
+             std::to_string(bonusScore));
+    }
+    void InitForFaile(const r_stage_info&) override { Note("fail"); }
+    void InitForWorldRank(int, int, float, int, const r_stage_info&) override {}
+    void ClickMainButton() override {}
+
+    void StageFinish(int, int, float, int, int, std::function<void()> onFinish) override {
+        if (onFinish) onFinish();
+    }
+    void SetMissionProgress(int, int, std::function<void()> onSaved) override {
+        if (onSaved) onSaved();
+    }
+    // World-rank play never starts here, so these are never asked.
+    void WorldRankPlayCheck(std::function<void(int)>) override {}
+    void WorldRankPlayFinish(int, float, int, std::function<void(int)>) override {}
+
+    ItemOptionFlags& OptionFlags() override { return flags_; }
+    const std::vector<optionClass>& GetOptionList() const override { return options_; }
+    void RunItemOptionInit(std::function<void()> onDone) override {
+        flags_ = ItemOptionFlags{};
+        if (onDone) onDone();
+    }
+    void ItemEffectAnimation(ITEM_TYPE, std::function<void()> onDone) override {
+        if (onDone) onDone();
+    }
+
+    void SoundInit() override {}
+    void PlayBGM(int, bool) override {}
+    void PlaySFX(int) override {}
+    void StartSixSecondSound() override {}
+    void StopSixSecondSound() override {}
+    bool VibOnOff() const override { return false; }
+    void Vibrate() override {}
+    void ShowMessagePopup(const std::string& textKey, std::function<void()>) override {
+        Note("popup " + textKey);
+    }
+
+    engine::GameObject* RootPopupInfo() const override {
+        engine::GameObject* root = GetEngine().FindObject("UI Root");
+        return root != nullptr ? root->Find("AnchorCenter/PopupInfo") : nullptr;
+    }
+
+private:
+    std::vector<Score::BuffRow> buffs_;
+    std::vector<optionClass> options_;
+    ItemOptionFlags flags_;
+};
+
+}  // namespace
 
 void RegisterBoardShowcaseScene(engine::Engine& engine) {
     engine.RegisterScene("BoardShowcase", [](engine::Engine& e) {
         std::string error;
-        if (!ui::BuildSceneFile(e, "BoardShowcase", error)) return;
-        engine::GameObject* root = e.FindObject("UI Root");
-        auto prefab = ui::Prefab::Load("PF_Tile");
-        if (root == nullptr || !prefab) return;
-        engine::GameObject& board = root->AddChild("Board");
-        board.SetLocalPosition({0, 300, 0});
-        const int codes[4][6] = {{0, 0, 300, 1000, 200, 100},
-                                 {400, 500, 600, 700, 800, 900},
-                                 {0, 0, 0, 0, 0, 0},
-                                 {0, 0, 0, 0, 0, 0}};
-        int depth = 0;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 6; ++c) {
-                engine::GameObject& object = ui::Instantiate(*prefab, &board);
-                object.SetLocalPosition({(c - 2.5f) * 89.0f, -r * 124.0f, 0});
-                TileInfo& view = object.Add<TileInfo>();
-                Tile tile;
-                const int code = codes[r][c];
-                const int no = code == 0 ? (r * 6 + c) % 12 : code;
-                tile.Init(no, r, c, code, true, false);
-                view.Init(tile, "Tile_2100" + std::to_string(1 + r));
-                view.SetDepth(depth);
-                depth += 3;
-                if (r == 3 && c == 1) view.SetHintState();
-                if (r == 3 && c == 3) view.SetSelectState1();
-                if (r == 3 && c == 5) view.TileClose(true);
-            }
+        if (!ui::BuildSceneFile(e, "BoardShowcase", error)) {
+            engine::LogWarning("board showcase: " + error);
+            return;
+        }
+        engine::GameObject* center = e.FindObject("UI Root/AnchorCenter");
+        if (center == nullptr) return;
+        // The board sits in the widget tree so its tile views draw with the play widgets.
+        engine::GameObject& host = center->AddChild("@TileManager");
+        host.SetLocalPosition({50, 0, 0});
+        auto& services = host.Add<ShowcaseServices>();
+        auto& board = host.Add<TileManager>();
+        board.SetServices(&services);
+        // The play scene's stage start: the board set-up, then play, then the ready banner.
+        GameData::GetInstance().playState = GameState::PLAY_STATE::MAIN;
+        board.Init();
+        GameData::GetInstance().playState = GameState::PLAY_STATE::PLAY;
+        engine::Handle<TileManager> self(&board);
+        services.PlayReadyBanner([self] {
+            if (TileManager* manager = self.Get()) manager->StartOn();
+        });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "board/MapText.h"
 #include "board/ShuffleRules.h"
 #include "board/TileKinds.h"
+#include "core/EffectManager.h"
 #include "core/EventManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -57,8 +58,10 @@ void TileManager::OnCreate() {
         m_RootMap = &GetGameObject().AddChild("2_Map");
         m_RootMap->AddChild("WallBG").SetActive(false);
     }
+    widgets.FindAtCreation(GetEngine(), *this);
     m_Algorithm = &SachunsungAI::GetInstance();
     if (!m_PrefabTile) m_PrefabTile = ui::Prefab::Load("PF_Tile");
+    if (!m_PrefabTileTarget) m_PrefabTileTarget = ui::Prefab::Load("PF_TileTarget");
     if (m_RootEffect == nullptr) m_RootEffect = &GetGameObject().AddChild("EffectRoot");
     for (int i = 0; i < 10; ++i) {
         CreateExplo()->GetGameObject().SetActive(false);
@@ -162,9 +165,14 @@ Routine TileManager::SeventhComboEffecter(engine::GameObject* aTile) {
 
 void TileManager::OnStart() {
     RegisterEvent();
+    widgets.FindAtSceneStart(GetEngine(), services_ != nullptr ? services_->RootPopupInfo() : nullptr);
     missionCombo = 0;
     StopRoutineIfRunning(coroutine);
     coroutine = StartRoutine(CoTimeRegister());
+}
+
+void TileManager::OnLateUpdate() {
+    widgets.Mirror(*this);
 }
 
 void TileManager::RegisterEvent() {
@@ -226,8 +234,10 @@ void TileManager::TimeReInit() {
 }
 
 void TileManager::PopupOnOff(bool OnOff) {
+    widgets.ShowPopupOffButton(!GameOver());
     if (!TimeRoutine.Status()) return;
     popupInfoActive = OnOff;
+    widgets.ShowPopupInfo(OnOff);
     if (OnOff) {
         StopRoutineIfRunning(TimeRoutine);
     } else if (!TimeRoutine.IsRunning() && !GameOver()) {
@@ -360,6 +370,7 @@ void TileManager::CreateTileForTutorial(engine::GameObject* aRootObject) {
 void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
     for (auto& row : m_ArrMap) row.fill(nullptr);
     int depth = 0;
+    int icons = 0;
     TileGrid& grid = MapLoader::Instance().m_MapArray;
     ItemOptionFlags& flags = Services().OptionFlags();
     // An atlas that cannot be read leaves the template's own, so the board still shows its tiles.
@@ -410,6 +421,7 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
                 std::find(QuestTileNo.begin(), QuestTileNo.end(), tile->m_nNo) == QuestTileNo.end()) {
                 QuestTileNo.push_back(tile->m_nNo);
                 ++targetTileCount;
+                widgets.MakeTargetIcon(m_PrefabTileTarget.get(), tile->m_nNo, icons++, m_TileAtlas);
             }
             m_Algorithm->SetMoveAble(r, c, false);
             m_ArrMap[r][c] = &view;
@@ -1644,6 +1656,7 @@ void TileManager::LoadFailResult() {
     Services().PlaySFX(SFX_FAIL);
     Services().SetPassiveItemInit();
     targetTileCount = 0;
+    widgets.DestroyTargetIcons();
     engine::Handle<TileManager> self(this);
     Services().SetMissionProgress(6401011, missionCombo, [self] {
         TileManager* manager = self.Get();
@@ -1684,9 +1697,11 @@ void TileManager::TimerForRevival() {
 }
 
 Routine TileManager::CoTimerForRevival() {
+    widgets.EnsureBackgroundActive();
     while (!bStartAniEnd) co_await NextFrame();
     PauseOpenTile();
     GameData::GetInstance().playState = PLAY_STATE::PLAY;
+    widgets.EnsureBackgroundOpaque();
     if (revivalFloat == 0.0f) revivalFloat = revivalTime;
     PlayCounters::RevivalClock::LightMarkers(revivalFloat, stage_3To2_time, stage_2To1_time, starOn.data());
     if (!blindTileList.empty()) {
@@ -1710,6 +1725,12 @@ Routine TileManager::CoTimerForRevival() {
         }
         co_await Seconds(0.1);
     }
+}
+
+Routine TileManager::PlaySFX(engine::GameObject* goButton) {
+    const engine::Handle<engine::GameObject> button(goButton);
+    co_await EffectManager::Ins().ClickButton(goButton, false);
+    if (button && button->Name() == "ConfirmButton") TimerForRevival();
 }
 
 int TileManager::SetClearScore() {
@@ -1755,8 +1776,12 @@ Routine TileManager::SuccessGameOver() {
     Services().PlaySFX(SFX_CLEAR);
     m_LabelRemovableCount = "0";
     targetTileCount = 0;
+    widgets.DestroyTargetIcons();
     const r_stage_info& stage = Services().GetSelectStageInfo();
     if (isRevival) timeFloat = revivalFloat;
+    // Filled after the revival's time is taken, so a revived clear shows the time it ended with.
+    TimeText = FormatN1(timeFloat);
+    ResultlabelTitle = nowStage;
     engine::Handle<TileManager> self(this);
     if (Services().GetIsRankPlay()) {
         const int clearScore = SetClearScore();

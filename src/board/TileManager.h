@@ -11,6 +11,7 @@
 #include "board/GameData.h"
 #include "board/MoveListing.h"
 #include "board/PlayCounters.h"
+#include "board/PlayWidgets.h"
 #include "board/SachunsungAI.h"
 #include "board/TileInfo.h"
 #include "board/TutorialLesson.h"
@@ -52,6 +53,7 @@ public:
     static constexpr int kGermDrawsPerQuadrant = 8;
 
     void SetServices(BoardServices* services) { services_ = services; }
+    bool HasServices() const { return services_ != nullptr; }
     BoardServices& Services() const { return *services_; }
 
     // Fields (names and defaults of the board controller).
@@ -65,6 +67,8 @@ public:
     // The tile template, "PF_Tile" unless set before the board builds; without one each view is a
     // bare object that keeps its look as state.
     std::shared_ptr<const ui::Prefab> m_PrefabTile;
+    // The letter target icon's template, "PF_TileTarget" unless set before the board builds.
+    std::shared_ptr<const ui::Prefab> m_PrefabTileTarget;
     // The tile atlas the views were given at the last build (empty: the template's own).
     std::string m_TileAtlas;
     std::vector<TileExploEffect*> exploPoolList;
@@ -148,6 +152,11 @@ public:
     std::vector<TileInfo*> bowlTileList;
     float bonus_rate = 0.0f;
     int targetTileCount = 0;  // letter target icons under "TargetTiles"
+    // The stage-info popup's time and stage name, filled at the clear.
+    std::string TimeText;
+    std::string ResultlabelTitle;
+    // The play scene's widgets that show the state above, where they exist.
+    PlayWidgets widgets;
 
     // Results of the last finished stage, for the result panel and tests.
     struct StageResult {
@@ -163,6 +172,7 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnAppFocus(bool focus) override;
+    void OnLateUpdate() override;
     void RegisterEvent();
     void OnEvent(EVENT_TYPE aEventType, engine::Component* sender, const EventParams& params);
     void Restart();
@@ -293,6 +303,8 @@ public:
     void CloseGetRevivalPopup();
     void TimerForRevival();
     engine::Routine CoTimerForRevival();
+    // The revival confirm's click: the press feedback, then the revival countdown.
+    engine::Routine PlaySFX(engine::GameObject* goButton);
     engine::Routine SuccessGameOver();
     int SetClearScore();
     int ApplyBonus(int aScore);

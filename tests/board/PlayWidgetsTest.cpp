@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/BoardShowcase.h"
+#include "board/GameData.h"
+#include "board/TileManager.h"
+#include "core/EventManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "support/EngineTest.h"
+#include "ui/Label.h"
+#include "ui/Sprite.h"
+#include "ui/Widget.h"
+
+namespace volix {
+namespace {
+
+std::string OneDecimal(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+// The showcase scene: a sample letter stage on a real board controller inside the play widgets.
+class PlayWidgetsTest : public test::EngineTest {
+protected:
+    TileManager* board = nullptr;
+    std::vector<EVENT_TYPE> events;
+
+    void SetUp() override {
+        RegisterBoardShowcaseScene(GetEngine());
+        LoadScene("BoardShowcase");
+        board = GetEngine().FindComponent<TileManager>();
+        ASSERT_NE(board, nullptr);
+        for (int i = 0; i < 60 * 10 && !board->isTimerStart; ++i) StepFrames(1);
+        ASSERT_TRUE(board->isTimerStart) << "the sample stage did not start its clock";
+        StepFrames(1);
+    }
+
+    engine::GameObject* At(const std::string& path) {
+        engine::GameObject* root = GetEngine().FindObject("UI Root");
+        return root != nullptr ? root->Find(path) : nullptr;
+    }
+    std::string Text(const std::string& path) {
+        engine::GameObject* object = At(path);
+        auto* label = object != nullptr ? object->Get<ui::Label>() : nullptr;
+        return label != nullptr ? label->Text() : "<no label at " + path + ">";
+    }
+    float StarOn(int marker) {
+        return At("AnchorTop/TopUI/Progress Bar/Star_" + std::to_string(marker) + "/On")
+            ->Get<ui::Widget>()
+            ->Alpha();
+    }
+    float Fill() { return At("AnchorTop/TopUI/Progress Bar/Foreground")->Get<ui::Sprite>()->FillAmount(); }
+    void Listen(EVENT_TYPE type) {
+        EventManager::Ins().AddListener(
+            type, OnEvent(*board, [this](EVENT_TYPE t, engine::Component*, const EventParams&) {
+                events.push_back(t);
+            }));
+    }
+};
+
+TEST_F(PlayWidgetsTest, ClockLabelAndBarFollowTheTimeLeft) {
+    EXPECT_EQ(Text("AnchorCenter/StartEffect/LabelTitle"), "쇼케이스 스테이지");
+    EXPECT_TRUE(At("AnchorCenter/StartEffect/ButtonStart")->ActiveSelf());
+    std::string last;
+    for (int second = 0; second < 3; ++second) {
+        StepSeconds(1.0);
+        const std::string shown = Text("AnchorTop/TopUI/LabelTimeCount");
+        EXPECT_EQ(shown, OneDecimal(board->timeFloat));
+        EXPECT_NE(shown, last);
+        last = shown;
+        EXPECT_LT(board->timeFloat, 90.0f);
+        EXPECT_NEAR(Fill(), board->timeFloat / board->timeLimit, 1e-6);
+    }
+}
+
+TEST_F(PlayWidgetsTest, MarkersSitAtTheStarThresholdsAndGoDarkAsTheyPass) {
+    // A 90 s limit with thresholds 60 and 30.
+    const auto star = [this](int marker) {
+        return At("AnchorTop/TopUI/Progress Bar/Star_" + std::to_string(marker));
+    };
+    EXPECT_NEAR(star(3)->LocalPosition().x, 60.0f * 550 / 90, 1e-3);
+    EXPECT_NEAR(star(2)->LocalPosition().x, 30.0f * 550 / 90 + 6, 1e-3);
+    EXPECT_FLOAT_EQ(star(3)->LocalPosition().y, -20);
+    EXPECT_FLOAT_EQ(star(2)->LocalPosition().y, -20);
+    EXPECT_FLOAT_EQ(star(1)->LocalPosition().x, 6);  // the scene's own place
+    for (int marker = 1; marker <= 3; ++marker) {
+        EXPECT_TRUE(star(marker)->ActiveSelf());
+        EXPECT_FLOAT_EQ(StarOn(marker), 1);
+    }
+    board->timeFloat = 60.05f;
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(StarOn(3), 0);
+    EXPECT_FLOAT_EQ(StarOn(2), 1);
+    board->timeFloat = 30.05f;
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(StarOn(2), 0);
+    EXPECT_FLOAT_EQ(StarOn(1), 1);
+}
+
+TEST_F(PlayWidgetsTest, RemovedPairLowersTheRemainingCount) {
+    EXPECT_EQ(Text("AnchorTop/TopUI/LabelRemainCount"), "100");
+    EXPECT_EQ(Text("AnchorTop/TopUI/LabelRemovableCount"), board->m_LabelRemovableCount);
+    ASSERT_FALSE(board->guidePosition.empty());
+    const auto pair = board->guidePosition.front();
+    board->PressCell(pair.row, pair.col);
+    board->ReleaseCell(pair.row, pair.col);
+    board->PressCell(pair.row2, pair.col2);
+    board->ReleaseCell(pair.row2, pair.col2);
+    StepFrames(2);
+    EXPECT_EQ(board->At(pair.row, pair.col), nullptr);
+    EXPECT_EQ(Text("AnchorTop/TopUI/LabelRemainCount"), "98");
+    EXPECT_EQ(Text("AnchorTop/TopUI/LabelRemovableCount"), board->m_LabelRemovableCount);
+}
+
+TEST_F(PlayWidgetsTest, CloseButtonLeavesTheStage) {
+    Listen(EVENT_TYPE::RESULT_EXIT_BUTTON);
+    EXPECT_TRUE(Click("UI Root/AnchorCenter/StartEffect/ButtonClose"));
+    EXPECT_EQ(events, std::vector<EVENT_TYPE>{EVENT_TYPE::RESULT_EXIT_BUTTON});
+}
+
+TEST_F(PlayWidgetsTest, LetterStageShowsOneTargetIconUntilTheStageEnds) {
+    engine::GameObject* strip = GetEngine().FindObject("TargetTiles");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->ChildCount(), 1u);
+    engine::GameObject* icon = strip->Child(0);
+    EXPECT_EQ(icon->Name(), "600");
+    EXPECT_EQ(icon->LocalPosition().x, 65);
+    EXPECT_EQ(icon->LocalPosition().y, 426);
+    EXPECT_EQ(icon->LocalScale().x, 1);
+    auto* sprite = icon->Get<ui::Sprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->SpriteName(), "600");
+    EXPECT_EQ(sprite->AtlasName(), "Tile_21001");
+    EXPECT_NE(sprite->Look(), nullptr);
+    EXPECT_EQ(board->targetTileCount, 1);
+
+    board->LoadFailResult();
+    StepFrames(3);
+    EXPECT_EQ(strip->ChildCount(), 0u);
+}
+
+TEST_F(PlayWidgetsTest, ClearFillsTheStageInfoPopupAndEmptiesTheStrip) {
+    board->StartRoutine(board->SuccessGameOver());
+    StepFrames(5);
+    EXPECT_EQ(Text("AnchorCenter/PopupInfo/PopupBG/TimeText"), OneDecimal(board->timeFloat));
+    EXPECT_EQ(Text("AnchorCenter/PopupInfo/PopupBG/LabelStageTitle"), "쇼케이스 스테이지");
+    EXPECT_EQ(Text("AnchorTop/TopUI/LabelRemovableCount"), "0");
+    EXPECT_EQ(GetEngine().FindObject("TargetTiles")->ChildCount(), 0u);
+    EXPECT_FALSE(At("AnchorCenter/WarningEffect")->ActiveSelf());
+}
+
+TEST_F(PlayWidgetsTest, RevivedClearShowsTheRevivalTimeLeft) {
+    board->isRevival = true;
+    board->revivalFloat = 12.3f;
+    board->StartRoutine(board->SuccessGameOver());
+    StepFrames(5);
+    EXPECT_EQ(Text("AnchorCenter/PopupInfo/PopupBG/TimeText"), "12.3");
+}
+
+TEST_F(PlayWidgetsTest, StageInfoPopupOpensAndClosesWithTheClock) {
+    engine::GameObject* popup = At("AnchorCenter/PopupInfo");
+    EXPECT_FALSE(popup->ActiveSelf());
+    board->PopupOnOff(true);
+    EXPECT_TRUE(popup->ActiveSelf());
+    EXPECT_TRUE(popup->Find("PopupBG/Button_PopupOff")->ActiveSelf());
+    const float held = board->timeFloat;
+    StepSeconds(1.0);
+    EXPECT_EQ(board->timeFloat, held);
+    board->PopupOnOff(false);
+    EXPECT_FALSE(popup->ActiveSelf());
+    StepSeconds(1.0);
+    EXPECT_LT(board->timeFloat, held);
+}
+
+TEST_F(PlayWidgetsTest, RevivalPanelConfirmStartsTheCountdown) {
+    board->timeFloat = 0.05f;
+    StepSeconds(2.0);  // time over and the last-pair show
+    ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
+    EXPECT_FALSE(At("AnchorCenter/WarningEffect")->ActiveSelf());
+    engine::GameObject* panel = At("AnchorCenter/GetRevival");
+    EXPECT_FLOAT_EQ(panel->Get<ui::Panel>()->Alpha(), 0);
+
+    // The continue offer's yes.
+    board->isRevival = true;
+    board->ShowGetRevivalPopup();
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(panel->Get<ui::Panel>()->Alpha(), 1);
+    // A background someone hid comes back with the revival.
+    engine::GameObject* background = At("AnchorCenter/1_BG/SpriteBG");
+    background->SetActive(false);
+    background->Get<ui::Sprite>()->SetAlpha(0);
+
+    EXPECT_TRUE(Click("UI Root/AnchorCenter/GetRevival/ConfirmButton"));
+    StepSeconds(2.0);
+    EXPECT_FLOAT_EQ(panel->Get<ui::Panel>()->Alpha(), 0);
+    EXPECT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::PLAY);
+    EXPECT_GT(board->revivalFloat, 0);
+    EXPECT_LT(board->revivalFloat, 20);
+    EXPECT_EQ(Text("AnchorTop/TopUI/LabelTimeCount"), OneDecimal(board->revivalFloat));
+    EXPECT_NEAR(Fill(), board->revivalFloat / board->timeLimit, 1e-6);
+    // 20 s of revival is below both thresholds: only the one-star marker lights again.
+    EXPECT_FLOAT_EQ(StarOn(1), 1);
+    EXPECT_FLOAT_EQ(StarOn(2), 0);
+    EXPECT_FLOAT_EQ(StarOn(3), 0);
+    EXPECT_TRUE(background->ActiveSelf());
+    EXPECT_FLOAT_EQ(background->Get<ui::Sprite>()->Alpha(), 1);
+}
+
+TEST_F(PlayWidgetsTest, EraserArmedShowsOnTheItemLabels) {
+    const std::string bomb = Text("AnchorBottom/BombButton/Label");
+    EXPECT_EQ(bomb, "폭탄");  // nothing shown before an item is armed
+    board->ItemBeakButtonClick(TileManager::ITEM_BEAK_USE_TYPE::BONUS);
+    StepFrames(1);
+    EXPECT_EQ(Text("AnchorBottom/DestroyButton/Label"), "On");
+    EXPECT_EQ(Text("AnchorBottom/BombButton/Label"), "Off");
+}
+
+}  // namespace
+}  // namespace volix
