@@ -144,6 +144,7 @@ void RegisterBoardShowcaseScene(engine::Engine& engine) {
         if (center == nullptr) return;
         // The board sits in the widget tree so its tile views draw with the play widgets.
         engine::GameObject& host = center->AddChild("@TileManager");
+        // The grid leans left of centre; the sample fills its inner ten columns.
         host.SetLocalPosition({50, 0, 0});
         auto& services = host.Add<ShowcaseServices>();
         auto& board = host.Add<TileManager>();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardFixture.h"
 #include "board/BoardShowcase.h"
 #include "board/GameData.h"
 #include "board/TileManager.h"
@@ -12,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "support/EngineTest.h"
 #include "ui/Label.h"
+#include "ui/Prefab.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
 
@@ -218,6 +220,36 @@ TEST_F(PlayWidgetsTest, EraserArmedShowsOnTheItemLabels) {
     StepFrames(1);
     EXPECT_EQ(Text("AnchorBottom/DestroyButton/Label"), "On");
     EXPECT_EQ(Text("AnchorBottom/BombButton/Label"), "Off");
+}
+
+// The test board of BoardTest inside the showcase's widgets, without the showcase's own board.
+class PlayWidgetsBoardTest : public test::BoardTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(ui::BuildSceneFile(GetEngine(), "BoardShowcase", error)) << error;
+    }
+    engine::GameObject* Star(int marker) {
+        return GetEngine().FindObject("UI Root/AnchorTop/TopUI/Progress Bar/Star_" + std::to_string(marker));
+    }
+};
+
+TEST_F(PlayWidgetsBoardTest, WorldRankPlayHidesTheMarkersWhereTheyStand) {
+    services.rankPlay = true;
+    StartStage(Map({{}, {0, 0, 0, 0}}), 3, 60.0f, 30.0f, 15.0f);
+    StepFrames(1);
+    engine::GameObject* bar = GetEngine().FindObject("UI Root/AnchorTop/TopUI/Progress Bar");
+    ASSERT_NE(bar, nullptr);
+    for (int marker = 1; marker <= 3; ++marker)
+        EXPECT_FALSE(bar->Find("Star_" + std::to_string(marker))->ActiveSelf()) << marker;
+    EXPECT_FLOAT_EQ(bar->Find("Star_2")->LocalPosition().x, 180);
+    EXPECT_FLOAT_EQ(bar->Find("Star_3")->LocalPosition().x, 360);
+}
+
+TEST_F(PlayWidgetsBoardTest, WallTileShowsTheWallBackground) {
+    StartStage(Map({{}, {0, 0, 101, 0, 0}}), 3, 60.0f);
+    StepFrames(1);
+    EXPECT_TRUE(board->m_RootMap->Find("WallBG")->ActiveSelf());
 }
 
 }  // namespace
