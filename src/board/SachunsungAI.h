@@ -33,12 +33,15 @@ struct Node {
 // The pair search: a best-first search with a Manhattan estimate over the board's walkable grid,
 // limited to paths of at most three straight segments. Which path comes back is fixed by the
 // direction order, the rejection tests, the pick rule (least f, the newest among equals) and the
-// rebuild from the closed list; the open list is kept in buckets so the board listing stays cheap.
+// rebuild from the closed list. It runs once per same-face pair after every board change, so the
+// lists live in fixed tables reused from search to search: open nodes kept in stacks by f, the
+// oldest open node of each cell one link away, and the grid ringed with blocked cells.
 class SachunsungAI {
 public:
     SachunsungAI() { bucketTop_.fill(-1); }
     static SachunsungAI& GetInstance();
 
+    // Grids up to 250 rows and columns.
     void InitMapSize(int row, int col);
     void SetMoveAble(int row, int col, bool able);
     bool IsMoveAble(int row, int col) const { return m_MapList[Index(row, col)] != 0; }
@@ -56,40 +59,45 @@ public:
 private:
     static constexpr int kMaxF = 256;
 
-    int Index(int row, int col) const { return row * m_nMaxCol + col; }
-    int AddNode(const Node& node);
-    int OldestOpenOnCell(int cell);
-    int PickOpen();
+    // Cells are numbered on the grid with its ring: (row + 1) * stride_ + col + 1.
+    int Index(int row, int col) const { return (row + 1) * stride_ + col + 1; }
     bool Search(int sRow, int sCol, int eRow, int eCol, std::vector<Coord>* out);
-    bool Rebuild(int endIndex, int sRow, int sCol, std::vector<Coord>* out) const;
-    void Close(int index);
+    void Grow();
 
     int m_nMaxRow = 0;
     int m_nMaxCol = 0;
-    std::vector<uint8_t> m_MapList;
+    std::vector<uint8_t> m_MapList;  // walkable flags, with a ring of blocked cells round the board
+    int stride_ = 2;
+    std::array<int, 4> step_{};  // cell offset of one step in each direction
 
-    // Search state, reused between searches.
+    // One search node packed in a word, written and read whole: the search is one long chain of
+    // make-a-child, pick-it, read-it-back, and a word forwards straight from store to load.
+    // Bits: cell 0-15, row 16-23, col 24-31, g 32-39, f 40-47, turn 48-49, dir + 1 50-52,
+    // parent's dir + 1 53-55, open 56. The parent cell is one step back against dir.
     struct Slot {
-        Node node;
-        int nextInBucket = -1;  // the next older open node of the same f
-        int nextOnCell = -1;    // the next newer node on the same cell
-        bool open = false;
+        uint64_t node;
+        int32_t nextInBucket;  // the next older open node of the same f
+        int32_t nextOnCell;    // the next newer node on the same cell
     };
-    std::vector<Slot> slots_;  // every node of the search, in the order made; grows, never shrinks
-    int slotCount_ = 0;
+    // Per cell: its nodes of this search, from the oldest that may still be open to the newest.
+    struct CellNodes {
+        uint32_t stamp = 0;  // nodes are of this search only when it matches stamp_
+        int32_t head = -1;
+        int32_t tail = -1;
+    };
+
+    // Search state, reused between searches; slots_ and closed_ grow, never shrink.
+    std::vector<Slot> slots_;  // every node of the search, in the order made
     std::vector<int> closed_;  // expanded nodes, in order
     int closedCount_ = 0;
-    std::vector<int> cellHead_;
-    std::vector<int> cellTail_;
-    std::vector<uint32_t> cellStamp_;
+    std::vector<CellNodes> cellNodes_;
     // Newest closed node per cell and entering direction (-1 to 3), as the rebuild looks them up.
-    std::vector<int> lastClosed_;
-    std::vector<uint32_t> lastClosedStamp_;  // cells whose stamp is not the search's own hold no open node
+    // No stamp: the rebuild only reads entries of nodes this search expanded.
+    std::vector<uint64_t> lastClosed_;
     uint32_t stamp_ = 0;
     std::array<int, kMaxF> bucketTop_{};
-    int minF_ = 0;
-    int maxF_ = 0;
-    int openCount_ = 0;
+    int minF_ = 0;  // buckets outside minF_..maxF_ are empty between searches
+    int maxF_ = -1;
 };
 
 }  // namespace volix

@@ -62,12 +62,13 @@ struct ListSearch {
     int rows = 13;
     int cols = 12;
     std::vector<bool> walkable;
+    std::vector<Node> closed;  // the last search's expanded nodes, in order; emptied when it fails
 
     std::optional<std::vector<Coord>> FindPath(int sRow, int sCol, int eRow, int eCol) {
         static constexpr int kR[4] = {-1, 0, 1, 0};
         static constexpr int kC[4] = {0, 1, 0, -1};
         std::vector<Node> open;
-        std::vector<Node> closed;
+        closed.clear();
         Node cur;
         cur.row = sRow;
         cur.col = sCol;
@@ -106,7 +107,10 @@ struct ListSearch {
                 child.turn = cur.turn + (d != cur.dir ? 1 : 0);
                 open.push_back(child);
             }
-            if (open.empty()) break;
+            if (open.empty()) {
+                closed.clear();
+                break;
+            }
             int best = 9999;
             size_t pick = 0;
             for (size_t i = 0; i < open.size(); ++i)

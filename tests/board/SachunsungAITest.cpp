@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "PathCheck.h"
@@ -183,6 +184,82 @@ TEST(SachunsungAI, RandomBoardsAgreeWithPlainCheckAndListSearch) {
     }
     EXPECT_GT(joinable, 1000);
     EXPECT_GT(refused, 1000);
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+bool SameNode(const Node& a, const Node& b) {
+    return a.row == b.row && a.col == b.col && a.parent_row == b.parent_row && a.parent_col == b.parent_col &&
+           a.parent_dir == b.parent_dir && a.f == b.f && a.g == b.g && a.h == b.h && a.dir == b.dir &&
+           a.turn == b.turn;
+}
+
+// Seeded boards of several sizes and densities, with sparse ones where cells are reached many times and
+// the node tables grow; between searches a few cells change, as they do in play. Paths, answers and the
+// whole expansion trace must equal the list-based search's, so the pick order cannot drift.
+TEST(SachunsungAI, MatchesTheListSearchNodeForNodeOnSeededBoards) {
+    struct Size {
+        int rows, cols, boards;
+    };
+    const Size sizes[] = {{13, 12, 1500}, {5, 7, 300}, {1, 9, 50}, {24, 30, 40}};
+    std::mt19937 rng(7031);
+    SachunsungAI ai;
+    size_t nodesCompared = 0;
+    int found = 0, refused = 0;
+    for (const Size& size : sizes) {
+        const int cells = size.rows * size.cols;
+        for (int board = 0; board < size.boards; ++board) {
+            std::bernoulli_distribution occupied(0.05 + 0.9 * (board % 10) / 9.0);
+            std::vector<bool> walkable(cells);
+            ai.InitMapSize(size.rows, size.cols);
+            for (int i = 0; i < cells; ++i) {
+                walkable[i] = !occupied(rng);
+                ai.SetMoveAble(i / size.cols, i % size.cols, walkable[i]);
+            }
+            std::uniform_int_distribution<int> cell(0, cells - 1);
+            for (int pair = 0; pair < 10; ++pair) {
+                const int a = cell(rng), b = cell(rng);
+                if (a == b) continue;
+                // The two ends hold tiles.
+                for (int t : {a, b}) {
+                    walkable[t] = false;
+                    ai.SetMoveAble(t / size.cols, t % size.cols, false);
+                }
+                const int sr = a / size.cols, sc = a % size.cols, er = b / size.cols, ec = b % size.cols;
+                test::ListSearch ref{size.rows, size.cols, walkable, {}};
+                const auto refPath = ref.FindPath(sr, sc, er, ec);
+                const auto path = ai.FindPath(sr, sc, er, ec);
+                const std::vector<Node> closed = ai.ClosedNodes();
+                ASSERT_EQ(path.has_value(), refPath.has_value())
+                    << size.rows << "x" << size.cols << " board " << board << " " << sr << "," << sc << " -> "
+                    << er << "," << ec;
+                if (path) {
+                    ASSERT_EQ(*path, *refPath) << "board " << board;
+                    ++found;
+                } else {
+                    ++refused;
+                }
+                ASSERT_EQ(closed.size(), ref.closed.size()) << "board " << board;
+                for (size_t i = 0; i < closed.size(); ++i)
+                    ASSERT_TRUE(SameNode(closed[i], ref.closed[i])) << "board " << board << " node " << i;
+                nodesCompared += closed.size();
+                ASSERT_EQ(ai.FindPath(sr, sc, er, ec, nullptr), path.has_value());
+                // A pair removed now and then frees its cells for the next searches.
+                if (path && pair % 3 == 0)
+                    for (int t : {a, b}) {
+                        walkable[t] = true;
+                        ai.SetMoveAble(t / size.cols, t % size.cols, true);
+                    }
+            }
+        }
+    }
+    EXPECT_GT(found, 3000);
+    EXPECT_GT(refused, 3000);
+    EXPECT_GT(nodesCompared, 50000u);
 }
 
 }  // namespace
