@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace volix {
 namespace {
@@ -41,6 +42,18 @@ constexpr int DirOf(uint64_t n) {
 constexpr int ParentDirOf(uint64_t n) {
     return static_cast<int>(n >> 53 & 0x7) - 1;
 }
+
+// Directions a node may try, by its turn and dir + 1 (bits 48-52 of the node): never straight back,
+// and only straight on once three segments are used.
+constexpr std::array<uint8_t, 20> kTried = [] {
+    std::array<uint8_t, 20> tried{};
+    for (int dir = -1; dir < 4; ++dir)
+        for (int turn = 0; turn < 4; ++turn)
+            tried[(dir + 1) * 4 + turn] = static_cast<uint8_t>(dir < 0    ? 0xF
+                                                               : turn > 2 ? 1 << dir
+                                                                          : 0xF & ~(1 << (dir ^ 2)));
+    return tried;
+}();
 }  // namespace
 
 SachunsungAI& SachunsungAI::GetInstance() {
@@ -52,12 +65,10 @@ void SachunsungAI::InitMapSize(int row, int col) {
     m_nMaxRow = row;
     m_nMaxCol = col;
     stride_ = col + 2;
-    step_ = {-stride_, 1, stride_, -1};
     const size_t cells = static_cast<size_t>(row + 2) * stride_;
     m_MapList.assign(cells, 0);
     for (int r = 0; r < row; ++r) std::fill_n(m_MapList.begin() + Index(r, 0), col, uint8_t{1});
     cellNodes_.assign(cells, CellNodes{});
-    lastClosed_.assign(cells * 5, 0);
     stamp_ = 0;
     if (slots_.size() < kFirstSlots) {
         slots_.resize(kFirstSlots);
@@ -131,18 +142,26 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
     if (slots_.size() < 8) Grow();
 
     const uint32_t stamp = stamp_;
-    const int startCell = Index(sRow, sCol);
+    const int stride = stride_;
     const int endCell = Index(eRow, eCol);
-    const int step[4] = {step_[0], step_[1], step_[2], step_[3]};
     const uint8_t* walk = m_MapList.data();
     CellNodes* cells = cellNodes_.data();
-    uint64_t* lastClosed = lastClosed_.data();
     int* top = bucketTop_.data();
     Slot* slots = slots_.data();
     int* closed = closed_.data();
     int capacity = static_cast<int>(slots_.size());
+    // A step changes cell, row and col by fixed amounts and adds one to g: one addition per child.
+    const int64_t stepNode[4] = {
+        -stride + (int64_t{-1} << 16) + (int64_t{1} << 32),
+        1 + (int64_t{1} << 24) + (int64_t{1} << 32),
+        stride + (int64_t{1} << 16) + (int64_t{1} << 32),
+        -1 + (int64_t{-1} << 24) + (int64_t{1} << 32),
+    };
+    constexpr uint64_t kKept = (uint64_t{1} << 50) - 1;  // cell, row, col, g, f and turn
+    const uint64_t endRow = static_cast<uint64_t>(eRow) << 16;
+    const uint64_t endCol = static_cast<uint64_t>(eCol) << 24;
 
-    uint64_t cur = Pack(startCell, sRow, sCol, 0, startH, 0, -1, -1);
+    uint64_t cur = Pack(Index(sRow, sCol), sRow, sCol, 0, startH, 0, -1, -1);
     slots[0].node = cur;
     int current = 0;
     int count = 1;
@@ -150,6 +169,7 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
     // Every child has the f of its parent or two more, so f keeps the start's parity and the least f
     // of the open nodes never falls: it is the f of the node being expanded.
     int maxF = startH;
+    int endDir = -1;
 
     for (;;) {
         if (count + 4 > capacity) {
@@ -161,98 +181,84 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
         closed[closedCount++] = current;
         const int p = CellOf(cur);
         const int curDir = DirOf(cur);
-        const int curTurn = TurnOf(cur);
-        const int curRow = RowOf(cur);
-        const int curCol = ColOf(cur);
         const int curF = FOf(cur);
-        lastClosed[p * 5 + curDir + 1] = cur;
+        cells[p].lastParentDir[curDir + 1] = static_cast<int8_t>(ParentDirOf(cur));
 
-        // Directions tried: never straight back, and only straight on once three segments are used.
-        unsigned dirs = curDir < 0 ? 0xFu : curTurn > 2 ? 1u << curDir : 0xFu & ~(1u << (curDir ^ 2));
-        dirs &= walk[p + step[0]] | walk[p + step[1]] << 1 | walk[p + step[2]] << 2 | walk[p + step[3]] << 3;
-        // A step away from the end cell adds one to h, a step towards it takes one off.
-        const unsigned away = static_cast<unsigned>(curRow <= eRow) | (curCol >= eCol) << 1 |
-                              (curRow >= eRow) << 2 | (curCol <= eCol) << 3;
-        // What every child shares: g one more, the parent's dir.
-        const uint64_t common =
-            ((cur & (uint64_t{0xFF} << 32)) + (uint64_t{1} << 32)) | static_cast<uint64_t>(curDir + 1) << 53;
+        const unsigned tried = kTried[cur >> 48 & 0x1F];
+        // A child: the parent's cell, row, col, g, f and turn moved by its step, a new segment
+        // counted, then its dir and the parent's dir.
+        const uint64_t base = (cur & kKept) + (uint64_t{1} << 48) + (static_cast<uint64_t>(curDir + 1) << 53);
+        const uint64_t rowBits = cur & (uint64_t{0xFF} << 16);
+        const uint64_t colBits = cur & (uint64_t{0xFF} << 24);
 
-        // The children, in the order made; the newest of f curF and of curF + 2.
+        // The children, in the order made; the newest of f curF and of curF + 2 stay at hand.
         const int firstKid = count;
-        uint64_t kidNode[4];
-        CellNodes* kidCell[4];
-        int kids = 0;
-        int low = -1;
-        int high = -1;
-        while (dirs != 0) {
-            const int d = __builtin_ctz(dirs);
-            dirs &= dirs - 1;
-            const int cell = p + step[d];
-            const unsigned isHigh = (away >> d) & 1;
-            const int f = curF + 2 * static_cast<int>(isHigh);
+        int low = -1, high = -1;
+        uint64_t lowNode = 0, highNode = 0;
+        // One direction, written out for each so that its offsets are constants.
+        auto tryStep = [&](auto direction) -> bool {
+            constexpr int d = decltype(direction)::value;
+            if (!(tried & (1u << d))) return false;
+            const int cell = p + (d == 0 ? -stride : d == 1 ? 1 : d == 2 ? stride : -1);
+            if (!walk[cell]) return false;
+            // A step away from the end cell adds one to h, a step towards it takes one off.
+            const bool isHigh = d == 0   ? rowBits <= endRow
+                                : d == 1 ? colBits >= endCol
+                                : d == 2 ? rowBits >= endRow
+                                         : colBits <= endCol;
+            const int f = curF + (isHigh ? 2 : 0);
             CellNodes& on = cells[cell];
             if (on.stamp == stamp) {
                 // The first open node on the cell, in list order, is the oldest still open.
                 int i = on.head;
                 while (i >= 0 && !(slots[i].node & kOpen)) i = slots[i].nextOnCell;
                 on.head = i;
-                if (i >= 0 && FOf(slots[i].node) < f) continue;
+                if (i >= 0 && FOf(slots[i].node) < f) return false;
             } else {
                 on.stamp = stamp;
                 on.head = -1;
             }
-            if (f >= kMaxF) continue;  // cannot happen on a board: g and h are bounded by its size
+            if (f >= kMaxF) return false;  // cannot happen on a board: g and h are bounded by its size
             if (cell == endCell) {
-                // A step onto the end cell keeps the least f and is the newest node of it, so the
-                // next pick would take it: the search ends here.
-                minF_ = curF;
-                maxF_ = maxF;
-                closedCount_ = closedCount;
-                if (out == nullptr) return true;
-                out->clear();
-                out->emplace_back(eRow, eCol, d);
-                // Each step back takes the newest closed node matching the parent's cell and direction.
-                int parentCell = p;
-                int parentDir = curDir;
-                int guard = closedCount + 1;
-                for (;;) {
-                    if (guard-- == 0) {
-                        out->clear();
-                        return false;
-                    }
-                    const uint64_t node = lastClosed[parentCell * 5 + parentDir + 1];
-                    const int nodeDir = DirOf(node);
-                    out->emplace_back(RowOf(node), ColOf(node), nodeDir);
-                    if (CellOf(node) == startCell) return true;
-                    parentCell = CellOf(node) - step[nodeDir];
-                    parentDir = ParentDirOf(node);
-                }
+                endDir = d;
+                return true;
             }
-            kidNode[kids] =
-                common | static_cast<uint64_t>(cell) | static_cast<uint64_t>(curRow + kStepRow[d]) << 16 |
-                static_cast<uint64_t>(curCol + kStepCol[d]) << 24 | static_cast<uint64_t>(f) << 40 |
-                static_cast<uint64_t>(curTurn + (d != curDir ? 1 : 0)) << 48 |
-                static_cast<uint64_t>(d + 1) << 50;
-            kidCell[kids] = &on;
-            (isHigh ? high : low) = kids;
-            ++kids;
-        }
-        count += kids;
+            const uint64_t node =
+                base + static_cast<uint64_t>(stepNode[d]) + (static_cast<uint64_t>(isHigh) << 41) +
+                (static_cast<uint64_t>(d + 1) << 50) - (d == curDir ? uint64_t{1} << 48 : 0);
+            const int index = count++;
+            slots[index].node = node;
+            if (isHigh) {
+                high = index;
+                highNode = node;
+            } else {
+                low = index;
+                lowNode = node;
+            }
+            return false;
+        };
+        if (tryStep(std::integral_constant<int, 0>{}) || tryStep(std::integral_constant<int, 1>{}) ||
+            tryStep(std::integral_constant<int, 2>{}) || tryStep(std::integral_constant<int, 3>{}))
+            break;
 
         // The pick: the newest open node of the least f. When that is a child just made, it goes
         // straight on without ever entering the open lists.
         int picked = low;
-        if (picked < 0 && top[curF] < 0) picked = high;
-        for (int k = 0; k < kids; ++k) {
-            if (k == picked) continue;
-            const int index = firstKid + k;
-            const int f = FOf(kidNode[k]);
+        uint64_t pickedNode = lowNode;
+        if (picked < 0 && top[curF] < 0) {
+            picked = high;
+            pickedNode = highNode;
+        }
+        for (int index = firstKid; index < count; ++index) {
+            if (index == picked) continue;
             Slot& slot = slots[index];
-            slot.node = kidNode[k] | kOpen;
+            const uint64_t node = slot.node | kOpen;
+            slot.node = node;
+            const int f = FOf(node);
             slot.nextInBucket = top[f];
             top[f] = index;
             slot.nextOnCell = -1;
-            CellNodes& on = *kidCell[k];
+            CellNodes& on = cells[CellOf(node)];
             if (on.head < 0) {
                 on.head = index;
             } else {
@@ -262,9 +268,8 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
             maxF = std::max(maxF, f);
         }
         if (picked >= 0) {
-            current = firstKid + picked;
-            cur = kidNode[picked];
-            slots[current].node = cur;
+            current = picked;
+            cur = pickedNode;
             continue;
         }
         int f = curF;
@@ -278,6 +283,38 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
         top[f] = slots[current].nextInBucket;
         cur = slots[current].node & ~kOpen;
         slots[current].node = cur;
+    }
+
+    // A step onto the end cell keeps the least f and is the newest node of it, so the next pick
+    // would take it: the search ends here.
+    minF_ = FOf(cur);
+    maxF_ = maxF;
+    closedCount_ = closedCount;
+    if (out == nullptr) return true;
+    out->clear();
+    out->emplace_back(eRow, eCol, endDir);
+    // Each step back takes the newest closed node matching the parent's cell and direction; that
+    // node sits on the key's own cell and enters it by the key's own dir, so only its parent's dir
+    // needs looking up.
+    const int startCell = Index(sRow, sCol);
+    const int stepCell[4] = {-stride, 1, stride, -1};
+    int cell = CellOf(cur);
+    int row = RowOf(cur);
+    int col = ColOf(cur);
+    int dir = DirOf(cur);
+    int guard = closedCount + 1;
+    for (;;) {
+        if (guard-- == 0) {
+            out->clear();
+            return false;
+        }
+        out->emplace_back(row, col, dir);
+        if (cell == startCell) return true;
+        const int parentDir = cells[cell].lastParentDir[dir + 1];
+        cell -= stepCell[dir];
+        row -= kStepRow[dir];
+        col -= kStepCol[dir];
+        dir = parentDir;
     }
 }
 

@@ -67,8 +67,7 @@ private:
     int m_nMaxRow = 0;
     int m_nMaxCol = 0;
     std::vector<uint8_t> m_MapList;  // walkable flags, with a ring of blocked cells round the board
-    int stride_ = 2;
-    std::array<int, 4> step_{};  // cell offset of one step in each direction
+    int stride_ = 2;                 // cells from one row to the next
 
     // One search node packed in a word, written and read whole: the search is one long chain of
     // make-a-child, pick-it, read-it-back, and a word forwards straight from store to load.
@@ -84,6 +83,10 @@ private:
         uint32_t stamp = 0;  // nodes are of this search only when it matches stamp_
         int32_t head = -1;
         int32_t tail = -1;
+        // By entering direction (-1 to 3), the parent's dir of the newest closed node: all the
+        // rebuild needs for its next step back. Not stamped: the rebuild only reads entries of
+        // nodes this search expanded.
+        int8_t lastParentDir[5] = {-1, -1, -1, -1, -1};
     };
 
     // Search state, reused between searches; slots_ and closed_ grow, never shrink.
@@ -91,9 +94,6 @@ private:
     std::vector<int> closed_;  // expanded nodes, in order
     int closedCount_ = 0;
     std::vector<CellNodes> cellNodes_;
-    // Newest closed node per cell and entering direction (-1 to 3), as the rebuild looks them up.
-    // No stamp: the rebuild only reads entries of nodes this search expanded.
-    std::vector<uint64_t> lastClosed_;
     uint32_t stamp_ = 0;
     std::array<int, kMaxF> bucketTop_{};
     int minF_ = 0;  // buckets outside minF_..maxF_ are empty between searches
