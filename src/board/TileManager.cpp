@@ -1218,6 +1218,12 @@ Routine TileManager::comboChecker() {
 // The combo count and its window: `window` is the stage's or the lesson's, reset to `limit`.
 Routine TileManager::RunComboWindow(float* window, float limit) {
     if (isItemBonus) co_return;
+    // A window that ran out on the last step, before its end was noticed, ends that chain now:
+    // the new pair starts the next chain at 1 instead of counting nothing.
+    if (!(*window > 0.0f)) {
+        *window = limit;
+        comboCount = 0;
+    }
     PlayCounters::ComboWindow counter{*window, comboCount, maxComboInThisGame};
     const int sound = counter.CountPair(limit);
     *window = counter.comboTime;

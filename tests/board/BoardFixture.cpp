@@ -38,6 +38,7 @@ void BoardTest::StartStage(const std::string& mapText, int blockCount, float cle
                         }));
     board->Init();
     GameData::GetInstance().playState = GameState::PLAY_STATE::PLAY;
+    if (!bannerEndsAtOnce) return;
     board->StartOn();
     for (int i = 0; i < 60 * 60 && !board->isTimerStart; ++i) StepFrames(1);
     ASSERT_TRUE(board->isTimerStart) << "the deal did not start the clock";

@@ -48,6 +48,24 @@ public:
     };
     std::vector<Finish> finishes;
     std::function<void()> readyBanner;
+    int hintOffs = 0, feverStops = 0, mainButtons = 0;
+    // World-rank server: the week's check answer and the rank a report gets back.
+    int worldRankAnswer = 1, worldRank = 1;
+    struct WorldRankReport {
+        int score;
+        float time;
+        int stageId;
+    };
+    std::vector<WorldRankReport> worldRankReports;
+    struct WorldRankResult {
+        int score, bonus;
+        float time;
+        int rank;
+    };
+    std::vector<WorldRankResult> worldRankResults;
+    // When set, mission saves wait in pendingSaves until the test runs them.
+    bool holdMissionSaves = false;
+    std::vector<std::function<void()>> pendingSaves;
 
     const r_stage_info& GetSelectStageInfo() const override { return stage; }
     bool GetIsRankPlay() const override { return rankPlay; }
@@ -73,8 +91,8 @@ public:
     void ButtonsColliderSetting(bool) override {}
     void RegistBackButton() override {}
     void SetItemButtonInactive(bool) override { ++itemButtonsOff; }
-    void BeakItemHintOff() override {}
-    void StopFeverEffect() override {}
+    void BeakItemHintOff() override { ++hintOffs; }
+    void StopFeverEffect() override { ++feverStops; }
     int BombItemCount() const override { return bombItemCount; }
     bool BgmOnOff() const override { return true; }
     void SetCurrentStageName(const std::string&) override {}
@@ -85,8 +103,10 @@ public:
         clears.push_back({score, bonus, stars, time});
     }
     void InitForFaile(const r_stage_info&) override { ++fails; }
-    void InitForWorldRank(int, int, float, int, const r_stage_info&) override {}
-    void ClickMainButton() override {}
+    void InitForWorldRank(int score, int bonus, float time, int rank, const r_stage_info&) override {
+        worldRankResults.push_back({score, bonus, time, rank});
+    }
+    void ClickMainButton() override { ++mainButtons; }
     void StageFinish(int score, int stars, float time, int stageId, int revival,
                      std::function<void()> onFinish) override {
         finishes.push_back({score, stars, time, stageId, revival});
@@ -94,10 +114,17 @@ public:
     }
     void SetMissionProgress(int missionId, int count, std::function<void()> onSaved) override {
         missions.emplace_back(missionId, count);
-        if (onSaved) onSaved();
+        if (holdMissionSaves && onSaved) {
+            pendingSaves.push_back(std::move(onSaved));
+        } else if (onSaved) {
+            onSaved();
+        }
     }
-    void WorldRankPlayCheck(std::function<void(int)> onAnswer) override { onAnswer(1); }
-    void WorldRankPlayFinish(int, float, int, std::function<void(int)> onRank) override { onRank(1); }
+    void WorldRankPlayCheck(std::function<void(int)> onAnswer) override { onAnswer(worldRankAnswer); }
+    void WorldRankPlayFinish(int score, float time, int stageId, std::function<void(int)> onRank) override {
+        worldRankReports.push_back({score, time, stageId});
+        onRank(worldRank);
+    }
     ItemOptionFlags& OptionFlags() override { return flags; }
     const std::vector<optionClass>& GetOptionList() const override { return options; }
     void RunItemOptionInit(std::function<void()> onDone) override {
@@ -125,6 +152,9 @@ protected:
     TileManager* board = nullptr;
     std::vector<EVENT_TYPE> events;
     std::shared_ptr<const ui::Prefab> tilePrefab;  // given to the board before it builds
+    // When cleared, StartStage leaves the ready banner playing: the deal waits and no clock starts
+    // until the test calls board->StartOn().
+    bool bannerEndsAtOnce = true;
 
     // Map text from 13 rows of 12 codes each.
     static std::string Map(const std::vector<std::vector<int>>& rows);
