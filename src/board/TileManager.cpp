@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "ui/Atlas.h"
+#include "ui/Tweens.h"
 
 namespace volix {
 namespace {
@@ -63,6 +64,15 @@ void TileManager::OnCreate() {
     if (!m_PrefabTile) m_PrefabTile = ui::Prefab::Load("PF_Tile");
     if (!m_PrefabTileTarget) m_PrefabTileTarget = ui::Prefab::Load("PF_TileTarget");
     if (m_RootEffect == nullptr) m_RootEffect = &GetGameObject().AddChild("EffectRoot");
+    RegisterBoardEffectKinds();
+    for (auto [prefab, name] : {std::pair{&goTileExploEffect, "PF_TileExploEffect"},
+                                {&m_PrefabTileBurstH, "PF_TileBurstH"},
+                                {&m_PrefabTileBurstV, "PF_TileBurstV"},
+                                {&m_ComboEffect, "PF_ComboEffect"},
+                                {&m_AddTimeEffect, "PF_AddTimeEffect"},
+                                {&m_PrefabHammerEffect, "PF_HammerEffect"},
+                                {&m_PrefabBombSmoke, "PF_BombSmoke"}})
+        if (!*prefab) *prefab = ui::Prefab::Load(name);
     for (int i = 0; i < 10; ++i) {
         CreateExplo()->GetGameObject().SetActive(false);
         CreateBurstLinePool(0)->GetGameObject().SetActive(false);
@@ -70,32 +80,51 @@ void TileManager::OnCreate() {
     }
     for (int i = 0; i < 3; ++i) CreateCombo()->GetGameObject().SetActive(false);
     for (int i = 0; i < 4; ++i) CreateHammer()->GetGameObject().SetActive(false);
+    CreateBombSmoke();
 }
 
 TileExploEffect* TileManager::CreateExplo() {
-    TileExploEffect* effect = &m_RootEffect->AddChild("TileExploEffect").Add<TileExploEffect>();
+    engine::GameObject& object = CopyEffectTemplate(goTileExploEffect, *m_RootEffect, "TileExploEffect");
+    TileExploEffect* effect = &object.Add<TileExploEffect>();
     exploPoolList.push_back(effect);
     return effect;
 }
 
 BurstLine* TileManager::CreateBurstLinePool(int hv) {
-    BurstLine* line = &m_RootEffect->AddChild(hv == 0 ? "BurstH" : "BurstV").Add<BurstLine>();
-    burstLineList[static_cast<size_t>(hv)].push_back(line);
+    const bool vertical = hv != 0;
+    engine::GameObject& object = CopyEffectTemplate(vertical ? m_PrefabTileBurstV : m_PrefabTileBurstH,
+                                                    *m_RootEffect, vertical ? "BurstV" : "BurstH");
+    object.SetLocalPosition({0, 0, 0});
+    object.SetLocalScale({1, 1, 1});
+    object.SetLocalRotation(0);
+    BurstLine* line = object.Get<BurstLine>();
+    if (line == nullptr) line = &object.Add<BurstLine>();
+    burstLineList[vertical ? 1 : 0].push_back(line);
     return line;
 }
 
 ComboEffect* TileManager::CreateCombo() {
-    engine::GameObject& object = m_RootEffect->AddChild("ComboEffect");
-    for (const char* child : {"Text", "Number1", "Number2", "Number3"}) object.AddChild(child);
-    ComboEffect* effect = &object.Add<ComboEffect>();
+    engine::GameObject& object = CopyEffectTemplate(m_ComboEffect, *m_RootEffect, "ComboEffect");
+    if (!m_ComboEffect)
+        for (const char* child : {"Text", "Number1", "Number2", "Number3"}) object.AddChild(child);
+    ComboEffect* effect = object.Get<ComboEffect>();
+    if (effect == nullptr) effect = &object.Add<ComboEffect>();
     comboEffectList.push_back(effect);
     return effect;
 }
 
 HammerEffect* TileManager::CreateHammer() {
-    HammerEffect* effect = &m_RootEffect->AddChild("HammerEffect").Add<HammerEffect>();
+    engine::GameObject& object = CopyEffectTemplate(m_PrefabHammerEffect, *m_RootEffect, "HammerEffect");
+    HammerEffect* effect = &object.Add<HammerEffect>();
     hammerPoolList.push_back(effect);
     return effect;
+}
+
+void TileManager::CreateBombSmoke() {
+    engine::GameObject& object = CopyEffectTemplate(m_PrefabBombSmoke, *m_RootEffect, "BombSmoke");
+    ui::Sprite* smoke = object.Get<ui::Sprite>();
+    goBombSmoke = smoke != nullptr ? smoke : &object.Add<ui::Sprite>();
+    object.SetActive(false);
 }
 
 // Each pool hands out its first idle member, growing by one when every member is busy.
@@ -144,22 +173,29 @@ void TileManager::CreateBurstLine(const std::vector<Coord>& path) {
 }
 
 void TileManager::ExplosionEffect(TileInfo* info, TileInfo* info2) {
+    if (info == nullptr) return;
     const bool combo = comboCount > 0;
+    engine::GameObject* parent = info->GetGameObject().Parent();
     for (TileInfo* tile : {info, info2}) {
         if (tile == nullptr || tile->m_nHealth > 0) continue;
         TileExploEffect* effect = ExploEffectPool();
-        effect->GetGameObject().SetLocalPosition(tile->GetGameObject().LocalPosition());
-        effect->Init(combo);
+        engine::GameObject& object = effect->GetGameObject();
+        if (parent != nullptr) object.SetParent(parent);
+        object.SetWorldPosition(tile->GetGameObject().WorldPosition());
+        object.SetLocalScale({1, 1, 1});
+        effect->isCombo = combo;
+        effect->StartRoutine(effect->Effect());
     }
 }
 
 Routine TileManager::SeventhComboEffecter(engine::GameObject* aTile) {
     const auto p = aTile->LocalPosition();
     co_await Seconds(0.05);
-    engine::GameObject& badge = m_RootEffect->AddChild("AddTimeEffect");
+    engine::GameObject& badge = CopyEffectTemplate(m_AddTimeEffect, *m_RootEffect, "AddTimeEffect");
     badge.SetLocalPosition({p.x + 20, p.y + 50, 0});
+    badge.SetLocalRotation(0);
     badge.SetLocalScale({0.6f, 0.6f, 0.6f});
-    badge.Add<ComboEffect>();
+    if (badge.Get<ComboEffect>() == nullptr) badge.Add<ComboEffect>();
     ++addTimeBadges;
 }
 
@@ -628,9 +664,13 @@ void TileManager::ComboEffecterForTutorial(TileInfo* tile, int comboCnt) {
     if (comboCnt < 2 || tile == nullptr) return;
     engine::GameObject* parent = tile->GetGameObject().Parent();
     engine::GameObject* effects = parent != nullptr ? parent->Find("Effect") : nullptr;
-    engine::GameObject& object = (effects != nullptr ? *effects : *m_RootEffect).AddChild("ComboEffect");
+    engine::GameObject& object =
+        CopyEffectTemplate(m_ComboEffect, effects != nullptr ? *effects : *m_RootEffect, "ComboEffect");
     object.SetLocalPosition(tile->GetGameObject().LocalPosition());
-    ComboEffect& effect = object.Add<ComboEffect>();
+    object.SetLocalRotation(0);
+    object.SetLocalScale({1, 1, 1});
+    ComboEffect* found = object.Get<ComboEffect>();
+    ComboEffect& effect = found != nullptr ? *found : object.Add<ComboEffect>();
     static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-80, -20, 0}, {-140, -80, -20}};
     LayOutDigits(effect, comboCnt, kPlaces);
     ++lessonEffects;
@@ -641,12 +681,16 @@ Routine TileManager::RequestBombExplosion(engine::GameObject* root) {
 }
 
 Routine TileManager::BombExplosionForTutorial(engine::GameObject* root) {
-    (void)root;
-    goBombSmokeActive = true;
+    engine::Handle<ui::Sprite> smoke = goBombSmoke;
+    ShowBombSmoke(root != nullptr ? *root : *m_RootEffect, 999);
+    FadeBombSmoke(0.95f, 2.0f);
     co_await Seconds(2.0);
+    FadeBombSmoke(0.0f, 2.0f);
     co_await Seconds(2.0);
-    goBombSmokeActive = false;
+    if (smoke) smoke->GetGameObject().SetActive(false);
     bombTileList.clear();
+    // The used smoke stays with the lesson board; the stage gets a fresh one.
+    CreateBombSmoke();
 }
 
 // ---- shuffles ----
@@ -1241,30 +1285,23 @@ Routine TileManager::RunComboWindow(float* window, float limit) {
 }
 
 void TileManager::LayOutDigits(ComboEffect& effect, int comboCnt, const float (&places)[3][3]) {
-    effect.digits.clear();
-    const std::string text = std::to_string(comboCnt);
-    for (size_t i = 0; i < text.size(); ++i) {
-        ComboEffect::Digit digit{"combo_" + std::string(1, text[i]), 0.0f, false};
-        // A fourth digit is shown but not placed.
-        if (text.size() <= 3) {
-            digit.x = places[text.size() - 1][i];
-            digit.placed = true;
-        }
-        effect.digits.push_back(digit);
-    }
+    effect.ShowDigits(comboCnt, places);
 }
 
 void TileManager::ComboEffecter(int comboCnt) {
     if (isItemBonus) return;
     ComboEffect* effect = ComboEffectPool();
-    effect->textShown = false;
-    effect->digits.clear();
+    effect->HideAll();
     if (comboCount < 2) return;
-    effect->textShown = true;
+    effect->ShowText();
     static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-60, -20, 0}, {-100, -60, -20}};
     LayOutDigits(*effect, comboCnt, kPlaces);
-    if (lastPairTile_ != nullptr)
-        effect->GetGameObject().SetLocalPosition(lastPairTile_->GetGameObject().LocalPosition());
+    if (lastPairTile_ != nullptr) {
+        engine::GameObject& object = effect->GetGameObject();
+        object.SetLocalPosition(lastPairTile_->GetGameObject().LocalPosition());
+        object.SetLocalRotation(0);
+        object.SetLocalScale({1, 1, 1});
+    }
     if (comboCount % 7 == 0 && lastPairTile_ != nullptr)
         StartRoutine(SeventhComboEffecter(&lastPairTile_->GetGameObject()));
     if (comboCount % 5 == 0) {
@@ -1357,10 +1394,37 @@ Routine TileManager::Timer() {
 }
 
 Routine TileManager::BombExplosion() {
-    goBombSmokeActive = true;
+    engine::Handle<ui::Sprite> smoke = goBombSmoke;
+    ShowBombSmoke(*m_RootEffect, 0);
+    FadeBombSmoke(0.95f, 3.0f);
     co_await Seconds(3.0);
+    FadeBombSmoke(0.0f, 3.0f);
     co_await Seconds(3.0);
-    goBombSmokeActive = false;
+    // One smoke for every bomb: whichever explosion ends first hides it.
+    if (smoke) smoke->GetGameObject().SetActive(false);
+}
+
+void TileManager::ShowBombSmoke(engine::GameObject& parent, int depth) {
+    ui::Sprite* smoke = goBombSmoke.Get();
+    if (smoke == nullptr) return;
+    engine::GameObject& object = smoke->GetGameObject();
+    ui::KillTweens(object);
+    object.SetParent(&parent);
+    object.SetLocalPosition({0, 0, 0});
+    smoke->SetDepth(depth);
+    object.SetLocalScale({0, 0, 0});
+    object.SetLocalRotation(static_cast<float>(RandomBelow(360)));
+    smoke->SetAlpha(1);
+    object.SetActive(true);
+    ui::ScaleTo(object, {1.75f, 1.75f, 1.75f}, 0.1f);
+}
+
+void TileManager::FadeBombSmoke(float alpha, float duration) {
+    ui::Sprite* smoke = goBombSmoke.Get();
+    if (smoke == nullptr) return;
+    // A later explosion takes the smoke over: its fade replaces the one under way.
+    bombSmokeFade_.Kill();
+    bombSmokeFade_ = ui::AlphaTo(smoke->GetGameObject(), alpha, duration);
 }
 
 // ---- items and skills ----

@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "ui/Prefab.h"
+#include "ui/Sprite.h"
 
 namespace volix {
 
@@ -71,6 +72,17 @@ public:
     std::shared_ptr<const ui::Prefab> m_PrefabTileTarget;
     // The tile atlas the views were given at the last build (empty: the template's own).
     std::string m_TileAtlas;
+    // Effect templates, each loaded by its default name at creation unless set before: the burst
+    // "PF_TileExploEffect", the path-line segments "PF_TileBurstH" and "PF_TileBurstV", the combo
+    // number "PF_ComboEffect", the added-time badge "PF_AddTimeEffect", the hammer "PF_HammerEffect"
+    // and the bomb smoke "PF_BombSmoke". Without one the pool holds bare objects that keep the timing.
+    std::shared_ptr<const ui::Prefab> goTileExploEffect;
+    std::shared_ptr<const ui::Prefab> m_PrefabTileBurstH;
+    std::shared_ptr<const ui::Prefab> m_PrefabTileBurstV;
+    std::shared_ptr<const ui::Prefab> m_PrefabHammerEffect;
+    std::shared_ptr<const ui::Prefab> m_PrefabBombSmoke;
+    std::shared_ptr<const ui::Prefab> m_ComboEffect;
+    std::shared_ptr<const ui::Prefab> m_AddTimeEffect;
     std::vector<TileExploEffect*> exploPoolList;
     std::array<std::vector<BurstLine*>, 2> burstLineList;
     std::vector<ComboEffect*> comboEffectList;
@@ -144,7 +156,7 @@ public:
     std::vector<TileInfo*> blindTileList;
     int blindIndex = 0;
     std::vector<TileInfo*> bombTileList;
-    bool goBombSmokeActive = false;
+    engine::Handle<ui::Sprite> goBombSmoke;  // the one bomb smoke, under m_RootEffect unless a lesson took it
     std::vector<TileInfo*> germTileList;
     float revivalFloat = 0.0f;
     static constexpr float revivalTime = 20.0f;
@@ -264,6 +276,8 @@ public:
     BurstLine* BurstLinePool(int hv);
     ComboEffect* ComboEffectPool();
     HammerEffect* HammerEffectPool();
+    // A fresh bomb smoke under m_RootEffect, inactive, kept in goBombSmoke.
+    void CreateBombSmoke();
     int addTimeBadges = 0;
 
     // Clock and bombs.
@@ -321,6 +335,9 @@ private:
     void HitGermPair(TileInfo* info1, TileInfo* info2);
     engine::Routine RunComboWindow(float* window, float limit);
     static void LayOutDigits(ComboEffect& effect, int comboCnt, const float (&places)[3][3]);
+    // The bomb smoke's start (under the parent at the given depth) and its fade to an alpha.
+    void ShowBombSmoke(engine::GameObject& parent, int depth);
+    void FadeBombSmoke(float alpha, float duration);
     void BuildBoard(engine::GameObject& root, bool lesson);
     static engine::GameObject* LessonRoot(TileInfo* tile);
     static bool IsLesson(engine::GameObject* root, const char* name);
@@ -350,6 +367,7 @@ private:
     double outFocusRealtime_ = 0;       // engine real time at outFocusTime
     std::vector<bool> waitsDone_;       // germ jumps of matched pairs under way
     std::vector<Coord> pathScratch_;
+    ui::TweenHandle bombSmokeFade_;
 };
 
 }  // namespace volix

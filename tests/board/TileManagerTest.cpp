@@ -266,7 +266,7 @@ TEST_F(BoardTest, BombsRunOutTogetherAndLeaveTheBoard) {
     StepSeconds(5.0);
     EXPECT_EQ(board->At(1, 0), nullptr);
     EXPECT_EQ(board->At(1, 2), nullptr);
-    EXPECT_TRUE(board->goBombSmokeActive);
+    EXPECT_TRUE(board->goBombSmoke->GetGameObject().ActiveSelf());
     EXPECT_NE(board->At(1, 7), nullptr);
     EXPECT_EQ(board->m_nRemainCount, 6.0f);
     EXPECT_EQ(board->m_nBreakableCount, 6.0f);
