@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -226,6 +227,61 @@ BENCHMARK(BM_PlainListing)
     ->Arg(2)
     ->ArgNames({"full3_full20_half20"})
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+// Every pair of tiles that a path joins on a listing board, whatever their faces: the per-pair cost of
+// the search on the paths play really draws, one pair per iteration, next to the plain check. Both full
+// boards hold the same cells, so one of them stands for both; on a full board only neighbours join.
+struct JoinedPairs {
+    BenchBoard board;
+    std::vector<std::array<int, 4>> pairs;
+};
+JoinedPairs JoinedOn(int kind) {
+    JoinedPairs joined{ListingBoard(kind), {}};
+    for (int a = 0; a < 156; ++a)
+        for (int b = a + 1; b < 156; ++b)
+            if (joined.board(a / 12, a % 12) && joined.board(b / 12, b % 12) &&
+                joined.board.plain.Joinable(a / 12, a % 12, b / 12, b % 12))
+                joined.pairs.push_back({a / 12, a % 12, b / 12, b % 12});
+    return joined;
+}
+
+void BM_FindPathJoinedPairs(benchmark::State& state) {
+    const JoinedPairs joined = JoinedOn(static_cast<int>(state.range(0)));
+    SachunsungAI& ai = SachunsungAI::GetInstance();
+    joined.board.Apply(ai);
+    std::vector<Coord> path;
+    path.reserve(64);
+    for (const auto& p : joined.pairs) ai.FindPath(p[0], p[1], p[2], p[3], &path);
+    size_t next = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        const auto& p = joined.pairs[next];
+        next = next + 1 == joined.pairs.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(ai.FindPath(p[0], p[1], p[2], p[3], &path));
+    }
+    state.counters["pairs"] = static_cast<double>(joined.pairs.size());
+    state.counters["allocs_per_search"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FindPathJoinedPairs)->Arg(0)->Arg(2)->ArgNames({"full_half"});
+
+void BM_PlainCheckJoinedPairs(benchmark::State& state) {
+    const JoinedPairs joined = JoinedOn(static_cast<int>(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto& p = joined.pairs[next];
+        next = next + 1 == joined.pairs.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(joined.board.plain.Joinable(p[0], p[1], p[2], p[3]));
+    }
+    state.counters["pairs"] = static_cast<double>(joined.pairs.size());
+}
+BENCHMARK(BM_PlainCheckJoinedPairs)->Arg(0)->Arg(2)->ArgNames({"full_half"});
 
 }  // namespace
 }  // namespace volix
