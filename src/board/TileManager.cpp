@@ -188,6 +188,22 @@ void TileManager::ExplosionEffect(TileInfo* info, TileInfo* info2) {
     }
 }
 
+void TileManager::ExplosionEffectForTutorial(TileInfo* info, TileInfo* info2) {
+    if (info == nullptr) return;
+    engine::GameObject* parent = info->GetGameObject().Parent();
+    if (parent == nullptr) return;
+    for (TileInfo* tile : {info, info2}) {
+        if (tile == nullptr) continue;
+        engine::GameObject& object = CopyEffectTemplate(goTileExploEffect, *parent, "TileExploEffect");
+        object.SetWorldPosition(tile->GetGameObject().WorldPosition());
+        object.SetLocalScale({1, 1, 1});
+        TileExploEffect& effect = object.Add<TileExploEffect>();
+        effect.isCombo = comboCount > 0;
+        effect.StartRoutine(effect.Effect());
+        ++lessonEffects;
+    }
+}
+
 Routine TileManager::SeventhComboEffecter(engine::GameObject* aTile) {
     const auto p = aTile->LocalPosition();
     co_await Seconds(0.05);
@@ -618,7 +634,7 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, TileInfo* info2) {
 void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
     if (sound) Services().PlaySFX(SFX_TILE_BURST);
     m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
-    ++lessonEffects;
+    ExplosionEffectForTutorial(info1, nullptr);
     info1->DestroyTile();
     if (info1->m_nType == Constants::kTILE_KEY1 && !isUnlocked) StartRoutine(UnLockForTutorial(500));
     engine::GameObject* root = LessonRoot(info1);
@@ -635,7 +651,7 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
 
 void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
     // Lesson tiles burst and hide but keep their cells: the lesson script owns the board.
-    lessonEffects += 2;
+    ExplosionEffectForTutorial(info1, info2);
     info1->DestroyTile();
     info2->DestroyTile();
 }

@@ -268,6 +268,8 @@ public:
     engine::Routine SeventhComboEffecter(engine::GameObject* aTile);
     void CreateBurstLine(const std::vector<Coord>& path);
     void ExplosionEffect(TileInfo* info, TileInfo* info2);
+    // The lesson boards' bursts: new copies each time, not pooled.
+    void ExplosionEffectForTutorial(TileInfo* info, TileInfo* info2);
     TileExploEffect* CreateExplo();
     BurstLine* CreateBurstLinePool(int hv);
     ComboEffect* CreateCombo();

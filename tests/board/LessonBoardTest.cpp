@@ -5,6 +5,7 @@
 #include "board/MapText.h"
 #include "board/TileManager.h"
 #include "engine/GameObject.h"
+#include "ui/Sprite.h"
 
 namespace volix {
 namespace {
@@ -33,6 +34,17 @@ protected:
         list = &root.AddChild("TileList_0");
         board->CreateTileForTutorial(list);
         StepFrames(1);
+    }
+    // The joinable pairs among the lesson tiles still shown.
+    std::vector<m_TileGuidePosition> ShownPairs() {
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs(
+            [this](int r, int c) {
+                TileInfo* t = board->At(r, c);
+                return t != nullptr && t->IsShown() ? t : nullptr;
+            },
+            *board->m_Algorithm, pairs);
+        return pairs;
     }
     void TapLesson(int row, int col) {
         board->PressLessonTile(board->At(row, col));
@@ -77,13 +89,7 @@ TEST_F(LessonBoardTest, FirstLessonKeepsAFailedPairAndAdvances) {
 TEST_F(LessonBoardTest, LessonComboWindowIsThreeSeconds) {
     BuildLesson("PF_Tutorial_3", {{}, {0, 0, -1, 0, 0, -1, 0, 0}});
     for (int i = 0; i < 2; ++i) {
-        std::vector<m_TileGuidePosition> pairs;
-        ListJoinablePairs(
-            [this](int r, int c) {
-                TileInfo* t = board->At(r, c);
-                return t != nullptr && t->IsShown() ? t : nullptr;
-            },
-            *board->m_Algorithm, pairs);
+        const std::vector<m_TileGuidePosition> pairs = ShownPairs();
         ASSERT_FALSE(pairs.empty());
         TapLesson(pairs.front().row, pairs.front().col);
         TapLesson(pairs.front().row2, pairs.front().col2);
@@ -93,6 +99,37 @@ TEST_F(LessonBoardTest, LessonComboWindowIsThreeSeconds) {
     EXPECT_GE(board->lessonEffects, 5);
     StepSeconds(3.2);
     EXPECT_EQ(board->comboCount, 0);
+}
+
+TEST_F(LessonBoardTest, LessonPairsBurstWithNewCopiesAndShowTheComboFromTheTemplate) {
+    BuildLesson("PF_Tutorial_3", {{}, {0, 0, -1, 0, 0, -1, 0, 0}});
+    engine::GameObject& effects = list->AddChild("Effect");
+    const std::size_t children = list->ChildCount();
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<m_TileGuidePosition> pairs = ShownPairs();
+        ASSERT_FALSE(pairs.empty());
+        const auto pair = pairs.front();
+        TapLesson(pair.row, pair.col);
+        TapLesson(pair.row2, pair.col2);
+        // Two new bursts beside the lesson's tiles, none taken from the pool.
+        ASSERT_EQ(list->ChildCount(), children + 2);
+        TileExploEffect* burst = list->Child(children + 1)->Get<TileExploEffect>();
+        ASSERT_NE(burst, nullptr);
+        EXPECT_EQ(burst->isCombo, i == 1);
+        EXPECT_EQ(burst->GetGameObject().WorldPosition().x,
+                  board->At(pair.row2, pair.col2)->GetGameObject().WorldPosition().x);
+        for (TileExploEffect* pooled : board->exploPoolList)
+            EXPECT_FALSE(pooled->GetGameObject().ActiveSelf());
+        StepSeconds(1.1);
+        EXPECT_EQ(list->ChildCount(), children) << "the bursts went back under the effect root";
+    }
+    // The second pair is a combo of 2: a copy of the combo template under the lesson's "Effect".
+    ASSERT_EQ(effects.ChildCount(), 1u);
+    engine::GameObject* number = effects.Child(0)->Find("Number1");
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->ActiveSelf());
+    EXPECT_EQ(number->Get<ui::Sprite>()->SpriteName(), "combo_2");
+    EXPECT_FLOAT_EQ(number->LocalPosition().x, -20.0f);
 }
 
 }  // namespace
