@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/UISystem.h"
@@ -91,6 +92,9 @@ void TileInfo::StartIdlePulse(float to, float duration) {
 
 void TileInfo::OnLateUpdate() {
     engine::GameObject& self = GetGameObject();
+    if (auto* collider = self.Get<ui::BoxCollider>();
+        collider != nullptr && collider->IsEnabled() != touchArea)
+        collider->SetEnabled(touchArea);
     engine::GameObject* normal = self.Find("NormalState");
     engine::GameObject* reverse = self.Find("ReverseState");
     if (normal == nullptr || reverse == nullptr) return;  // a bare view (tests, tools) keeps only its state
@@ -112,6 +116,7 @@ void TileInfo::OnLateUpdate() {
         icon->SetLocalScale({iconScale, iconScale, 1});
         if (auto* sprite = SpriteAt(icon, tileAtlas)) {
             sprite->SetSpriteName(iconSprite);
+            if (iconPixelPerfect) sprite->MakePixelPerfect();
             sprite->SetDepth(iconDepth);
             sprite->SetAlpha(iconAlpha);
         }
@@ -135,16 +140,27 @@ void TileInfo::OnLateUpdate() {
             if (auto* backing = SpriteAt(hp->Child(0), tileAtlas)) backing->SetDepth(hpBackDepth);
         }
     }
-    if (engine::GameObject* cover = normal->Find("Obstacle")) {
-        cover->SetActive(coverShown);
-        cover->SetLocalPosition({coverX, coverY, 0});
-        cover->SetLocalScale({coverScale, coverScale, 1});
-        if (auto* sprite = SpriteAt(cover, tileAtlas)) {
-            sprite->SetSpriteName(coverSprite);
-            sprite->SetAlpha(coverAlpha);
-            sprite->SetDepth(coverDepth);
-        }
+    if (engine::GameObject* cover = normal->Find("Obstacle")) MirrorCover(*cover);
+}
+
+void TileInfo::MirrorCover(engine::GameObject& cover) {
+    cover.SetActive(coverShown);
+    cover.SetLocalPosition({coverX, coverY, 0});
+    cover.SetLocalScale({coverScale, coverScale, 1});
+    auto* sprite = SpriteAt(&cover, tileAtlas);
+    if (sprite == nullptr) return;
+    if (!coverTemplateSizeKnown_) {
+        coverTemplateSize_ = sprite->Size();
+        coverTemplateSizeKnown_ = true;
     }
+    sprite->SetSpriteName(coverSprite);
+    if (coverPixelPerfect) {
+        sprite->MakePixelPerfect();
+    } else {
+        sprite->SetSize(coverTemplateSize_.x, coverTemplateSize_.y);
+    }
+    sprite->SetAlpha(coverAlpha);
+    sprite->SetDepth(coverDepth);
 }
 
 void TileInfo::Init(const Tile& tile, const std::string& atlas) {
@@ -156,6 +172,8 @@ void TileInfo::Init(const Tile& tile, const std::string& atlas) {
     m_nType = tile.m_nType;
     m_bRemovable = tile.m_bRemovable;
     m_bIsTutorial = tile.m_bIsTutorial;
+    // Pixel-perfect first, then the 0.9 scale on top of the picture's own size.
+    iconPixelPerfect = true;
     iconScale = 0.9f;
     const int code = m_nType;
     if (code == Constants::kTILE_STONE || TileKinds::IsLock(code)) {
@@ -208,6 +226,7 @@ void TileInfo::InitForMiniMap(const Tile& tile, const std::string& atlas) {
     m_bRemovable = tile.m_bRemovable;
     iconX = kIconOriginX, iconY = kIconOriginY;
     const int code = m_nType;
+    coverPixelPerfect = code == Constants::kTILE_STONE;
     if (code == Constants::kTILE_STONE) {
         coverShown = true;
         coverSprite = "100";
@@ -276,6 +295,10 @@ void TileInfo::SetDepth(int aDepth) {
         hpDepth = aDepth + 3;
         hpBackDepth = aDepth + 2;
     }
+}
+
+int TileInfo::GetTileBackgroundDepth() const {
+    return m_nType == Constants::kTILE_BLIND ? coverDepth : bgDepth;
 }
 
 void TileInfo::SetSelectState() {

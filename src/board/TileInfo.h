@@ -6,6 +6,7 @@
 #include "board/Tile.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/Vector.h"
 #include "ui/Color.h"
 #include "ui/Tween.h"
 
@@ -59,11 +60,15 @@ public:
     int hpDepth = 0, hpBackDepth = 0;
     bool normalStateShown = true;  // "NormalState" shown, "ReverseState" hidden
     std::string flipSprite = "Tile_back_1";
-    bool touchArea = true;  // the view's box collider
+    // The view's touch area: mirrored onto its box collider's enabled switch, and read by the
+    // press handler at once, so a switch takes effect before the next mirror.
+    bool touchArea = true;
     bool idlePulse = false;
     bool hurryPulse = false;
     float iconAlpha = 1.0f;
     bool iconShown = true;
+    bool iconPixelPerfect = false;   // the icon takes its picture's size (board views)
+    bool coverPixelPerfect = false;  // the cover takes its picture's size (the minimap's stone)
 
     // Background pulse or return, icon pulse or return, background pop, icon pop, cover pop, and
     // the bomb's idle or hurry pulse. They move the look state above in scaled time.
@@ -74,7 +79,9 @@ public:
     // The stage-ready minimap: faces show their background only; covers and pieces show.
     void InitForMiniMap(const Tile& tile, const std::string& atlas = {});
     void SetDepth(int aDepth);
-    int GetTileBackgroundDepth() const { return bgDepth; }
+    // The depth the selection marker sits just above: the cover's on a blind tile, else the
+    // background's.
+    int GetTileBackgroundDepth() const;
 
     void SetSelectState();
     void SetSelectState1();
@@ -129,6 +136,11 @@ private:
     void SetUpBomb();
     void AttachIce();
     void DetachIce();
+    void MirrorCover(engine::GameObject& cover);
+
+    // The cover's size in the template, so a cover that stops being pixel-perfect gets it back.
+    engine::Vector2 coverTemplateSize_{};
+    bool coverTemplateSizeKnown_ = false;
 };
 
 // The ice timer: frozen for 5 s (untouchable), thawed for 10 s, over and over while shown.

@@ -13,6 +13,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "ui/Atlas.h"
+#include "ui/Controls.h"
+#include "ui/Sprite.h"
 #include "ui/Tweens.h"
 
 namespace volix {
@@ -63,6 +65,8 @@ void TileManager::OnCreate() {
     m_Algorithm = &SachunsungAI::GetInstance();
     if (!m_PrefabTile) m_PrefabTile = ui::Prefab::Load("PF_Tile");
     if (!m_PrefabTileTarget) m_PrefabTileTarget = ui::Prefab::Load("PF_TileTarget");
+    if (!m_PrefabTileSelector) m_PrefabTileSelector = ui::Prefab::Load("PF_TileSelector");
+    if (!m_PrefabComboTileSelector) m_PrefabComboTileSelector = ui::Prefab::Load("PF_ComboTileSelector");
     if (m_RootEffect == nullptr) m_RootEffect = &GetGameObject().AddChild("EffectRoot");
     RegisterBoardEffectKinds();
     for (auto [prefab, name] : {std::pair{&goTileExploEffect, "PF_TileExploEffect"},
@@ -428,6 +432,7 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
     // An atlas that cannot be read leaves the template's own, so the board still shows its tiles.
     m_TileAtlas = Services().GetTileAtlas();
     if (!m_TileAtlas.empty() && !ui::AtlasLibrary::Get(m_TileAtlas)) m_TileAtlas.clear();
+    MakeSelectors();
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             auto& tile = grid[r][c];
@@ -446,6 +451,11 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
             view.Init(*tile, m_TileAtlas);
             if (tile->m_nType == Constants::kTILE_WALL) isWall = true;
             view.SetDepth(depth);
+            if (lesson) {
+                BindTouch(view, "onBtnSelectedTileTest1Tutorial", "onBtnSelectedTileTest2Tutorial");
+            } else {
+                BindTouch(view, "onBtnSelectedTileTest1", "onBtnSelectedTileTest2");
+            }
             if (view.m_bRemovable) {
                 m_nRemainCount += 1;
                 if (TileKinds::IsBreakableKind(view.m_nType)) m_nBreakableCount += 1;
@@ -498,6 +508,91 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
         for (TileInfo* view : row)
             if (view != nullptr && view->m_bRemovable && view->m_nNo < 100) faces.push_back(view);
     ShuffleRules::SwapPass(faces, [this](int n) { return RandomBelow(n); });
+}
+
+// ---- touch binding and selection markers ----
+
+TileManager::TileHandler TileManager::TouchHandler(std::string_view name) {
+    static constexpr std::pair<std::string_view, TileHandler> kHandlers[] = {
+        {"onBtnSelectedTileTest1", &TileManager::onBtnSelectedTileTest1},
+        {"onBtnSelectedTileTest2", &TileManager::onBtnSelectedTileTest2},
+        {"onBtnSelectedTileTest1Tutorial", &TileManager::onBtnSelectedTileTest1Tutorial},
+        {"onBtnSelectedTileTest2Tutorial", &TileManager::onBtnSelectedTileTest2Tutorial},
+    };
+    for (const auto& [key, handler] : kHandlers)
+        if (key == name) return handler;
+    return nullptr;
+}
+
+void TileManager::BindTouch(TileInfo& view, std::string_view onPress, std::string_view onRelease) {
+    const TileHandler press = TouchHandler(onPress);
+    const TileHandler release = TouchHandler(onRelease);
+    if (press == nullptr || release == nullptr) {
+        engine::LogError("tile touch: no handler named " +
+                         std::string(press == nullptr ? onPress : onRelease));
+        return;
+    }
+    engine::GameObject& object = view.GetGameObject();
+    if (object.Get<ui::BoxCollider>() == nullptr) {
+        // A view without a template still gets a touch area the size of a tile.
+        auto& collider = object.Add<ui::BoxCollider>();
+        collider.SetSize(
+            {static_cast<float>(Constants::kTILE_WIDTH), static_cast<float>(Constants::kTILE_HEIGHT)});
+        collider.SetCenter({-5.8f, 17.0f});
+    }
+    engine::Handle<TileManager> self(this);
+    engine::Handle<TileInfo> tile(&view);
+    ui::EventListener::Get(object).onPress = [self, tile, press, release](engine::GameObject&, bool down) {
+        TileManager* board = self.Get();
+        TileInfo* info = tile.Get();
+        if (board == nullptr || info == nullptr || !info->IsShown()) return;
+        if (!down) {
+            (board->*release)(info);
+        } else if (info->touchArea) {
+            // The switch counts at once, before the collider mirrors it.
+            (board->*press)(info);
+        }
+    };
+}
+
+void TileManager::MakeSelectors() {
+    auto make = [this](engine::GameObject*& marker, const std::shared_ptr<const ui::Prefab>& prefab,
+                       const char* name) {
+        if (marker == nullptr) {
+            marker = prefab ? &ui::Instantiate(*prefab, m_RootMap) : &m_RootMap->AddChild(name);
+            marker->SetName(name);
+            marker->SetActive(false);
+        }
+        if (auto* sprite = marker->Get<ui::Sprite>(); sprite != nullptr && !m_TileAtlas.empty())
+            sprite->SetAtlas(m_TileAtlas);
+    };
+    make(m_TileSelector, m_PrefabTileSelector, "TileSelector");
+    make(comboTileSelector, m_PrefabComboTileSelector, "ComboTileSelector");
+}
+
+// The lesson's marker: "TileList_0/TileSelecter" of the lesson under the board root; a lesson
+// built elsewhere keeps it beside its tiles.
+engine::GameObject* TileManager::LessonSelector(TileInfo* tile) const {
+    if (m_RootMap != nullptr && m_RootMap->ChildCount() > 4)
+        if (engine::GameObject* marker = m_RootMap->Child(4)->Find("TileList_0/TileSelecter")) return marker;
+    engine::GameObject* list = tile->GetGameObject().Parent();
+    return list != nullptr ? list->Find("TileSelecter") : nullptr;
+}
+
+void TileManager::HideLessonSelectorBeside(TileInfo* tile) {
+    engine::GameObject* list = tile != nullptr ? tile->GetGameObject().Parent() : nullptr;
+    engine::GameObject* marker = list != nullptr ? list->Find("TileSelecter") : nullptr;
+    if (marker != nullptr && marker->ActiveSelf()) marker->SetActive(false);
+}
+
+void TileManager::ShowSelector(engine::GameObject* marker, TileInfo* at, engine::Vector3 offset) {
+    if (marker == nullptr || m_SelectedTile == nullptr) return;
+    marker->SetLocalPosition(at->GetGameObject().LocalPosition() + offset);
+    selecterTweener = ui::ScaleFrom(*marker, {1.7f, 1.7f, 1.7f}, 0.07f);
+    selecterTweener.SetEase(ui::Ease::CubicIn);
+    if (auto* widget = marker->Get<ui::Widget>())
+        widget->SetDepth(m_SelectedTile->GetTileBackgroundDepth() + 2);
+    marker->SetActive(true);
 }
 
 // ---- lesson boards ----
@@ -564,8 +659,20 @@ void TileManager::onBtnSelectedTileTest2Tutorial(TileInfo* T) {
     if (m_SelectedTile != nullptr && T->m_bRemovable) SelectedTileTest2Tutorial(T);
 }
 
+void TileManager::SelectedTileTest2Tutorial(TileInfo* T) {
+    // The lesson's own marker stands in for the stage marker; a combo still shows the combo marker.
+    engine::GameObject* marker = comboCount <= 0 ? LessonSelector(T) : comboTileSelector;
+    SelectedTileTest2With(T, marker, {-5.0f, 30.0f, 0.0f});
+}
+
 void TileManager::UnSelectedTileForTutorial() {
-    if (TileInfo* S = m_SelectedTile) S->TileScaleInit(S);
+    if (TileInfo* S = m_SelectedTile) {
+        S->TileScaleInit(S);
+        for (engine::GameObject* marker : {m_TileSelector, comboTileSelector})
+            if (marker != nullptr) marker->SetLocalScale({1, 1, 1});
+        HideLessonSelectorBeside(S);
+    }
+    if (comboTileSelector != nullptr) comboTileSelector->SetActive(false);
     m_SelectedTile = nullptr;
 }
 
@@ -636,6 +743,7 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
     m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
     ExplosionEffectForTutorial(info1, nullptr);
     info1->DestroyTile();
+    HideLessonSelectorBeside(info1);
     if (info1->m_nType == Constants::kTILE_KEY1 && !isUnlocked) StartRoutine(UnLockForTutorial(500));
     engine::GameObject* root = LessonRoot(info1);
     if (IsLesson(root, "PF_Tutorial_2") && m_ScriptTutorialCtr != nullptr &&
@@ -654,6 +762,7 @@ void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
     ExplosionEffectForTutorial(info1, info2);
     info1->DestroyTile();
     info2->DestroyTile();
+    HideLessonSelectorBeside(info2);
 }
 
 Routine TileManager::UnLockForTutorial(int keyNum) {
@@ -841,14 +950,20 @@ void TileManager::onBtnSelectedTileTest2(TileInfo* T) {
 
 void TileManager::SelectedTileTest1(TileInfo* T) {
     if (isNowShuffle || !T->m_bRemovable) return;
+    selecterTweener.Kill(false);
     T->SetSelectState1();
     if (m_SelectedTile == nullptr) m_SelectedTile = T;
 }
 
 void TileManager::SelectedTileTest2(TileInfo* T) {
+    SelectedTileTest2With(T, comboCount <= 0 ? m_TileSelector : comboTileSelector, {-10.0f, 32.0f, 0.0f});
+}
+
+void TileManager::SelectedTileTest2With(TileInfo* T, engine::GameObject* marker, engine::Vector3 offset) {
     if (isNowShuffle || !T->m_bRemovable) return;
     if (TileInfo* S = m_SelectedTile) {
         T->SetSelectState2();
+        ShowSelector(marker, T, offset);
         S->touchArea = false;
     }
     if (beakItem) {
@@ -872,8 +987,12 @@ void TileManager::UnSelectedTile() {
     if (TileInfo* S = m_SelectedTile) {
         S->TileScaleInit(S);
         S->touchArea = true;
+        for (engine::GameObject* marker : {m_TileSelector, comboTileSelector})
+            if (marker != nullptr) marker->SetLocalScale({1, 1, 1});
     }
     m_SelectedTile = nullptr;
+    for (engine::GameObject* marker : {m_TileSelector, comboTileSelector})
+        if (marker != nullptr) marker->SetActive(false);
 }
 
 void TileManager::HitGermPair(TileInfo* info1, TileInfo* info2) {

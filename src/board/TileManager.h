@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/BoardEffects.h"
@@ -83,6 +84,14 @@ public:
     std::shared_ptr<const ui::Prefab> m_PrefabBombSmoke;
     std::shared_ptr<const ui::Prefab> m_ComboEffect;
     std::shared_ptr<const ui::Prefab> m_AddTimeEffect;
+    // The selection marker and the one shown during a combo, children of the board root made at the
+    // first build from these templates ("PF_TileSelector", "PF_ComboTileSelector" unless set), or
+    // scene objects set before it. `selecterTweener` is the marker's pop.
+    std::shared_ptr<const ui::Prefab> m_PrefabTileSelector;
+    std::shared_ptr<const ui::Prefab> m_PrefabComboTileSelector;
+    engine::GameObject* m_TileSelector = nullptr;
+    engine::GameObject* comboTileSelector = nullptr;
+    ui::TweenHandle selecterTweener;
     std::vector<TileExploEffect*> exploPoolList;
     std::array<std::vector<BurstLine*>, 2> burstLineList;
     std::vector<ComboEffect*> comboEffectList;
@@ -214,7 +223,7 @@ public:
     void onBtnSelectedTileTest1Tutorial(TileInfo* info);
     void onBtnSelectedTileTest2Tutorial(TileInfo* info);
     void SelectedTileTest1Tutorial(TileInfo* info) { SelectedTileTest1(info); }
-    void SelectedTileTest2Tutorial(TileInfo* info) { SelectedTileTest2(info); }
+    void SelectedTileTest2Tutorial(TileInfo* info);
     void UnSelectedTileForTutorial();
     void BurstTileForTutorial(TileInfo* info1, TileInfo* info2);
     void BurstTileForTutorial(TileInfo* info1, bool sound);
@@ -341,6 +350,15 @@ private:
     void ShowBombSmoke(engine::GameObject& parent, int depth);
     void FadeBombSmoke(float alpha, float duration);
     void BuildBoard(engine::GameObject& root, bool lesson);
+    // Touch handlers a tile view's press and release are bound to, by method name.
+    using TileHandler = void (TileManager::*)(TileInfo*);
+    static TileHandler TouchHandler(std::string_view name);
+    void BindTouch(TileInfo& view, std::string_view onPress, std::string_view onRelease);
+    void MakeSelectors();
+    void ShowSelector(engine::GameObject* marker, TileInfo* at, engine::Vector3 offset);
+    void SelectedTileTest2With(TileInfo* T, engine::GameObject* marker, engine::Vector3 offset);
+    engine::GameObject* LessonSelector(TileInfo* tile) const;
+    static void HideLessonSelectorBeside(TileInfo* tile);
     static engine::GameObject* LessonRoot(TileInfo* tile);
     static bool IsLesson(engine::GameObject* root, const char* name);
     void ClickLesson(engine::GameObject* root);
