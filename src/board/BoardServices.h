@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/Score.h"
 #include "core/RefStageRows.h"
+#include "core/SceneRecords.h"
 
 namespace volix::engine {
 class GameObject;
@@ -51,7 +53,12 @@ public:
     virtual bool IsPointAddItemActive() const = 0;
     virtual bool IsTimeAddItemActive() const = 0;
     virtual void SetPassiveItemInit() = 0;  // clears the four booster flags
-    virtual void ClearRetry() = 0;
+    virtual void ClearRetry() = 0;          // the retry record becomes none
+    // The data manager's main-scene and retry records (either may be none) and its reference stage
+    // list, for the replay; the lookup gives null when the list has no row for the id.
+    virtual std::shared_ptr<g_IntoMainScene>& IntoMainScene() = 0;
+    virtual std::shared_ptr<g_IntoMainScene>& IntoRetry() = 0;
+    virtual const r_stage_info* FindRefStageInfo(int stageId) const = 0;
     virtual int TutorialState() const = 0;  // 0 when no tutorial runs
 
     // Player record and collection data.
@@ -61,7 +68,6 @@ public:
 
     // Play-scene manager. The board's events go on the scene's bus (EventManager).
     virtual void UsingItems(ITEM_TYPE type) = 0;  // consumes one item
-    virtual void Replay() = 0;  // the replay of the result panel: back to the stage's ready screen
     virtual void ButtonsColliderSetting(bool onOff) = 0;
     virtual void RegistBackButton() = 0;
     virtual void SetItemButtonInactive(bool breakable) = 0;

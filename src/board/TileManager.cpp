@@ -241,8 +241,28 @@ void TileManager::OnEvent(EVENT_TYPE aEventType, engine::Component*, const Event
 
 void TileManager::Restart() {
     Services().SetPassiveItemInit();
-    if (!Services().GetIsRankPlay() && Services().GetSelectStageInfo()._stage_id() < 1) return;
-    Services().Replay();
+    std::shared_ptr<g_IntoMainScene>& mainScene = Services().IntoMainScene();
+    // The title scene makes the main-scene record; a play scene started without it still replays.
+    if (!mainScene) mainScene = std::make_shared<g_IntoMainScene>();
+    if (Services().GetIsRankPlay()) {
+        mainScene->OpenMainScneStage = OPEN_MAIN_SCENE_STAGE::WEEKLY_RANK_STAGE;
+    } else {
+        const int id = Services().GetSelectStageInfo()._stage_id();
+        if (id < 1) return;
+        const r_stage_info* row = Services().FindRefStageInfo(id);
+        if (row == nullptr) {
+            // Without the row the main scene could not reopen the stage: the result panel stays.
+            engine::LogError("replay: no reference stage row for stage " + std::to_string(id));
+            return;
+        }
+        refStageInfo = *row;
+        auto retry = std::make_shared<g_IntoMainScene>();
+        mainScene->OpenMainScneStage = OPEN_MAIN_SCENE_STAGE::NORMAL;
+        retry->OpenMainScneStage = OPEN_MAIN_SCENE_STAGE::NORMAL;
+        retry->RefStageInfoForOpenNextStage = refStageInfo;
+        Services().IntoRetry() = std::move(retry);
+    }
+    GetEngine().LoadScene("MainScene");
 }
 
 void TileManager::ClickButtonClose() {
@@ -297,8 +317,9 @@ void TileManager::PopupOnOff(bool OnOff) {
     if (OnOff) {
         StopRoutineIfRunning(TimeRoutine);
     } else if (!TimeRoutine.IsRunning() && !GameOver()) {
-        // A close without an open, or after the stage has ended, starts no second clock.
-        TimeRoutine = StartRoutine(Timer());
+        // A close without an open, or after the stage has ended, starts no second clock. During a
+        // revival the running clock is the revival countdown: the stage clock would end at once.
+        TimeRoutine = StartRoutine(isRevival ? CoTimerForRevival() : Timer());
     }
 }
 
@@ -1027,6 +1048,10 @@ void TileManager::BurstTile(TileInfo* info1, TileInfo* info2) {
         isItemBreakable = false;
         Services().SetItemButtonInactive(false);
     }
+    if (info1->m_bIsTutorial || info2->m_bIsTutorial) {
+        DestroyTileForTutorial(info1, info2);
+        return;
+    }
     m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
     m_Algorithm->SetMoveAble(info2->m_nRow, info2->m_nCol, true);
     DestroyTile(info1, info2);
@@ -1324,6 +1349,7 @@ void TileManager::CheckRemovableCount() {
         // A germ jump under way keeps the board held until the germs have landed.
         if (germJumps_ == 0) isNowShuffle = false;
         m_nShuffleCount = 0;
+        stuckShuffles_ = 0;
         return;
     }
     ++m_nShuffleCount;
@@ -1335,17 +1361,23 @@ void TileManager::CheckRemovableCount() {
             isNowShuffle = false;
             isItemBonus = true;
             ItemBeakButtonClick(ITEM_BEAK_USE_TYPE::STUCK);
+            if (beakItem) stuckShuffles_ = 0;
             CheckRemovableCount();
             return;
         }
     }
-    // A shuffle that cannot move anything, or a deal that has tried long enough, is not repeated:
-    // the stage goes on (the deal starts the clock) and the stuck rule or the clock ends it.
+    // A shuffle that cannot move anything, a deal that has tried long enough, or play shuffles that
+    // keep finding no pair (a living germ gets no free eraser) are not repeated: the stage goes on
+    // with the clock running (the deal starts it) and the stuck rule or the clock ends it.
     if (m_nRemainCount != 0 && !beakItem &&
-        (!HasShuffleTargets() || (gameStart && dealShuffles_ >= kMaxDealShuffles))) {
+        (!HasShuffleTargets() || (gameStart && dealShuffles_ >= kMaxDealShuffles) ||
+         (!gameStart && stuckShuffles_ >= kMaxStuckShuffles))) {
         isNowShuffle = false;
+        // A deal given up leaves the stuck rule of play to count its own listings from zero.
+        if (gameStart) m_nShuffleCount = 0;
         return;
     }
+    if (!gameStart && m_nRemainCount != 0 && !beakItem) ++stuckShuffles_;
     onBtnShuffle();
 }
 

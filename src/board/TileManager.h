@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     // A deal that finds no pair after this many shuffles starts the stage anyway; the stuck rule
     // of play then hands out a free eraser.
     static constexpr int kMaxDealShuffles = 30;
+    // Play shuffles in a row that found no pair before the board stops shuffling and lets the clock
+    // run: three rounds of the stuck rule.
+    static constexpr int kMaxStuckShuffles = 9;
     // Random draws of a germ's target cell before the jump picks among the free cells directly.
     static constexpr int kGermDrawsPerQuadrant = 8;
 
@@ -155,6 +159,7 @@ public:
     bool isRevival = false;
     bool isAddtime = false;
     int stage_id = 0;
+    std::optional<r_stage_info> refStageInfo;  // the stage row of a replay
     bool isNowHurryUp = false;
     bool isNow6SecondReamin = false;
     bool warningEffActive = true;
@@ -382,6 +387,7 @@ private:
     engine::Random skillRandom_;
     bool clearStarted_ = false;
     int dealShuffles_ = 0;
+    int stuckShuffles_ = 0;  // play shuffles since the last listing that found a pair
     int germJumps_ = 0;
     TileInfo* lastPairTile_ = nullptr;  // the second tile of the last pair, where its combo shows
     double outFocusRealtime_ = 0;       // engine real time at outFocusTime

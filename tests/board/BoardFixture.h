@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,17 @@ public:
     std::vector<optionClass> options;
     ItemOptionFlags flags;
     int bombItemCount = 10;
+    // The data manager's hand-over records and reference stage list.
+    std::shared_ptr<g_IntoMainScene> mainSceneRecord = std::make_shared<g_IntoMainScene>();
+    std::shared_ptr<g_IntoMainScene> retryRecord;
+    std::vector<r_stage_info> refStages;
 
     std::vector<int> sounds;
     std::vector<ITEM_TYPE> usedItems;
     std::vector<std::pair<int, int>> missions;
     std::vector<std::string> popups;
     std::function<void()> popupConfirm;
-    int vibrations = 0, continues = 0, fails = 0, hurries = 0, replays = 0, boostersCleared = 0;
+    int vibrations = 0, continues = 0, fails = 0, hurries = 0, boostersCleared = 0;
     int itemButtonsOff = 0, sixSecondStarts = 0;
     struct Clear {
         int score, bonus, stars;
@@ -78,7 +83,14 @@ public:
         ++boostersCleared;
         easyCombo = easyMode = pointAdd = timeAdd = false;
     }
-    void ClearRetry() override {}
+    void ClearRetry() override { retryRecord.reset(); }
+    std::shared_ptr<g_IntoMainScene>& IntoMainScene() override { return mainSceneRecord; }
+    std::shared_ptr<g_IntoMainScene>& IntoRetry() override { return retryRecord; }
+    const r_stage_info* FindRefStageInfo(int stageId) const override {
+        for (const r_stage_info& row : refStages)
+            if (row._stage_id() == stageId) return &row;
+        return nullptr;
+    }
     int TutorialState() const override { return tutorialState; }
     int PlayerItemCount(ITEM_TYPE type) const override { return itemCounts.at(type); }
     int MadeCharacterCount() const override { return madeCharacters; }
@@ -87,7 +99,6 @@ public:
         usedItems.push_back(type);
         itemCounts[type] -= 1;
     }
-    void Replay() override { ++replays; }
     void ButtonsColliderSetting(bool) override {}
     void RegistBackButton() override {}
     void SetItemButtonInactive(bool) override { ++itemButtonsOff; }

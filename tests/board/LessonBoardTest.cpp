@@ -134,3 +134,28 @@ TEST_F(LessonBoardTest, LessonPairsBurstWithNewCopiesAndShowTheComboFromTheTempl
 
 }  // namespace
 }  // namespace volix
+
+namespace volix {
+namespace {
+
+// The stage pair removal (as the eraser uses it) on a lesson pair hides the tiles the lesson way.
+TEST_F(LessonBoardTest, StagePairRemovalOfLessonTilesKeepsTheirCells) {
+    BuildLesson("PF_Tutorial_5", {{}, {0, 0, -1, -1, 0, 0}});
+    std::vector<m_TileGuidePosition> pairs;
+    ListJoinablePairs([this](int r, int c) { return board->At(r, c); }, *board->m_Algorithm, pairs);
+    ASSERT_FALSE(pairs.empty());
+    const auto pair = pairs.front();
+    TileInfo* a = board->At(pair.row, pair.col);
+    TileInfo* b = board->At(pair.row2, pair.col2);
+    board->BurstTile(a, b);
+    EXPECT_FALSE(a->IsShown());
+    EXPECT_FALSE(b->IsShown());
+    EXPECT_EQ(board->At(pair.row, pair.col), a) << "the lesson keeps its cells";
+    EXPECT_EQ(board->At(pair.row2, pair.col2), b);
+    EXPECT_FALSE(board->m_Algorithm->IsMoveAble(pair.row, pair.col));
+    EXPECT_EQ(board->m_nRemainCount, 2.0f);
+    EXPECT_EQ(board->comboCount, 0) << "no stage combo starts";
+}
+
+}  // namespace
+}  // namespace volix

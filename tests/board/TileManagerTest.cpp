@@ -531,10 +531,11 @@ TEST_F(BoardTest, FocusLossChargesOnlyTimeTheFrameLoopDidNotRun) {
 TEST_F(BoardTest, ReplayClearsBoostersAndHandsOverToThePlayScene) {
     services.pointAdd = true;
     StartStage(Map({{}, {0, 0}}));
+    services.refStages.push_back(services.stage);
     StepFrames(2);
     EventManager::Ins().PostNotification(EVENT_TYPE::RESULT_REPLAY_BUTTON, nullptr);
     EXPECT_FALSE(services.pointAdd);
-    EXPECT_EQ(services.replays, 1);
+    ASSERT_TRUE(services.retryRecord) << "the main scene reopens the stage from the retry record";
     board->ClickButtonClose();
     EXPECT_EQ(CountEvents(EVENT_TYPE::RESULT_EXIT_BUTTON), 1);
 }
