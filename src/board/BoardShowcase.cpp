@@ -1,5 +1,6 @@
 #include "board/BoardShowcase.h"
 
+#include <memory>
 #include <string>
 
 #include "board/BoardServices.h"
@@ -59,7 +60,12 @@ public:
     bool IsPointAddItemActive() const override { return false; }
     bool IsTimeAddItemActive() const override { return false; }
     void SetPassiveItemInit() override {}
-    void ClearRetry() override {}
+    void ClearRetry() override { retry_.reset(); }
+    std::shared_ptr<g_IntoMainScene>& IntoMainScene() override { return mainScene_; }
+    std::shared_ptr<g_IntoMainScene>& IntoRetry() override { return retry_; }
+    const r_stage_info* FindRefStageInfo(int stageId) const override {
+        return stageId == stage._stage_id() ? &stage : nullptr;
+    }
     int TutorialState() const override { return 0; }
 
     int PlayerItemCount(ITEM_TYPE) const override { return 0; }
@@ -67,7 +73,6 @@ public:
     const std::vector<Score::BuffRow>& RefBuff() const override { return buffs_; }
 
     void UsingItems(ITEM_TYPE) override {}
-    void Replay() override { Note("replay"); }
     void ButtonsColliderSetting(bool) override {}
     void RegistBackButton() override {}
     void SetItemButtonInactive(bool) override {}
@@ -127,6 +132,8 @@ public:
 
 private:
     std::vector<Score::BuffRow> buffs_;
+    std::shared_ptr<g_IntoMainScene> mainScene_;
+    std::shared_ptr<g_IntoMainScene> retry_;
     std::vector<optionClass> options_;
     ItemOptionFlags flags_;
 };
