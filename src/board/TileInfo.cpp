@@ -366,6 +366,7 @@ void TileInfo::SetHintState() {
     iconDepth += 513;
     iconX = -5.0f, iconY = 42.0f;
     iconScale = backgroundScale = 1.0f;
+    blindTween.Kill(false);  // a hinted blind tile stays uncovered
     coverAlpha = 0.0f;
     tweener2 = Pulse(&iconScale, 1.2f, 0.15f);
     tweener1 = Pulse(&backgroundScale, 1.2f, 0.15f);
@@ -518,11 +519,14 @@ void TileInfo::QuestOff() {
     iconSprite = std::to_string(m_nType) + "_S";
 }
 
+// The blind cover fades rather than snaps, so the player sees whose turn is ending.
 void TileInfo::BlindOn() {
-    coverAlpha = 0.0f;
+    blindTween.Kill(false);
+    blindTween = TweenTo(&coverAlpha, 0.0f, kBlindFadeSeconds);
 }
 void TileInfo::BlindOff() {
-    coverAlpha = 1.0f;
+    blindTween.Kill(false);
+    blindTween = TweenTo(&coverAlpha, 1.0f, kBlindFadeSeconds);
 }
 
 bool TileInfo::BombTimer() {

@@ -74,6 +74,8 @@ public:
     // the bomb's idle or hurry pulse. They move the look state above in scaled time.
     ui::TweenHandle tweener1, tweener2, tweener3, tweener4, tweener5;
     ui::TweenHandle tileIdleTween;
+    ui::TweenHandle blindTween;  // the blind cover's fade
+    static constexpr float kBlindFadeSeconds = 0.3f;
 
     void Init(const Tile& tile, const std::string& atlas = {});
     // The stage-ready minimap: faces show their background only; covers and pieces show.
