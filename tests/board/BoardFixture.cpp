@@ -18,6 +18,12 @@ std::string BoardTest::Map(const std::vector<std::vector<int>>& rows) {
 }
 
 void BoardTest::StartStage(const std::string& mapText, int blockCount, float clearTime, float t3, float t2) {
+    BuildStage(mapText, blockCount, clearTime, t3, t2);
+    for (int i = 0; i < 60 * 60 && !board->isTimerStart; ++i) StepFrames(1);
+    ASSERT_TRUE(board->isTimerStart) << "the deal did not start the clock";
+}
+
+void BoardTest::BuildStage(const std::string& mapText, int blockCount, float clearTime, float t3, float t2) {
     services.stage._stage_id(1001);
     services.stage._stage_name("Test Stage");
     services.stage._map_info(mapText);
@@ -40,8 +46,6 @@ void BoardTest::StartStage(const std::string& mapText, int blockCount, float cle
     GameData::GetInstance().playState = GameState::PLAY_STATE::PLAY;
     if (!bannerEndsAtOnce) return;
     board->StartOn();
-    for (int i = 0; i < 60 * 60 && !board->isTimerStart; ++i) StepFrames(1);
-    ASSERT_TRUE(board->isTimerStart) << "the deal did not start the clock";
 }
 
 void BoardTest::HoldClock() {

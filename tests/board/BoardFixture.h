@@ -41,6 +41,7 @@ public:
     std::function<void()> popupConfirm;
     int vibrations = 0, continues = 0, fails = 0, hurries = 0, boostersCleared = 0;
     int itemButtonsOff = 0, sixSecondStarts = 0;
+    std::vector<bool> itemButtonCalls;  // the argument of each SetItemButtonInactive
     struct Clear {
         int score, bonus, stars;
         float time;
@@ -101,7 +102,10 @@ public:
     }
     void ButtonsColliderSetting(bool) override {}
     void RegistBackButton() override {}
-    void SetItemButtonInactive(bool) override { ++itemButtonsOff; }
+    void SetItemButtonInactive(bool breakable) override {
+        ++itemButtonsOff;
+        itemButtonCalls.push_back(breakable);
+    }
     void BeakItemHintOff() override { ++hintOffs; }
     void StopFeverEffect() override { ++feverStops; }
     int BombItemCount() const override { return bombItemCount; }
@@ -172,6 +176,9 @@ protected:
 
     // Builds the stage and steps until the clock has started (the ready banner ends at once).
     void StartStage(const std::string& mapText, int blockCount = 3, float clearTime = 60.0f, float t3 = 30.0f,
+                    float t2 = 15.0f);
+    // The same up to the start of the deal, without stepping a frame.
+    void BuildStage(const std::string& mapText, int blockCount = 3, float clearTime = 60.0f, float t3 = 30.0f,
                     float t2 = 15.0f);
     // Stops the clock, as the stage-info popup does, so the time left stays at the limit.
     void HoldClock();
