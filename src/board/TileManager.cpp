@@ -499,6 +499,8 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
                 } else if (TileKinds::IsBowl(code)) {
                     bowlTileList.push_back(&view);
                 }
+            } else if (auto* feedback = object.Get<ui::ButtonScale>()) {
+                feedback->SetEnabled(false);
             }
             if (tile->m_nType == Constants::kTILE_QUEST_V &&
                 std::find(QuestTileNo.begin(), QuestTileNo.end(), tile->m_nNo) == QuestTileNo.end()) {

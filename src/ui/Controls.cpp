@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
+#include "ui/Tweens.h"
 
 namespace volix::ui {
 
@@ -106,6 +107,44 @@ void Button::Write(nlohmann::json& j) const {
     j["enabled"] = interactable_;
     j["disabledColor"] = ToJson(disabledColor_);
     j["pressedColor"] = ToJson(pressedColor_);
+}
+
+engine::GameObject* ButtonScale::Target() const {
+    return target_.empty() ? &GetGameObject() : GetGameObject().Find(target_);
+}
+
+void ButtonScale::OnPress(bool pressed) {
+    if (pressed == held_) return;
+    engine::GameObject* target = Target();
+    if (target == nullptr) return;
+    tween_.Kill();
+    if (pressed) {
+        rest_ = target->LocalScale();
+        tween_ =
+            ScaleTo(*target, {rest_.x * pressed_.x, rest_.y * pressed_.y, rest_.z * pressed_.z}, duration_);
+    } else {
+        tween_ = ScaleTo(*target, rest_, duration_);
+    }
+    held_ = pressed;
+}
+
+void ButtonScale::OnDeactivate() {
+    if (!held_) return;
+    tween_.Kill();
+    if (engine::GameObject* target = Target()) target->SetLocalScale(rest_);
+    held_ = false;
+}
+
+void ButtonScale::Read(PropReader& r) {
+    r.String("target", target_);
+    r.Vec3("pressed", pressed_);
+    r.Float("duration", duration_);
+}
+
+void ButtonScale::Write(nlohmann::json& j) const {
+    j["target"] = target_;
+    j["pressed"] = ToJson(pressed_);
+    j["duration"] = duration_;
 }
 
 void Toggle::Set(bool value, bool notify) {

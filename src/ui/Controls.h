@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "ui/Tween.h"
 #include "ui/UISystem.h"
 #include "ui/Widget.h"
 
@@ -110,6 +111,30 @@ private:
     Color normalColor_ = Color::White();
     bool haveNormal_ = false;
     bool pressed_ = false;
+};
+
+// Press feedback by size: the target grows to `pressed` times its resting scale while held and
+// goes back on release. Switching the component off leaves the target at rest.
+class ButtonScale : public UiComponent, public engine::Clickable {
+public:
+    std::string_view Kind() const override { return "buttonScale"; }
+    void Read(PropReader& r) override;
+    void Write(nlohmann::json& j) const override;
+
+    engine::Vector3 Pressed() const { return pressed_; }
+    float Duration() const { return duration_; }
+
+    void OnPress(bool pressed) override;
+    void OnDeactivate() override;
+
+private:
+    engine::GameObject* Target() const;
+    std::string target_;  // child path; empty is the object itself
+    engine::Vector3 pressed_{1.1f, 1.1f, 1.1f};
+    float duration_ = 0.2f;
+    engine::Vector3 rest_{1, 1, 1};
+    bool held_ = false;
+    TweenHandle tween_;
 };
 
 // A two-state switch; toggles in the same non-zero group act as radio buttons.

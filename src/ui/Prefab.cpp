@@ -41,6 +41,7 @@ std::vector<KindInfo>& Kinds() {
         Kind<Animator>("animator", true),
         Kind<BoxCollider>("collider", false),
         Kind<Button>("button", false),
+        Kind<ButtonScale>("buttonScale", false),
         Kind<Toggle>("toggle", false),
         Kind<ProgressBar>("progressBar", false),
         Kind<InputField>("input", false),

@@ -159,11 +159,17 @@ TEST_F(TileTouchTest, SwitchedOffTouchAreaRefusesTheTap) {
     EXPECT_TRUE(collider->IsEnabled());
     EXPECT_EQ(ui::UISystem::Ins().HitTest(PointOf(tile).x, PointOf(tile).y), &tile->GetGameObject());
 
-    // A stone takes the tap on its area but is not removable: no sound, no selection.
+    // A stone takes the tap on its area but is not removable: no sound, no selection, no press
+    // feedback.
     services.sounds.clear();
+    engine::GameObject& stone = board->At(2, 0)->GetGameObject();
+    ASSERT_NE(stone.Get<ui::ButtonScale>(), nullptr);
+    EXPECT_FALSE(stone.Get<ui::ButtonScale>()->IsEnabled());
+    EXPECT_TRUE(other->GetGameObject().Get<ui::ButtonScale>()->IsEnabled());
     Press(board->At(2, 0), Route::Point);
     EXPECT_TRUE(services.sounds.empty());
     EXPECT_EQ(board->m_SelectedTile, other);
+    EXPECT_FLOAT_EQ(stone.Find("NormalState")->LocalScale().x, 1.0f);
 }
 
 TEST_F(TileTouchTest, MarkerSitsOverTheSelectionAndFollowsIt) {

@@ -156,5 +156,34 @@ TEST_F(UiTest, StandInsPlayClipsAndRaiseEvents) {
     EXPECT_TRUE(anim.GetBool("End"));
 }
 
+TEST_F(UiTest, ButtonScaleGrowsWhileHeldAndRestsWhenSwitchedOff) {
+    Button& button = MakeButton(*root, "Tile", 1);
+    engine::GameObject& face = Child(button.GetGameObject(), "Face");
+    face.SetLocalScale({2, 2, 1});
+    const nlohmann::json j = {{"target", "Face"}, {"pressed", {1.5, 1.5, 1}}, {"duration", 0.1}};
+    PropReader props(j);
+    ButtonScale& feedback = button.GetGameObject().Add<ButtonScale>();
+    feedback.Read(props);
+    ASSERT_EQ(props.Finish(), "");
+
+    UISystem::Ins().Press(Screen(0, 0).x, Screen(0, 0).y);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(face.LocalScale().x, 3.0f);
+    UISystem::Ins().Release(Screen(0, 0).x, Screen(0, 0).y);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(face.LocalScale().x, 2.0f);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Tile"});
+
+    // Switched off mid-press: back at rest at once, and later presses leave it alone.
+    UISystem::Ins().Press(Screen(0, 0).x, Screen(0, 0).y);
+    StepSeconds(0.05f);
+    feedback.SetEnabled(false);
+    EXPECT_FLOAT_EQ(face.LocalScale().x, 2.0f);
+    UISystem::Ins().Release(Screen(0, 0).x, Screen(0, 0).y);
+    UISystem::Ins().Press(Screen(0, 0).x, Screen(0, 0).y);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(face.LocalScale().x, 2.0f);
+}
+
 }  // namespace
 }  // namespace volix::ui
