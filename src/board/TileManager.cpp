@@ -1253,6 +1253,8 @@ Routine TileManager::GermShuffle(TileInfo* info1, TileInfo* info2, bool totalShu
         ++germJumps_;
         co_await RealSeconds(0.2);
     }
+    for (TileInfo* germ : {info1, info2})
+        if (germ->m_nHealth > 0) ui::ScaleTo(germ->GetGameObject(), {0, 0, 0}, 0.1f);
     co_await RealSeconds(0.1);
     const int randQuad1 = GetEngine().GetRandom().Range(1, 5);
     int randQuad2 = GetEngine().GetRandom().Range(1, 5);
@@ -1292,7 +1294,10 @@ Routine TileManager::GermShuffle(TileInfo* info1, TileInfo* info2, bool totalShu
                 tile->SetDepth(depth);
                 depth += 3;
             }
-    co_await RealSeconds(0.2);
+    ui::TweenHandle grow = ui::ScaleTo(info1->GetGameObject(), {1, 1, 1}, 0.2f);
+    grow.SetEase(ui::Ease::BackOut);
+    ui::ScaleTo(info2->GetGameObject(), {1, 1, 1}, 0.2f).SetEase(ui::Ease::BackOut);
+    co_await grow;
     if (!totalShuffle) {
         --germJumps_;
         if (germJumps_ == 0) isNowShuffle = false;

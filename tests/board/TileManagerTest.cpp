@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BoardFixture.h"
 #include "board/GameData.h"
 #include "board/TileManager.h"
@@ -118,6 +120,29 @@ TEST_F(BoardTest, MatchedGermsJumpToDifferentInnerQuadrantsAndDieAtTheThirdHit) 
     StepSeconds(1.5);
     EXPECT_FALSE(a->IsShown());
     EXPECT_FALSE(b->IsShown());
+}
+
+TEST_F(BoardTest, JumpingGermsShrinkAwayAndPopBackWithAnOvershoot) {
+    StartStage(Map(kGermStage));
+    HoldClock();
+    TileInfo* a = board->germTileList[0];
+    TileInfo* b = board->germTileList[1];
+    Tap(a->m_nRow, a->m_nCol);
+    Tap(b->m_nRow, b->m_nCol);
+    // After the 0.2 s pause the survivors shrink to nothing over 0.1 s, move, then grow back.
+    StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(a->GetGameObject().LocalScale().x, 1.0f);
+    float smallest = 1.0f, peak = 0.0f;
+    for (int frame = 0; frame < 60 && board->isNowShuffle; ++frame) {
+        StepFrames(1);
+        smallest = std::min(smallest, b->GetGameObject().LocalScale().x);
+        peak = std::max(peak, a->GetGameObject().LocalScale().x);
+    }
+    EXPECT_FLOAT_EQ(smallest, 0.0f);
+    EXPECT_FALSE(board->isNowShuffle) << "the jump ends with the first germ's grow";
+    EXPECT_GT(peak, 1.0f) << "back ease-out overshoots";
+    EXPECT_FLOAT_EQ(a->GetGameObject().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(b->GetGameObject().LocalScale().x, 1.0f);
 }
 
 TEST_F(BoardTest, GermJumpEndsOnAFullBoard) {
