@@ -1817,35 +1817,45 @@ Routine TileManager::UseBomeItem(TileInfo* info) {
 
 Routine TileManager::DestroyQuestionTile() {
     auto list = ListTiles([](const TileInfo& t) { return t.m_nType == Constants::kTILE_UNKNOWN; });
-    if (!list.empty())
+    if (!list.empty()) {
+        isItemBonus = true;  // a skill's erase is no combo step
         StartRoutine(UseBeakItem(list[RandomBelow(static_cast<int>(list.size()))], true, false, nullptr));
+    }
     co_await Seconds(0.01);
 }
 
 Routine TileManager::DestroyAlphabetTile() {
-    for (TileInfo* tile : ListTiles([](const TileInfo& t) { return t.m_nType >= 600 && t.m_nType <= 604; }))
+    for (TileInfo* tile : ListTiles([](const TileInfo& t) { return t.m_nType >= 600 && t.m_nType <= 604; })) {
+        isItemBonus = true;  // a skill's erase is no combo step
         StartRoutine(UseBeakItem(tile, true, false, nullptr));
+    }
     co_await Seconds(0.01);
 }
 
 Routine TileManager::DestroyBombTile() {
     auto list = ListTiles([](const TileInfo& t) { return t.m_nType >= 800 && t.m_nType <= 803; });
-    if (!list.empty())
+    if (!list.empty()) {
+        isItemBonus = true;  // a skill's erase is no combo step
         StartRoutine(UseBeakItem(list[RandomBelow(static_cast<int>(list.size()))], true, false, nullptr));
+    }
     co_await Seconds(0.01);
 }
 
 Routine TileManager::DestroyBlindTile() {
     auto list = ListTiles([](const TileInfo& t) { return t.m_nType == Constants::kTILE_BLIND; });
-    if (!list.empty())
+    if (!list.empty()) {
+        isItemBonus = true;  // a skill's erase is no combo step
         StartRoutine(UseBeakItem(list[RandomBelow(static_cast<int>(list.size()))], true, false, nullptr));
+    }
     co_await Seconds(0.01);
 }
 
 Routine TileManager::DestroyOnePair() {
     auto list = ListTiles([](const TileInfo&) { return true; });
-    if (!list.empty())
+    if (!list.empty()) {
+        isItemBonus = true;  // a skill's erase is no combo step
         StartRoutine(UseBeakItem(list[RandomBelow(static_cast<int>(list.size()))], true, false, nullptr));
+    }
     co_await Seconds(0.01);
 }
 
