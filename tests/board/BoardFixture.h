@@ -167,7 +167,7 @@ protected:
     TileManager* board = nullptr;
     std::vector<EVENT_TYPE> events;
     std::shared_ptr<const ui::Prefab> tilePrefab;  // given to the board before it builds
-    // When cleared, StartStage leaves the ready banner playing: the deal waits and no clock starts
+    // When cleared, BuildStage leaves the ready banner playing: the deal waits and no clock starts
     // until the test calls board->StartOn().
     bool bannerEndsAtOnce = true;
 

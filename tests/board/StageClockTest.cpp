@@ -129,7 +129,7 @@ TEST_F(BoardTest, FocusLostAfterTheTimeOutStartsNoSecondClock) {
 
 TEST_F(BoardTest, FocusLostDuringTheDealChargesNothing) {
     bannerEndsAtOnce = false;
-    StartStage(Map(kTwoPairs), 3, 60.0f);
+    BuildStage(Map(kTwoPairs), 3, 60.0f);
     StepSeconds(1.0);
     EXPECT_FALSE(board->isTimerStart);
     board->OnAppFocus(false);
