@@ -5,6 +5,7 @@
 #include "BoardFixture.h"
 #include "board/GameData.h"
 #include "board/TileManager.h"
+#include "engine/Log.h"
 
 namespace volix {
 namespace {
@@ -215,6 +216,51 @@ TEST_F(BoardTest, FourthPressOfEachItemShowsTheLimitPopup) {
     EXPECT_FALSE(board->beakItem);
     EXPECT_FALSE(board->beak3Item);
     EXPECT_TRUE(services.usedItems.empty());
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+TEST_F(BoardTest, ScavengerTakesOneOrTwoPairsWhateverTheBreakableCount) {
+    StartStage(Map({{}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}), 30);
+    HoldClock();
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        engine::ClearLogHistory();
+        const float before = board->m_nRemainCount;
+        board->StartRoutine(board->UseBeak3Item(TileManager::ITEM_BEAK_USE_TYPE::CHARACTER));
+        StepSeconds(3.0);
+        const int pairs = static_cast<int>(before - board->m_nRemainCount) / 2;
+        EXPECT_TRUE(pairs == 1 || pairs == 2) << pairs;
+        EXPECT_TRUE(engine::LogContains("beakCount: " + std::to_string(pairs)));
+    }
+    EXPECT_TRUE(services.usedItems.empty());
+    EXPECT_EQ(CountEvents(EVENT_TYPE::USE_ITEM_BEAK3_END), 4);
+}
+
+TEST_F(BoardTest, BombItemTakesEveryTileOfTheFaceATenthOfASecondApart) {
+    // Bombs carry their code as their face: four tiles of one face.
+    StartStage(Map({{}, {800, -1, 800, -1, 800, -1, 800}, {}, {0, 0}}), 3, 120.0f);
+    HoldClock();
+    board->ItemBombButtonClick();
+    Tap(1, 4);
+    EXPECT_EQ(board->At(1, 4), nullptr) << "the tapped tile goes at once";
+    EXPECT_NE(board->At(1, 0), nullptr);
+    StepSeconds(0.1);
+    EXPECT_EQ(board->At(1, 0), nullptr) << "then the others in reading order";
+    EXPECT_NE(board->At(1, 2), nullptr);
+    StepSeconds(0.1);
+    EXPECT_EQ(board->At(1, 2), nullptr);
+    EXPECT_NE(board->At(1, 6), nullptr);
+    StepSeconds(0.15);
+    EXPECT_EQ(board->At(1, 6), nullptr);
+    EXPECT_EQ(board->m_nRemainCount, 2.0f);
+    EXPECT_EQ(board->m_nBreakableCount, 2.0f);
+    EXPECT_FALSE(board->bombItem);
+    EXPECT_EQ(services.bombItemCount, 10);
 }
 
 }  // namespace
