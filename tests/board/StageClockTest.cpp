@@ -70,6 +70,24 @@ TEST_F(BoardTest, HurryAndSixSecondSoundStartOnceOnTheirTicks) {
     EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), TileManager::SFX_HURRYUP), 1);
 }
 
+TEST_F(BoardTest, SevenComboBonusPaysTwoSecondsOnTheNextTickAndRelightsAMarker) {
+    StartStage(Map(kTwoPairs), 3, 60.0f, 51.0f, 15.0f);
+    for (int i = 0; i < 60 * 20 && board->m_LabelTimeCount != "50.0"; ++i) StepFrames(1);
+    ASSERT_EQ(board->m_LabelTimeCount, "50.0");
+    EXPECT_EQ(board->starOn[2], 0.0f) << "three stars went at 51";
+    board->isAddtime = true;
+    for (int i = 0; i < 12 && board->m_LabelTimeCount == "50.0"; ++i) StepFrames(1);
+    EXPECT_EQ(board->m_LabelTimeCount, "51.9");
+    EXPECT_FALSE(board->isAddtime);
+    EXPECT_EQ(board->starOn[2], 1.0f) << "51.9 is above the three-star line again";
+    // Near the limit the bonus stops at the limit: the tick shows 59.9.
+    for (int i = 0; i < 60 && board->m_LabelTimeCount != "51.0"; ++i) StepFrames(1);
+    board->timeFloat = 59.0f;
+    board->isAddtime = true;
+    for (int i = 0; i < 12 && board->isAddtime; ++i) StepFrames(1);
+    EXPECT_EQ(board->m_LabelTimeCount, "59.9");
+}
+
 TEST_F(BoardTest, HintedBombThatRunsOutEndsTheHintFirstAndSmokesForSixSeconds) {
     StartStage(Map({{}, {800, -1, 800, -1, 0, 0, -1, 0, 0}}), 3, 120.0f);
     board->LastGuideTile({0, 1, 2, 1});
