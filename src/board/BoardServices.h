@@ -106,7 +106,8 @@ public:
     virtual void SoundInit() = 0;
     virtual void PlayBGM(int id, bool play) = 0;
     virtual void PlaySFX(int id) = 0;
-    virtual void StartSixSecondSound() = 0;
+    // Not looping, paused and resumed by the play scene's pause; none while effects are off.
+    virtual void StartSixSecondSound(int id) = 0;
     virtual void StopSixSecondSound() = 0;
     virtual bool VibOnOff() const = 0;
     virtual void Vibrate() = 0;

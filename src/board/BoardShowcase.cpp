@@ -117,7 +117,7 @@ public:
     void SoundInit() override {}
     void PlayBGM(int, bool) override {}
     void PlaySFX(int) override {}
-    void StartSixSecondSound() override {}
+    void StartSixSecondSound(int) override {}
     void StopSixSecondSound() override {}
     bool VibOnOff() const override { return false; }
     void Vibrate() override {}

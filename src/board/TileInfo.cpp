@@ -102,7 +102,7 @@ void TileInfo::OnLateUpdate() {
     reverse->SetActive(!normalStateShown);
     if (auto* flip = SpriteAt(reverse->Find("Reverse"), tileAtlas)) {
         flip->SetSpriteName(flipSprite);
-        flip->SetDepth(coverDepth);
+        flip->SetDepth(flipDepth);
     }
     if (engine::GameObject* bg = normal->Find("Background")) {
         bg->SetActive(backgroundShown);
@@ -291,6 +291,7 @@ void TileInfo::SetDepth(int aDepth) {
     iconDepth = aDepth + 1;
     coverDepth = aDepth + 2;
     timerDepth = aDepth + 3;
+    flipDepth = aDepth + 2;
     if (TileKinds::IsGerm(m_nType)) {
         hpDepth = aDepth + 3;
         hpBackDepth = aDepth + 2;
@@ -566,8 +567,8 @@ engine::Routine TileInfo::GermHit() {
 engine::Routine TileInfo::GermDead() {
     iconSprite = std::to_string(m_nType) + "_D";
     co_await engine::RealSeconds(0.5);
-    iconAlpha = 0.0f;
-    co_await engine::RealSeconds(0.5);
+    ui::TweenHandle fade = TweenTo(&iconAlpha, 0.0f, 0.5f);
+    co_await fade;
     GetGameObject().SetActive(false);
 }
 

@@ -57,6 +57,7 @@ public:
     float coverX = 0.0f, coverY = -45.0f;
     float coverScale = 1.0f;
     int bgDepth = 0, iconDepth = 0, coverDepth = 0, timerDepth = 0;
+    int flipDepth = 0;  // set by SetDepth only; the looks leave the face-down sprite where it is
     int hpDepth = 0, hpBackDepth = 0;
     bool normalStateShown = true;  // "NormalState" shown, "ReverseState" hidden
     std::string flipSprite = "Tile_back_1";

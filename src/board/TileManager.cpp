@@ -310,7 +310,7 @@ void TileManager::TimeReInit() {
 }
 
 void TileManager::PopupOnOff(bool OnOff) {
-    widgets.ShowPopupOffButton(!GameOver());
+    if (!GameOver()) widgets.ShowPopupOffButton(true);
     if (!TimeRoutine.Status()) return;
     popupInfoActive = OnOff;
     widgets.ShowPopupInfo(OnOff);
@@ -1395,7 +1395,12 @@ void TileManager::SelectGuidTile() {
 }
 
 void TileManager::RestartGuideTile() {
-    if (guideCoroutine.IsRunning()) StopRoutine(guideCoroutine);
+    if (!guideCoroutine.Status()) return;
+    StopRoutineIfRunning(guideCoroutine);
+    if (tmeTile1 != nullptr && tmeTile2 != nullptr) {
+        tmeTile1->GetGameObject().SetLocalScale({1, 1, 1});
+        tmeTile2->GetGameObject().SetLocalScale({1, 1, 1});
+    }
 }
 
 Routine TileManager::GuideTile(m_TileGuidePosition guide, bool isItem) {
@@ -1553,7 +1558,7 @@ Routine TileManager::Timer() {
             Services().PlaySFX(SFX_HURRYUP);
             Services().HurryEff();
         }
-        if (tick.startSixSeconds) Services().StartSixSecondSound();
+        if (tick.startSixSeconds) Services().StartSixSecondSound(SFX_6SECONDREAMIN);
         for (TileInfo* bomb : std::vector<TileInfo*>(bombTileList)) {
             if (!bomb->IsShown() || !bomb->BombTimer()) continue;
             if (bomb->HintCheck()) {
@@ -2020,6 +2025,7 @@ Routine TileManager::SuccessGameOver() {
         timeFloat = clock.timeFloat;
         std::copy(clock.markerOn, clock.markerOn + 3, starOn.begin());
         m_LabelTimeCount = FormatN1(timeFloat);
+        if (timeLimit > 0) progressFill = timeFloat / timeLimit;
     }
     StopRoutineIfRunning(TimeRoutine);
     Services().StopSixSecondSound();

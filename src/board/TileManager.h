@@ -42,6 +42,7 @@ public:
     static constexpr int SFX_TILE_SELECT = 0;
     static constexpr int SFX_TILE_BURST = 1;
     static constexpr int SFX_TOUCH_BUTTON = 8200001;
+    static constexpr int SFX_6SECONDREAMIN = 8200005;
     static constexpr int SFX_HURRYUP = 8200013;
     static constexpr int SFX_TIMEOVER = 8200014;
     static constexpr int SFX_CLEAR = 8200015;

@@ -40,7 +40,7 @@ public:
     std::vector<std::string> popups;
     std::function<void()> popupConfirm;
     int vibrations = 0, continues = 0, fails = 0, hurries = 0, boostersCleared = 0;
-    int itemButtonsOff = 0, sixSecondStarts = 0;
+    int itemButtonsOff = 0, sixSecondStarts = 0, sixSecondSound = 0;
     std::vector<bool> itemButtonCalls;  // the argument of each SetItemButtonInactive
     struct Clear {
         int score, bonus, stars;
@@ -150,7 +150,10 @@ public:
     void SoundInit() override {}
     void PlayBGM(int, bool) override {}
     void PlaySFX(int id) override { sounds.push_back(id); }
-    void StartSixSecondSound() override { ++sixSecondStarts; }
+    void StartSixSecondSound(int id) override {
+        ++sixSecondStarts;
+        sixSecondSound = id;
+    }
     void StopSixSecondSound() override {}
     bool VibOnOff() const override { return true; }
     void Vibrate() override { ++vibrations; }

@@ -84,6 +84,15 @@ TEST_F(IdleGuideTest, GuideShowsTheFirstPairOnlyAfterTheDelayOfScaledTime) {
     EXPECT_TRUE(board->isHint);
     EXPECT_TRUE(Hinted());
     EXPECT_EQ(board->tmeTile1, board->At(board->guidePosition[0].row, board->guidePosition[0].col));
+
+    // The next listing stops the guide and puts the shown pair back at unit scale; the hint look stays.
+    board->tmeTile1->GetGameObject().SetLocalScale({0.5f, 0.5f, 1});
+    board->tmeTile2->GetGameObject().SetLocalScale({0.5f, 0.5f, 1});
+    board->RestartGuideTile();
+    EXPECT_FALSE(board->guideCoroutine.IsRunning());
+    EXPECT_FLOAT_EQ(board->tmeTile1->GetGameObject().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(board->tmeTile2->GetGameObject().LocalScale().x, 1.0f);
+    EXPECT_TRUE(Hinted());
 }
 
 TEST_F(IdleGuideTest, EveryListingRestartsTheWait) {

@@ -64,6 +64,7 @@ TEST_F(BoardTest, HurryAndSixSecondSoundStartOnceOnTheirTicks) {
     EXPECT_EQ(services.sixSecondStarts, 0);
     runToLabel("5.9");
     EXPECT_EQ(services.sixSecondStarts, 1);
+    EXPECT_EQ(services.sixSecondSound, 8200005);
     runToLabel("0.1");
     EXPECT_EQ(services.hurries, 1);
     EXPECT_EQ(services.sixSecondStarts, 1);

@@ -151,6 +151,8 @@ TEST_F(BoardTest, PendingTimeBonusAtTheClearNeverPassesTheLimit) {
     ASSERT_EQ(services.clears.size(), 1u);
     EXPECT_FLOAT_EQ(services.clears[0].time, 60.0f) << "at most the limit";
     EXPECT_EQ(services.clears[0].stars, 3);
+    EXPECT_EQ(board->m_LabelTimeCount, "60.0");
+    EXPECT_FLOAT_EQ(board->progressFill, 1.0f) << "the bar shows the paid bonus too";
 }
 
 TEST_F(BoardTest, PendingTimeBonusIsDroppedAfterARevival) {

@@ -41,6 +41,7 @@ TEST_F(TileInfoTest, PressAndHintDepthsReturnToTheirBases) {
     TileInfo& view = Make(0, 5);
     view.SetSelectState1();
     EXPECT_EQ(view.bgDepth, 542);
+    EXPECT_EQ(view.flipDepth, 32) << "only SetDepth moves the face-down sprite";
     EXPECT_EQ(view.tileState, TileInfo::TILE_STATE::SELECT);
     view.SetSelectState2();
     view.TileScaleInit(&view);
@@ -93,7 +94,11 @@ TEST_F(TileInfoTest, CloseOnceOpenAlwaysAndLivingGermsStay) {
     EXPECT_FLOAT_EQ(germ.iconX, -9.0f - 2.0f) << "the shake ends two units left";
     germ.m_nHealth = 0;
     germ.DestroyTile();
-    StepSeconds(1.2);
+    EXPECT_EQ(germ.iconSprite, "900_D");
+    StepSeconds(0.75);
+    EXPECT_GT(germ.iconAlpha, 0.2f) << "a dead germ fades out over half a second";
+    EXPECT_LT(germ.iconAlpha, 0.8f);
+    StepSeconds(0.45);
     EXPECT_FALSE(germ.IsShown());
 }
 
