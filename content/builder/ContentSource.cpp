@@ -461,7 +461,7 @@ std::optional<ContentSource> LoadContentSource(const std::filesystem::path& data
     source.document = json::object();
     static const std::set<std::string> generated = {"r_stage_info", "r_landmark_info"};
     for (const TableSpec& table : ReferenceTables()) {
-        auto path = dataDir / (table.name + ".json");
+        auto path = dataDir / table.SourceFile();
         if (!std::filesystem::exists(path)) {
             if (!generated.count(table.name)) errors.push_back(path.filename().string() + ": missing");
             source.document[table.name] = json::array();

@@ -96,6 +96,11 @@ TableSpec Spec(const char* name, std::vector<std::string> keyFields) {
     return spec;
 }
 
+TableSpec FromFile(TableSpec spec, std::string source) {
+    spec.source = std::move(source);
+    return spec;
+}
+
 std::vector<TableSpec> MakeTables() {
     return {
         Spec<r_tutorial_stage_info>("r_tutorial_stage_info", {"map_id", "tutorial_id"}),
@@ -106,7 +111,9 @@ std::vector<TableSpec> MakeTables() {
         Spec<r_gacha_detail>("r_gacha_detail", {"product_id"}),
         Spec<r_currency>("r_currency", {"currency_id"}),
         Spec<r_character_norm>("r_character_norm", {"character_id"}),
-        Spec<r_need_piece>("r_need_piece", {"character_grade", "character_level"}),
+        // Level-up costs: what each grade and level of a character needs.
+        FromFile(Spec<r_need_piece>("r_need_piece", {"character_grade", "character_level"}),
+                 "r_level_up_cost"),
         Spec<r_character_skill>("r_character_skill", {"skill_id"}),
         Spec<r_collection_reward>("r_collection_reward", {"collection_id"}),
         Spec<r_gacha>("r_gacha", {"gacha_id"}),

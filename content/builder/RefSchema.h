@@ -31,6 +31,9 @@ struct TableSpec {
     std::string name;
     std::vector<FieldSpec> fields;
     std::vector<std::string> keyFields;  // together unique within the table; empty when used by position
+    std::string source;                  // its file in the data folder, without ".json"; empty: the name
+
+    std::string SourceFile() const { return (source.empty() ? name : source) + ".json"; }
 };
 
 // The 26 tables in the order the client loads them.

@@ -137,7 +137,11 @@ protected:
 
 TEST_F(ContentSourceBroken, MissingTableFileIsNamed) {
     std::filesystem::remove(dir_.Path() / "r_tip.json");
-    EXPECT_TRUE(HasError(Load(), "r_tip.json: missing"));
+    // The level-up costs come from a file of their own name.
+    std::filesystem::remove(dir_.Path() / "r_level_up_cost.json");
+    const auto errors = Load();
+    EXPECT_TRUE(HasError(errors, "r_tip.json: missing"));
+    EXPECT_TRUE(HasError(errors, "r_level_up_cost.json: missing"));
 }
 
 TEST_F(ContentSourceBroken, FileThatIsNotJsonIsNamed) {
