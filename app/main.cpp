@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "board/BoardShowcase.h"
-#include "core/PopupShowcase.h"
 #include "engine/Engine.h"
 #include "engine/Program.h"
+#include "services/PopupShowcase.h"
 #include "ui/Display.h"
 #include "ui/Showcase.h"
 

@@ -1,8 +1,12 @@
-# volix_layer(NAME DEPS ...): static library volix_NAME from src/NAME/*.cpp.
+# volix_layer(NAME [EXCLUDE file.cpp ...] DEPS ...): static library volix_NAME from src/NAME/*.cpp,
+# less the files a smaller library of the same folder already holds.
 # A layer with no sources yet is an interface library, so later layers can name it.
 function(volix_layer name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+    foreach(excluded ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${name}/${excluded})
+    endforeach()
     if(sources)
         add_library(volix_${name} STATIC ${sources})
         target_include_directories(volix_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

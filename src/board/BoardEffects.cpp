@@ -1,9 +1,9 @@
 #include "board/BoardEffects.h"
 
-#include "core/AnimationWidgets.h"
 #include "core/Constants.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "services/AnimationWidgets.h"
 #include "ui/Ease.h"
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"

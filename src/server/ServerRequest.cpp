@@ -1,12 +1,12 @@
 #include "server/ServerRequest.h"
 
-#include "core/Common.h"
 #include "core/Define.h"
 #include "core/JsonRows.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
+#include "services/Common.h"
 
 namespace volix {
 

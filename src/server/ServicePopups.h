@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "core/PopUpManager.h"
 #include "server/ServerRequest.h"
+#include "services/PopUpManager.h"
 
 namespace volix {
 

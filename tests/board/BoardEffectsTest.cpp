@@ -10,9 +10,9 @@
 
 #include "BoardFixture.h"
 #include "board/BoardEffects.h"
-#include "core/AnimationWidgets.h"
 #include "core/Constants.h"
 #include "engine/GameObject.h"
+#include "services/AnimationWidgets.h"
 #include "ui/Display.h"
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"

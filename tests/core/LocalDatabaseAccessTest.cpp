@@ -7,7 +7,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/Common.h"
+#include "core/Cipher.h"
 #include "core/Define.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/SqlText.h"
@@ -168,7 +168,9 @@ protected:
                 "CREATE TABLE p_info (nickname TEXT, gold INTEGER);"
                 "INSERT INTO p_info VALUES ('start', 100);");
     }
-    std::string Wrap(const std::string& script) { return Common::EncryptString_AES(script).text; }
+    std::string Wrap(const std::string& script) {
+        return cipher::EncryptString_AES(script, Define::Ins()).text;
+    }
 
     int actions = 0;
     std::vector<DbResult> failures;
@@ -238,7 +240,7 @@ TEST_F(LocalDatabaseAccessTest, LoadRefInitDataHandsTheDocumentOver) {
             "CREATE TABLE r_init_data (ref_ver INTEGER, ref_data TEXT, ts_data TEXT);"
             "INSERT INTO r_init_data VALUES (2, " +
                 SqlText(cipher::EncryptString_AES(document, TimeOfDay{0, 0, 0}, keys).text) + ", " +
-                SqlText(Common::EncryptString_AES("0|0|0").text) + ");");
+                SqlText(cipher::EncryptString_AES("0|0|0", Define::Ins()).text) + ");");
     std::vector<std::string> handed;
     ASSERT_TRUE(Run(LocalDatabaseAccess::Ins().LoadRefInitData([&](std::string_view d) {
         handed.emplace_back(d);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/PopUpManager.h"
 #include "server/GameDataManager.h"
 #include "server/ServicePopups.h"
+#include "services/PopUpManager.h"
 #include "support/EngineTest.h"
 #include "ui/UISystem.h"
 

@@ -1,4 +1,4 @@
-#include "core/SoundManager.h"
+#include "services/SoundManager.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "core/Audio.h"
+#include "services/Audio.h"
 
 #include <SDL2/SDL.h>
 

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Common.h"
 #include "core/Define.h"
 #include "core/EventManager.h"
 #include "core/Message.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"
+#include "services/Common.h"
 #include "support/EngineTest.h"
 #include "support/LoopbackServer.h"
 #include "support/WebSteps.h"

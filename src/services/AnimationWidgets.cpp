@@ -1,10 +1,10 @@
-#include "core/AnimationWidgets.h"
+#include "services/AnimationWidgets.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "core/SoundManager.h"
 #include "engine/Engine.h"
+#include "services/SoundManager.h"
 #include "ui/Atlas.h"
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/PopUpManager.h"
-#include "core/PopupShowcase.h"
+#include "services/PopUpManager.h"
+#include "services/PopupShowcase.h"
 #include "support/EngineTest.h"
 #include "ui/UISystem.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/EffectManager.h"
 #include "core/EventManager.h"
-#include "core/SoundManager.h"
+#include "services/EffectManager.h"
+#include "services/SoundManager.h"
 #include "support/EngineTest.h"
 #include "ui/Controls.h"
 #include "ui/Sprite.h"

@@ -1,13 +1,13 @@
-#include "core/EffectManager.h"
+#include "services/EffectManager.h"
 
 #include <cmath>
 #include <string>
 
 #include "core/EventManager.h"
-#include "core/SoundManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Singleton.h"
+#include "services/SoundManager.h"
 #include "ui/Controls.h"
 #include "ui/StandIns.h"
 #include "ui/Tweens.h"

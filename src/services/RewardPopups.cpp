@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/EffectManager.h"
 #include "core/Message.h"
-#include "core/PopUpManager.h"
 #include "core/PopupTexts.h"
-#include "core/SoundManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "services/EffectManager.h"
+#include "services/PopUpManager.h"
+#include "services/SoundManager.h"
 #include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"

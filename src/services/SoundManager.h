@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Audio.h"
 #include "core/EventManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "services/Audio.h"
 
 namespace volix {
 

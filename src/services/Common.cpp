@@ -1,4 +1,4 @@
-#include "core/Common.h"
+#include "services/Common.h"
 
 #include <nlohmann/json.hpp>
 

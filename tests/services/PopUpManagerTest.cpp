@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/AnimationWidgets.h"
-#include "core/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/Message.h"
-#include "core/PopUpManager.h"
-#include "core/SoundManager.h"
 #include "engine/Log.h"
+#include "services/AnimationWidgets.h"
+#include "services/EffectManager.h"
+#include "services/PopUpManager.h"
+#include "services/SoundManager.h"
 #include "support/EngineTest.h"
 #include "ui/Controls.h"
 #include "ui/Label.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "core/SoundManager.h"
+#include "services/SoundManager.h"
 #include "support/EngineTest.h"
 
 namespace volix {

@@ -1,12 +1,12 @@
-#include "core/PopupShowcase.h"
+#include "services/PopupShowcase.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Message.h"
-#include "core/PopUpManager.h"
 #include "engine/Engine.h"
+#include "services/PopUpManager.h"
 #include "ui/Controls.h"
 #include "ui/Prefab.h"
 

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "core/CollectionBuff.h"
-#include "core/EffectManager.h"
-#include "core/PopUpManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "services/EffectManager.h"
+#include "services/PopUpManager.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Prefab.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/AnimationWidgets.h"
-#include "core/SoundManager.h"
+#include "services/AnimationWidgets.h"
+#include "services/SoundManager.h"
 #include "support/EngineTest.h"
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"

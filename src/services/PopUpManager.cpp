@@ -1,15 +1,15 @@
-#include "core/PopUpManager.h"
+#include "services/PopUpManager.h"
 
 #include <cstdio>
 #include <string>
 
-#include "core/AnimationWidgets.h"
-#include "core/EffectManager.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Singleton.h"
+#include "services/AnimationWidgets.h"
+#include "services/EffectManager.h"
 #include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
