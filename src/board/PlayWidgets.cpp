@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "ui/Controls.h"
+#include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 
@@ -13,15 +14,6 @@ namespace volix {
 namespace {
 
 using engine::GameObject;
-
-GameObject* Under(GameObject* root, const std::string& path) {
-    return root != nullptr ? root->Find(path) : nullptr;
-}
-
-template <class T>
-T* Of(GameObject* object) {
-    return object != nullptr ? object->Get<T>() : nullptr;
-}
 
 void SetText(const engine::Handle<ui::Label>& label, const std::string& text) {
     // An empty state has not been shown yet: the scene's own text stays until then.
@@ -52,20 +44,20 @@ void BindClick(GameObject* object, std::function<void(GameObject&)> onClick) {
 void PlayWidgets::FindAtCreation(engine::Engine& engine, TileManager& board) {
     GameObject* root = engine.FindObject("UI Root");
     uiRoot = root;
-    GameObject* bar = Under(root, kProgressBar);
-    progressBar = Of<ui::Sprite>(Under(bar, "Foreground"));
-    progressBG = Of<ui::Sprite>(Under(bar, "Background"));
-    GameObject* start = Under(root, kStartEffect);
-    buttonStart = Under(start, "ButtonStart");
-    buttonClose = Under(start, "ButtonClose");
-    labelTitle = Of<ui::Label>(Under(start, "LabelTitle"));
-    spriteBG = Under(root, kSpriteBG);
-    warningEff = Under(root, kWarningEffect);
-    goGetRevivalPopup = Under(root, kGetRevival);
-    goGetRevivalConfirmButton = Under(goGetRevivalPopup.Get(), "ConfirmButton");
-    labelTimeCount = Of<ui::Label>(Under(root, kLabelTimeCount));
-    labelRemainCount = Of<ui::Label>(Under(root, kLabelRemainCount));
-    labelRemovableCount = Of<ui::Label>(Under(root, kLabelRemovableCount));
+    GameObject* bar = ui::Find<GameObject>(root, kProgressBar);
+    progressBar = ui::Find<ui::Sprite>(bar, "Foreground");
+    progressBG = ui::Find<ui::Sprite>(bar, "Background");
+    GameObject* start = ui::Find<GameObject>(root, kStartEffect);
+    buttonStart = ui::Find<GameObject>(start, "ButtonStart");
+    buttonClose = ui::Find<GameObject>(start, "ButtonClose");
+    labelTitle = ui::Find<ui::Label>(start, "LabelTitle");
+    spriteBG = ui::Find<GameObject>(root, kSpriteBG);
+    warningEff = ui::Find<GameObject>(root, kWarningEffect);
+    goGetRevivalPopup = ui::Find<GameObject>(root, kGetRevival);
+    goGetRevivalConfirmButton = ui::Find<GameObject>(goGetRevivalPopup.Get(), "ConfirmButton");
+    labelTimeCount = ui::Find<ui::Label>(root, kLabelTimeCount);
+    labelRemainCount = ui::Find<ui::Label>(root, kLabelRemainCount);
+    labelRemovableCount = ui::Find<ui::Label>(root, kLabelRemovableCount);
 
     engine::Handle<TileManager> self(&board);
     BindClick(buttonClose.Get(), [self](GameObject&) {
@@ -76,19 +68,19 @@ void PlayWidgets::FindAtCreation(engine::Engine& engine, TileManager& board) {
     });
 
     if (progressBar) progressBar->SetFillAmount(0);
-    for (int i = 0; i < 3; ++i) goBarStar[i] = Under(bar, "Star_" + std::to_string(i + 1));
+    for (int i = 0; i < 3; ++i) goBarStar[i] = ui::Find<GameObject>(bar, "Star_" + std::to_string(i + 1));
 }
 
 void PlayWidgets::FindAtSceneStart(engine::Engine& engine, GameObject* popupRoot) {
     feverEffect = engine.FindObject("FeverEffect");
     targetTiles = engine.FindObject("TargetTiles");
-    lbBomb = Of<ui::Label>(Under(engine.FindObject("BombButton"), "Label"));
-    lbDestroy = Of<ui::Label>(Under(engine.FindObject("DestroyButton"), "Label"));
+    lbBomb = ui::Find<ui::Label>(engine.FindObject("BombButton"), "Label");
+    lbDestroy = ui::Find<ui::Label>(engine.FindObject("DestroyButton"), "Label");
     popupInfoRoot = popupRoot;
-    GameObject* popupBG = Under(popupRoot, "PopupBG");
-    timeText = Of<ui::Label>(Under(popupBG, "TimeText"));
-    scoreText = Of<ui::Label>(Under(popupBG, "label_value"));
-    resultLabelTitle = Of<ui::Label>(Under(popupBG, "LabelStageTitle"));
+    GameObject* popupBG = ui::Find<GameObject>(popupRoot, "PopupBG");
+    timeText = ui::Find<ui::Label>(popupBG, "TimeText");
+    scoreText = ui::Find<ui::Label>(popupBG, "label_value");
+    resultLabelTitle = ui::Find<ui::Label>(popupBG, "LabelStageTitle");
 }
 
 void PlayWidgets::Mirror(TileManager& board) {
@@ -107,7 +99,7 @@ void PlayWidgets::Mirror(TileManager& board) {
         GameObject* star = goBarStar[i].Get();
         if (star == nullptr) continue;
         star->SetActive(board.goBarStarActive[i]);
-        if (auto* on = Of<ui::Widget>(star->Find("On"))) on->SetAlpha(board.starOn[i]);
+        if (auto* on = ui::Find<ui::Widget>(star, "On")) on->SetAlpha(board.starOn[i]);
     }
     // Markers 3 and 2 move to their thresholds once the clock has fixed them; marker 1 stays.
     if (board.isTimerStart && !rankPlay) {
@@ -128,12 +120,12 @@ void PlayWidgets::Mirror(TileManager& board) {
     }
     if (board.goWallActive && !wallShown_) {
         wallShown_ = true;
-        if (GameObject* wall = Under(board.m_RootMap, "WallBG")) wall->SetActive(true);
+        if (GameObject* wall = ui::Find<GameObject>(board.m_RootMap, "WallBG")) wall->SetActive(true);
     }
 }
 
 void PlayWidgets::ShowPopupOffButton(bool show) {
-    if (GameObject* button = Under(Under(popupInfoRoot.Get(), "PopupBG"), "Button_PopupOff"))
+    if (GameObject* button = ui::Find<GameObject>(popupInfoRoot.Get(), "PopupBG/Button_PopupOff"))
         button->SetActive(show);
 }
 
@@ -148,7 +140,7 @@ void PlayWidgets::EnsureBackgroundActive() {
 }
 
 void PlayWidgets::EnsureBackgroundOpaque() {
-    auto* sprite = Of<ui::Sprite>(spriteBG.Get());
+    auto* sprite = spriteBG ? spriteBG->Get<ui::Sprite>() : nullptr;
     if (sprite == nullptr || sprite->Alpha() != 0) return;
     engine::LogInfo("spriteBG's alpha value was 0");
     sprite->SetAlpha(1);

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
+#include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
@@ -36,9 +37,10 @@ const char* StateChild(BUFF_STATE state) {
 // Until the characters' row controller is installed, a row shows its state's child and the name.
 void ShowBuffRowPlainly(GameObject& row, const r_buff& buff, BUFF_STATE state) {
     for (const char* child : {"LevelUp", "Max", "Normal", "Lock", "New", "NextNeed"}) {
-        if (GameObject* o = row.Find(child)) o->SetActive(std::string_view(child) == StateChild(state));
+        if (GameObject* o = ui::Find<GameObject>(row, child))
+            o->SetActive(std::string_view(child) == StateChild(state));
     }
-    if (GameObject* name = row.Find(std::string(StateChild(state)) + "/Name")) {
+    if (GameObject* name = ui::Find<GameObject>(row, std::string(StateChild(state)) + "/Name")) {
         if (auto* label = name->Get<ui::Label>()) label->SetText(buff._buff_name());
     }
 }
@@ -56,7 +58,7 @@ bool PopUpManager::PopUp_CollectionBuffUp(PopupCallback aEvent) {
         if (row._character_level() > 0) ++owned;
     }
     const int total = static_cast<int>(List(&PopupData::RefCharacterNorm).size());
-    if (GameObject* count = popup->Find("Panel/CharacterBG/Label")) {
+    if (GameObject* count = ui::Find<GameObject>(*popup, "Panel/CharacterBG/Label")) {
         if (auto* label = count->Get<ui::Label>()) {
             label->SetText("[FFEF3B]" + std::to_string(owned) + "[-]/" + std::to_string(total));
             label->SetOutline(ui::Color::Bytes(87, 78, 61, 255));
@@ -64,7 +66,7 @@ bool PopUpManager::PopUp_CollectionBuffUp(PopupCallback aEvent) {
     }
 
     const CollectionBuffList list = ClassifyCollectionBuffs(List(&PopupData::RefBuff), owned);
-    if (GameObject* grid = popup->Find("Panel/Background/Grid")) {
+    if (GameObject* grid = ui::Find<GameObject>(*popup, "Panel/Background/Grid")) {
         for (std::size_t i = 0; i < grid->ChildCount(); ++i) {
             grid->Child(i)->SetActive(false);
             engine::Destroy(grid->Child(i));
@@ -87,9 +89,9 @@ bool PopUpManager::PopUp_CollectionBuffUp(PopupCallback aEvent) {
     engine::LogInfo("popup: collection buffs reached " + std::to_string(list.reached) + ", locked " +
                     std::to_string(list.locked));
 
-    if (GameObject* go = popup->Find("Panel/GoButton")) {
+    if (GameObject* go = ui::Find<GameObject>(*popup, "Panel/GoButton")) {
         buttonClose = go;
-        WireClose(*go, aEvent);
+        WireClose(go, aEvent);
     }
     RegisterEvent();
     OpenEffect();

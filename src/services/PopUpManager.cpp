@@ -11,6 +11,7 @@
 #include "services/AnimationWidgets.h"
 #include "services/EffectManager.h"
 #include "ui/Controls.h"
+#include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"
@@ -29,18 +30,20 @@ ui::ClickEvent& ClickEventOf(GameObject& button) {
     return ui::EventListener::Get(button).onClick;
 }
 
-GameObject& Child(GameObject& popup, std::string_view path) {
-    GameObject* child = popup.Find(path);
-    if (child == nullptr) {
-        // Templates are ours; a missing child is a broken template, named so it can be fixed.
-        engine::LogError("popup: template \"" + popup.Name() + "\" lacks \"" + std::string(path) + "\"");
-        return popup;
-    }
-    return *child;
+GameObject* Child(GameObject& popup, std::string_view path) {
+    return ui::Find<GameObject>(popup, path);
 }
 
-void SetText(GameObject& object, const std::string& text) {
-    if (ui::Label* label = object.Get<ui::Label>()) label->SetText(text);
+void SetText(GameObject* object, const std::string& text) {
+    if (ui::Label* label = object != nullptr ? object->Get<ui::Label>() : nullptr) label->SetText(text);
+}
+
+void OnClick(GameObject* button, std::function<void(GameObject&)> onClick) {
+    if (button != nullptr) ClickEventOf(*button).Add(std::move(onClick));
+}
+
+void MoveTo(GameObject* object, engine::Vector3 position) {
+    if (object != nullptr) object->SetLocalPosition(position);
 }
 
 std::string TwoDigits(int value) {
@@ -117,8 +120,9 @@ void PopUpManager::Place(GameObject& popup, const engine::Vector3* position, int
     if (layer >= 0) popup.SetLayer(layer);
 }
 
-void PopUpManager::WireClose(GameObject& button, PopupCallback event) {
-    ui::ClickEvent& click = ClickEventOf(button);
+void PopUpManager::WireClose(GameObject* button, PopupCallback event) {
+    if (button == nullptr) return;
+    ui::ClickEvent& click = ClickEventOf(*button);
     click.Add([this](GameObject& pressed) { DestroyPopUp(&pressed); });
     if (event) click.Add(std::move(event));
 }
@@ -133,11 +137,11 @@ bool PopUpManager::displayPopupMessage(const std::string& aPopupMessage, PopupCa
     GameObject* popup = Open("PF_PopupMessage", "message", &aEvent);
     if (popup == nullptr) return false;
     Place(*popup, &popupPosition, 1000, -1);
-    GameObject& label = Child(*popup, "Background/Label");
-    label.SetLocalPosition({-5, 65, 0});
+    GameObject* label = Child(*popup, "Background/Label");
+    MoveTo(label, {-5, 65, 0});
     SetText(label, aPopupMessage);
-    GameObject& confirm = Child(*popup, "ConfirmButton");
-    buttonClose = &confirm;
+    GameObject* confirm = Child(*popup, "ConfirmButton");
+    buttonClose = confirm;
     WireClose(confirm, aEvent);
     RegisterEvent();
     return true;
@@ -150,19 +154,19 @@ bool PopUpManager::DisplayMaintenancePopupMessage(const std::string& aPopupMessa
     const b_server_info* info = data ? data->ServerInfo() : nullptr;
     const b_server_info none;
     if (info == nullptr) info = &none;
-    GameObject& label = Child(*popup, "Background/Label");
-    label.SetLocalPosition({-5, 65, 0});
+    GameObject* label = Child(*popup, "Background/Label");
+    MoveTo(label, {-5, 65, 0});
     SetText(label, aPopupMessage + "\n(" +
                        MaintenanceWindow(info->_maintenance_start_time(), info->_maintenance_finish_time()) +
                        ")");
-    GameObject& confirm = Child(*popup, "ConfirmButton");
-    buttonClose = &confirm;
-    if (GameObject* caption = confirm.Find("Label")) SetText(*caption, Message::Ins().EXIT);
+    GameObject* confirm = Child(*popup, "ConfirmButton");
+    buttonClose = confirm;
+    SetText(Child(*popup, "ConfirmButton/Label"), Message::Ins().EXIT);
     if (aEvent) {
         WireClose(confirm, aEvent);
     } else {
-        ClickEventOf(confirm).Add([this](GameObject& b) { ExitGame(b); });
-        ClickEventOf(Child(*popup, "NoticeButton")).Add([this](GameObject& b) { CallNotice(b); });
+        OnClick(confirm, [this](GameObject& b) { ExitGame(b); });
+        OnClick(Child(*popup, "NoticeButton"), [this](GameObject& b) { CallNotice(b); });
     }
     RegisterEvent();
     return true;
@@ -172,12 +176,10 @@ bool PopUpManager::DisplayTerms(PopupCallback aEvent) {
     GameObject* popup = Open("PF_TermsPanel", "terms", &aEvent);
     if (popup == nullptr) return false;
     Place(*popup, &popupPosition, 1000, -1);
-    ClickEventOf(Child(*popup, "Popup/ServiceLabel")).Add([this](GameObject& b) { ClickServiceButton(b); });
-    ClickEventOf(Child(*popup, "Popup/InformationLabel")).Add([this](GameObject& b) {
-        ClickInformationButton(b);
-    });
-    GameObject& confirm = Child(*popup, "Popup/ConfirmButton");
-    buttonClose = &confirm;
+    OnClick(Child(*popup, "Popup/ServiceLabel"), [this](GameObject& b) { ClickServiceButton(b); });
+    OnClick(Child(*popup, "Popup/InformationLabel"), [this](GameObject& b) { ClickInformationButton(b); });
+    GameObject* confirm = Child(*popup, "Popup/ConfirmButton");
+    buttonClose = confirm;
     WireClose(confirm, aEvent);
     RegisterEvent();
     return true;
@@ -188,15 +190,16 @@ bool PopUpManager::PopUp_YesORNo(const std::string& aPopupMessage, PopupCallback
     GameObject* popup = Open("PF_PopupYesOrNo", "yes/no question", nullptr);
     if (popup == nullptr) return false;
     Place(*popup, &popupPosition, 999, -1);
-    GameObject& label = Child(*popup, "Background/Label");
-    label.SetLocalPosition({-5, labelType == 2 ? 80.0f : 65.0f, 0});
+    GameObject* label = Child(*popup, "Background/Label");
+    MoveTo(label, {-5, labelType == 2 ? 80.0f : 65.0f, 0});
     SetText(label, aPopupMessage);
 
-    GameObject& yes = Child(*popup, "YesButton");
-    GameObject& no = Child(*popup, "NoButton");
+    GameObject* yes = Child(*popup, "YesButton");
+    GameObject* no = Child(*popup, "NoButton");
     const Message& texts = Message::Ins();
-    auto caption = [](GameObject& button, const std::string& text) {
-        if (ui::Label* l = button.FindInChildren<ui::Label>(true)) l->SetText(text);
+    auto caption = [](GameObject* button, const std::string& text) {
+        if (button == nullptr) return;
+        if (ui::Label* l = button->FindInChildren<ui::Label>(true)) l->SetText(text);
     };
     if (labelType == 2) {
         caption(yes, texts.LABEL_RETRY);
@@ -205,13 +208,17 @@ bool PopUpManager::PopUp_YesORNo(const std::string& aPopupMessage, PopupCallback
         caption(yes, texts.LABEL_OK);
         caption(no, texts.LABEL_CANCLE);
     }
-    ui::ClickEvent& yesClick = ClickEventOf(yes);
-    yesClick.Set(onClickYes);
-    yesClick.Add([this](GameObject& pressed) { DestroyPopUp(&pressed); });
-    ui::ClickEvent& noClick = ClickEventOf(no);
-    noClick.Set([this](GameObject& pressed) { DestroyPopUp(&pressed); });
-    noClick.Add(onClickNo);
-    buttonClose = &no;
+    if (yes != nullptr) {
+        ui::ClickEvent& yesClick = ClickEventOf(*yes);
+        yesClick.Set(onClickYes);
+        yesClick.Add([this](GameObject& pressed) { DestroyPopUp(&pressed); });
+    }
+    if (no != nullptr) {
+        ui::ClickEvent& noClick = ClickEventOf(*no);
+        noClick.Set([this](GameObject& pressed) { DestroyPopUp(&pressed); });
+        noClick.Add(onClickNo);
+    }
+    buttonClose = no;
     // The back key stands for the no button, so a question never leaves its asker waiting.
     ButtonEvent = onClickNo;
     RegisterEvent();
@@ -224,8 +231,8 @@ bool PopUpManager::displayGetStemp(const std::string& aPopupMessage, STEMP_STATE
     if (popup == nullptr) return false;
     Place(*popup, nullptr, 999, -1);
     SetText(Child(*popup, "Label"), aPopupMessage);
-    ui::Sprite* sprite = Child(*popup, "Sprite").Get<ui::Sprite>();
-    GameObject& name = Child(*popup, "Name");
+    ui::Sprite* sprite = ui::Find<ui::Sprite>(*popup, "Sprite");
+    GameObject* name = Child(*popup, "Name");
     const auto& landmarks = List(&PopupData::RefLandmarkInfo);
     if (aStempState == STEMP_STATE::CITY) {
         if (sprite != nullptr) {
@@ -247,8 +254,8 @@ bool PopUpManager::displayGetStemp(const std::string& aPopupMessage, STEMP_STATE
         }
     }
     if (sprite != nullptr) sprite->MakePixelPerfect();
-    GameObject& confirm = Child(*popup, "ConfirmButton");
-    buttonClose = &confirm;
+    GameObject* confirm = Child(*popup, "ConfirmButton");
+    buttonClose = confirm;
     WireClose(confirm, aEvent);
     RegisterEvent();
     return true;

@@ -142,7 +142,7 @@ private:
     // Position, depth and the root's layer.
     void Place(engine::GameObject& popup, const engine::Vector3* position, int depth, int layer);
     // `DestroyPopUp`, then the caller's callback.
-    void WireClose(engine::GameObject& button, PopupCallback event);
+    void WireClose(engine::GameObject* button, PopupCallback event);
     // Starts the fade of the shown popup; when done it is destroyed and cleared, if still shown.
     void BeginClose(engine::Handle<engine::GameObject> closing);
     engine::Routine CoDestroyPopUp(engine::Handle<engine::GameObject> button,

@@ -9,6 +9,7 @@
 #include "services/PopUpManager.h"
 #include "services/SoundManager.h"
 #include "ui/Controls.h"
+#include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
@@ -38,31 +39,12 @@ const char* RewardTemplate(PopUpManager::POPUP_STATE state) {
     return nullptr;
 }
 
-ui::Sprite* SpriteAt(GameObject& popup, std::string_view path) {
-    GameObject* o = popup.Find(path);
-    return o != nullptr ? o->Get<ui::Sprite>() : nullptr;
-}
-
 void SetTextAt(GameObject& popup, std::string_view path, const std::string& text) {
-    GameObject* o = popup.Find(path);
-    ui::Label* label = o != nullptr ? o->Get<ui::Label>() : nullptr;
-    if (label != nullptr) {
-        label->SetText(text);
-    } else {
-        engine::LogError("popup: template \"" + popup.Name() + "\" lacks the label \"" + std::string(path) +
-                         "\"");
-    }
-}
-
-GameObject& ChildOr(GameObject& popup, std::string_view path) {
-    GameObject* o = popup.Find(path);
-    if (o == nullptr)
-        engine::LogError("popup: template \"" + popup.Name() + "\" lacks \"" + std::string(path) + "\"");
-    return o != nullptr ? *o : popup;
+    if (ui::Label* label = ui::Find<ui::Label>(popup, path)) label->SetText(text);
 }
 
 void SetActiveAt(GameObject& popup, std::string_view path, bool active) {
-    if (GameObject* o = popup.Find(path)) o->SetActive(active);
+    if (GameObject* o = ui::Find<GameObject>(popup, path)) o->SetActive(active);
 }
 
 UnitTexts Units() {
@@ -120,9 +102,9 @@ bool PopUpManager::PopUp_RewarConfirm(const std::string& aTitle, const std::stri
         SetTextAt(*popup, "Panel/Background/Label", aPopupMessage);
         FillRewardFrame(*popup, reward);
     }
-    rewardCloneOrigin = popup->Find("Panel/Background/RewardBG");
-    GameObject& go = ChildOr(*popup, "Panel/GoButton");
-    buttonClose = &go;
+    rewardCloneOrigin = ui::Find<GameObject>(*popup, "Panel/Background/RewardBG");
+    GameObject* go = ui::Find<GameObject>(*popup, "Panel/GoButton");
+    buttonClose = go;
     WireClose(go, aEvent);
     RegisterEvent();
     reveal_ = StartRoutine(RewardEffect());
@@ -141,8 +123,8 @@ void PopUpManager::FillRewardFrame(GameObject& popup, const popup_reward& reward
     SetActiveAt(popup, "Panel/Background/CostLabel", true);
     SetActiveAt(popup, "Panel/Background/Grid", false);
 
-    ui::Sprite* icon = SpriteAt(popup, "Panel/Background/RewardBG/Icon");
-    GameObject* piece = popup.Find("Panel/Background/RewardBG/PieceSprite");
+    ui::Sprite* icon = ui::Find<ui::Sprite>(popup, "Panel/Background/RewardBG/Icon");
+    GameObject* piece = ui::Find<GameObject>(popup, "Panel/Background/RewardBG/PieceSprite");
     switch (ClassifyReward(id)) {
         case RewardKind::Currency:
             if (icon) icon->SetAtlas(hooks.currencyAtlas);
@@ -192,14 +174,14 @@ void PopUpManager::FillCharacterCard(GameObject& popup, int characterId) {
         return;
     }
     const std::string grade = std::to_string(owned->_character_grade());
-    if (ui::Sprite* icon = SpriteAt(popup, "Panel/Background/RewardBG/Icon")) {
+    if (ui::Sprite* icon = ui::Find<ui::Sprite>(popup, "Panel/Background/RewardBG/Icon")) {
         icon->SetAtlas(CharacterAtlas(characterId));
         icon->SetSpriteName(std::to_string(characterId));
         icon->MakePixelPerfect();
     }
-    if (ui::Sprite* mark = SpriteAt(popup, "Panel/Background/RewardBG/CharacterGrade"))
+    if (ui::Sprite* mark = ui::Find<ui::Sprite>(popup, "Panel/Background/RewardBG/CharacterGrade"))
         mark->SetSpriteName(grade);
-    if (ui::Sprite* frame = SpriteAt(popup, "Panel/Background/RewardBG")) {
+    if (ui::Sprite* frame = ui::Find<ui::Sprite>(popup, "Panel/Background/RewardBG")) {
         frame->SetSpriteName(std::string(CHARACTER_FRAME) + grade);
     }
     SetTextAt(popup, "Panel/Background/RewardBG/Level",
@@ -211,14 +193,16 @@ void PopUpManager::FillCharacterCard(GameObject& popup, int characterId) {
                          owned->_character_option5()};
     const int subs[] = {owned->_sub_option1(), owned->_sub_option2(), owned->_sub_option3()};
     for (int k = 0; k < 5; ++k) {
-        GameObject* slot = popup.Find("Panel/Background/MainSlot/Option_" + std::to_string(k + 1));
+        GameObject* slot =
+            ui::Find<GameObject>(popup, "Panel/Background/MainSlot/Option_" + std::to_string(k + 1));
         if (slot == nullptr) continue;
         const bool filled = k == 0 || mains[k] != 0;
         slot->SetActive(filled);
         if (filled) FillOptionSlot(*slot, mains[k], owned->_character_level());
     }
     for (int k = 0; k < 3; ++k) {
-        GameObject* slot = popup.Find("Panel/Background/SubSlot/Option_" + std::to_string(k + 1));
+        GameObject* slot =
+            ui::Find<GameObject>(popup, "Panel/Background/SubSlot/Option_" + std::to_string(k + 1));
         if (slot == nullptr) continue;
         slot->SetActive(subs[k] != 0);
         if (subs[k] != 0) FillOptionSlot(*slot, subs[k], owned->_character_level());
@@ -235,8 +219,9 @@ void PopUpManager::FillOptionSlot(GameObject& slot, int optionId, int level) {
         return;
     }
     const bool bonus = skill->_skill_type() == 1;
-    if (ui::Sprite* badge = SpriteAt(slot, "BonusBG")) badge->SetSpriteName(bonus ? BONUS_ICON : PLAY_ICON);
-    if (GameObject* badgeLabel = slot.Find("BonusBG/Label")) {
+    if (ui::Sprite* badge = ui::Find<ui::Sprite>(slot, "BonusBG"))
+        badge->SetSpriteName(bonus ? BONUS_ICON : PLAY_ICON);
+    if (GameObject* badgeLabel = ui::Find<GameObject>(slot, "BonusBG/Label")) {
         if (ui::Label* label = badgeLabel->Get<ui::Label>()) {
             label->SetText(bonus ? Message::Ins().OPTION_BONUS : Message::Ins().OPTION_PLAY);
             label->SetOutline(bonus ? bonusColor : playColor);
@@ -249,8 +234,8 @@ engine::Routine PopUpManager::RewardEffect() {
     const Handle<GameObject> popup = popupObject;
     const Handle<GameObject> origin = rewardCloneOrigin;
     if (!popup || !origin) co_return;
-    GameObject* dimmer = popup->Find("BackPanel/BlackBg");
-    GameObject* panel = popup->Find("Panel");
+    GameObject* dimmer = ui::Find<GameObject>(*popup, "BackPanel/BlackBg");
+    GameObject* panel = ui::Find<GameObject>(*popup, "Panel");
     if (dimmer == nullptr || panel == nullptr) co_return;
     const Handle<GameObject> dim(dimmer);
     const Handle<GameObject> body(panel);
@@ -302,7 +287,7 @@ bool PopUpManager::PopUp_PackageConfirm(const std::string& aPopupMessage,
     SetTextAt(*popup, "Panel/Label", aPopupMessage);
     SetActiveAt(*popup, "Panel/Background/RewardBG", false);
     SetActiveAt(*popup, "Panel/Background/CostLabel", false);
-    GameObject* gridObject = popup->Find("Panel/Background/Grid");
+    GameObject* gridObject = ui::Find<GameObject>(*popup, "Panel/Background/Grid");
     if (gridObject != nullptr) {
         gridObject->SetActive(true);
         const int guiLayer = GetEngine().NameToLayer("GUI");
@@ -311,7 +296,7 @@ bool PopUpManager::PopUp_PackageConfirm(const std::string& aPopupMessage,
             GameObject* cell = ui::Instantiate("PF_RewardCell", gridObject);
             if (cell == nullptr) break;
             if (guiLayer >= 0) cell->SetLayer(guiLayer);
-            if (ui::Sprite* icon = SpriteAt(*cell, "Icon")) {
+            if (ui::Sprite* icon = ui::Find<ui::Sprite>(*cell, "Icon")) {
                 icon->SetAtlas(r._reward_id() < 4000000 ? CharacterAtlas(r._reward_id())
                                                         : hooks.currencyAtlas);
                 icon->SetSpriteName(std::to_string(r._reward_id()));
@@ -331,8 +316,8 @@ bool PopUpManager::PopUp_PackageConfirm(const std::string& aPopupMessage,
             }
         }
     }
-    GameObject& go = ChildOr(*popup, "Panel/GoButton");
-    buttonClose = &go;
+    GameObject* go = ui::Find<GameObject>(*popup, "Panel/GoButton");
+    buttonClose = go;
     WireClose(go, aEvent);
     RegisterEvent();
     return true;
