@@ -5,21 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "board/BoardShowcase.h"
+#include "GameServices.h"
 #include "engine/Engine.h"
 #include "engine/Program.h"
-#include "services/PopupShowcase.h"
 #include "ui/Display.h"
-#include "ui/Showcase.h"
 
 namespace {
 
-void RegisterScenes(volix::engine::Engine& engine) {
-    // The title scene's builder replaces this empty one.
-    engine.RegisterScene("StartScene", [](volix::engine::Engine&) {});
-    volix::ui::RegisterShowcaseScene(engine);
-    volix::RegisterPopupShowcaseScene(engine);
-    volix::RegisterBoardShowcaseScene(engine);
+void SetUpGame(volix::engine::Engine& engine) {
+    volix::InstallGameServices(engine);
+    volix::RegisterGameScenes(engine);
 }
 
 // Takes "--screenshot FILE" (or "--screenshot=FILE") out of the arguments; the rest go to the
@@ -67,7 +62,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     volix::engine::ProgramParts parts;
-    parts.registerScenes = RegisterScenes;
+    parts.registerScenes = SetUpGame;
     parts.windowDriver = [](const volix::engine::AppOptions&) { return volix::ui::MakeWindowDriver(); };
     if (screenshot) {
         // Without --frames the picture is taken after two seconds of game time.

@@ -13,7 +13,6 @@ namespace volix {
 
 void RegisterBoardEffectKinds() {
     static const bool registered = [] {
-        RegisterAnimationWidgetKinds();  // the hammer's flip-book
         ui::RegisterPrefabKind<BurstLine>("burstLine");
         ui::RegisterPrefabKind<ComboEffect>("comboEffect");
         return true;

@@ -20,7 +20,8 @@ namespace volix {
 
 class UISequenceAnimation;
 
-// Lets effect templates carry the path-line and combo components; safe to call more than once.
+// Lets effect templates carry the path-line and combo components; called once at start-up, safe
+// to call again.
 void RegisterBoardEffectKinds();
 
 // A copy of an effect template under the parent, or a bare object of that name when there is no

@@ -68,7 +68,6 @@ void TileManager::OnCreate() {
     if (!m_PrefabTileSelector) m_PrefabTileSelector = ui::Prefab::Load("PF_TileSelector");
     if (!m_PrefabComboTileSelector) m_PrefabComboTileSelector = ui::Prefab::Load("PF_ComboTileSelector");
     if (m_RootEffect == nullptr) m_RootEffect = &GetGameObject().AddChild("EffectRoot");
-    RegisterBoardEffectKinds();
     for (auto [prefab, name] : {std::pair{&goTileExploEffect, "PF_TileExploEffect"},
                                 {&m_PrefabTileBurstH, "PF_TileBurstH"},
                                 {&m_PrefabTileBurstV, "PF_TileBurstV"},

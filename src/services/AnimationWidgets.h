@@ -11,8 +11,6 @@ namespace volix::ui {
 class Sprite;
 class Animator;
 class ParticleSystem;
-// Lets prefab files carry the three widgets above; safe to call more than once.
-void RegisterAnimationWidgetKinds();
 
 }  // namespace volix::ui
 
@@ -99,7 +97,7 @@ public:
     void OnCreate() override;
 };
 
-// Lets prefab files carry the three widgets above; safe to call more than once.
+// Lets prefab files carry the three widgets above; called once at start-up, safe to call again.
 void RegisterAnimationWidgetKinds();
 
 }  // namespace volix

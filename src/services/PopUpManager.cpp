@@ -66,8 +66,6 @@ PopUpManager& PopUpManager::Instance() {
 }
 
 void PopUpManager::OnCreate() {
-    // Popup templates carry the animation widgets.
-    RegisterAnimationWidgetKinds();
     for (PopUpManager* other : GetEngine().FindComponents<PopUpManager>()) {
         if (other != this) {
             // The first service stays; a later one removes itself.

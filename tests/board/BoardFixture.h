@@ -9,7 +9,7 @@
 #include "board/BoardServices.h"
 #include "board/TileManager.h"
 #include "core/EventManager.h"
-#include "support/EngineTest.h"
+#include "support/SceneTest.h"
 #include "ui/Prefab.h"
 
 namespace volix::test {
@@ -164,7 +164,7 @@ public:
 };
 
 // A play scene with the board controller on "@TileManager", driven by fixed frames.
-class BoardTest : public EngineTest {
+class BoardTest : public SceneTest {
 protected:
     FakeBoardServices services;
     TileManager* board = nullptr;

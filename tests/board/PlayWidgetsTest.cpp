@@ -11,7 +11,7 @@
 #include "core/EventManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "support/EngineTest.h"
+#include "support/SceneTest.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"
@@ -27,13 +27,12 @@ std::string OneDecimal(float value) {
 }
 
 // The showcase scene: a sample letter stage on a real board controller inside the play widgets.
-class PlayWidgetsTest : public test::EngineTest {
+class PlayWidgetsTest : public test::SceneTest {
 protected:
     TileManager* board = nullptr;
     std::vector<EVENT_TYPE> events;
 
     void SetUp() override {
-        RegisterBoardShowcaseScene(GetEngine());
         LoadScene("BoardShowcase");
         board = GetEngine().FindComponent<TileManager>();
         ASSERT_NE(board, nullptr);
@@ -42,15 +41,9 @@ protected:
         StepFrames(1);
     }
 
-    engine::GameObject* At(const std::string& path) {
-        engine::GameObject* root = GetEngine().FindObject("UI Root");
-        return root != nullptr ? root->Find(path) : nullptr;
-    }
-    std::string Text(const std::string& path) {
-        engine::GameObject* object = At(path);
-        auto* label = object != nullptr ? object->Get<ui::Label>() : nullptr;
-        return label != nullptr ? label->Text() : "<no label at " + path + ">";
-    }
+    // Paths below the play scene's "UI Root".
+    engine::GameObject* At(const std::string& path) { return SceneTest::At("UI Root/" + path); }
+    std::string Text(const std::string& path) { return LabelText("UI Root/" + path); }
     float StarOn(int marker) {
         return At("AnchorTop/TopUI/Progress Bar/Star_" + std::to_string(marker) + "/On")
             ->Get<ui::Widget>()

@@ -11,7 +11,7 @@
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "services/SoundManager.h"
-#include "support/EngineTest.h"
+#include "support/SceneTest.h"
 #include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
@@ -49,10 +49,9 @@ public:
     }
 };
 
-class PopupTest : public test::EngineTest {
+class PopupTest : public test::SceneTest {
 public:
     PopupTest() {
-        ui::UISystem::Ins().SetScreenSize(1080, 1920);
         data = std::make_shared<FakeData>();
         PopUpManager::Instance().data = data;
         Listen();
@@ -70,10 +69,7 @@ public:
         EXPECT_NE(o, nullptr) << path;
         return o ? *o : *Shown();
     }
-    std::string Text(std::string_view path) {
-        auto* label = At(path).Get<ui::Label>();
-        return label ? label->Text() : "<no label>";
-    }
+    std::string Text(std::string_view path) { return LabelText(Shown(), path); }
     bool Press(std::string_view path) { return ui::UISystem::Ins().ClickObject(At(path)); }
     PopupCallback Note(const std::string& what) {
         return [this, what](GameObject& button) { trace.push_back(what + ":" + button.Name()); };

@@ -3,18 +3,15 @@
 #include <string>
 
 #include "services/PopUpManager.h"
-#include "services/PopupShowcase.h"
-#include "support/EngineTest.h"
+#include "support/SceneTest.h"
 #include "ui/UISystem.h"
 
 namespace volix {
 namespace {
 
-class PopupShowcaseTest : public test::EngineTest {};
+class PopupShowcaseTest : public test::SceneTest {};
 
 TEST_F(PopupShowcaseTest, EveryButtonOpensItsPopupHeadless) {
-    ui::UISystem::Ins().SetScreenSize(1080, 1920);
-    RegisterPopupShowcaseScene(GetEngine());
     LoadScene("PopupShowcase");
     const char* buttons[] = {"ButtonMessage", "ButtonQuestion", "ButtonMaintenance", "ButtonTerms",
                              "ButtonStamp",   "ButtonReward",   "ButtonPiece",       "ButtonCard",

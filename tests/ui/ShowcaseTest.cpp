@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/Program.h"
-#include "support/EngineTest.h"
+#include "support/SceneTest.h"
 #include "support/TempDir.h"
 #include "ui/Display.h"
 #include "ui/Label.h"
@@ -17,11 +17,10 @@
 namespace volix::ui {
 namespace {
 
-class ShowcaseTest : public test::EngineTest {
+class ShowcaseTest : public test::SceneTest {
 protected:
     ShowcaseTest() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        RegisterShowcaseScene(GetEngine());
         LoadScene("Showcase");
     }
     ShowcaseCtr* Controller() {
@@ -46,14 +45,10 @@ TEST_F(ShowcaseTest, SceneBuildsWithRowsAndClickRunsTheScaleTween) {
 }
 
 TEST_F(ShowcaseTest, ScreenshotIsNotBlankAndShowsTheTitle) {
-    std::string error;
-    std::unique_ptr<Display> display = Display::OpenOffscreen(540, 960, error);
-    ASSERT_NE(display, nullptr) << error;
-    display->Attach();
     StepFrames(120);
+    std::string error;
     std::string path = (DataDir() / "showcase.png").string();
-    ASSERT_TRUE(display->SaveScreenshot(path, error)) << error;
-    display->Detach();
+    ASSERT_TRUE(Screenshot(path, error)) << error;
 
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
