@@ -3,23 +3,58 @@
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "server/GameDataManager.h"
 #include "server/ServicePopups.h"
 #include "services/AnimationWidgets.h"
+#include "services/PopUpManager.h"
 #include "services/PopupShowcase.h"
+#include "shell/ShowLandmarkCtr.h"
+#include "title/GameSceneManager.h"
+#include "title/TitleScenes.h"
+#include "ui/Prefab.h"
 #include "ui/Showcase.h"
 
 namespace volix {
+
+namespace {
+
+// The web-view popup of the title's terms, found where the title scene put it.
+ShowLandmarkCtr* TermsWebView() {
+    engine::Engine* engine = engine::Engine::Current();
+    engine::GameObject* popup = engine != nullptr ? engine->FindObject("UI Root/PF_ShowLandmark") : nullptr;
+    return popup != nullptr ? popup->Get<ShowLandmarkCtr>() : nullptr;
+}
+
+}  // namespace
 
 void InstallGameServices(engine::Engine&) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
+    PopupHooks& hooks = PopUpManager::Instance().hooks;
+    // Popups go over the loading overlay's panel, so a question asked while it shows is seen.
+    hooks.centerPanel = []() -> engine::GameObject* { return GameSceneManager::Ins().centerPanel.Get(); };
+    hooks.showTerms = [](bool privacy) {
+        ShowLandmarkCtr* view = TermsWebView();
+        if (view == nullptr) {
+            engine::LogWarning("no web-view popup in this scene for the terms");
+            return;
+        }
+        if (privacy)
+            view->ShowTermsTwo();
+        else
+            view->ShowTermsOne();
+    };
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
-    // The title scene's builder replaces this empty one.
-    engine.RegisterScene("StartScene", [](engine::Engine&) {});
+    RegisterTitleScenes(engine, [](engine::GameObject& uiRoot) {
+        if (engine::GameObject* popup = ui::Instantiate("PF_ShowLandmark", &uiRoot)) {
+            popup->SetName("PF_ShowLandmark");
+            popup->Add<ShowLandmarkCtr>();
+        }
+    });
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

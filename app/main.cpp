@@ -1,4 +1,5 @@
 // The volix program: parses the command line, then runs the engine headless or in a window.
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "GameServices.h"
 #include "engine/Engine.h"
 #include "engine/Program.h"
+#include "platform/Platform.h"
 #include "ui/Display.h"
 
 namespace {
@@ -67,7 +69,11 @@ int main(int argc, char** argv) {
     if (screenshot) {
         // Without --frames the picture is taken after two seconds of game time.
         parts.offscreenDriver = [path = *screenshot](const volix::engine::AppOptions& o) {
-            return volix::ui::MakeScreenshotDriver(path, o.frames.value_or(120));
+            // Frames step faster than real time offscreen; let transfers in flight arrive between
+            // them, so a screen that waits on the server is pictured as a player would see it.
+            return volix::ui::MakeScreenshotDriver(path, o.frames.value_or(120), [] {
+                volix::platform::Platform::Web().Wait(std::chrono::milliseconds(50));
+            });
         };
     }
     return volix::engine::RunProgram(*parsed.options, parts);

@@ -63,9 +63,10 @@ std::vector<Account> ReadAccounts(Statement& statement) {
     return accounts;
 }
 
-std::vector<Account> Select(sqlite3* db, const std::string& where, const std::vector<std::string>& texts) {
+std::vector<Account> Select(sqlite3* db, const std::string& where, const std::vector<std::string>& texts,
+                            const char* order = "player_uid") {
     const std::string sql =
-        std::string("SELECT ") + kColumns + " FROM accounts WHERE " + where + " ORDER BY player_uid";
+        std::string("SELECT ") + kColumns + " FROM accounts WHERE " + where + " ORDER BY " + order;
     Statement statement(db, sql.c_str());
     for (const auto& text : texts) statement.Text(text);
     return ReadAccounts(statement);
@@ -96,9 +97,9 @@ std::optional<Account> AccountForLogin(sqlite3* db, const std::string& loginId,
         auto byId = Select(db, "account_id = ? OR account_id = ?", {loginId, loginId.substr(0, 10)});
         if (!byId.empty()) return byId.front();
     }
-    auto ofDevice = AccountsOfDevice(db, devicePrefix);
-    for (const Account& account : ofDevice)
-        if (account.loginType == "guest") return account;
+    // A bare device prefix (a device with a stored type but no sign-in this run) lands on the
+    // account the device used last, so the player comes back where they left.
+    auto ofDevice = Select(db, "device_id = ?", {devicePrefix}, "connect_time DESC, player_uid DESC");
     if (!ofDevice.empty()) return ofDevice.front();
     return std::nullopt;
 }

@@ -90,10 +90,16 @@ struct LocalServer::Impl {
 
     void ServePage(const httplib::Request& req, httplib::Response& res) {
         const std::string page = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
+        bool switchedToFail = false;
         const ServerSwitches now = [&] {
             std::lock_guard lock(switchesMutex);
+            if (auto it = switches.failNext.find(page); it != switches.failNext.end() && it->second > 0) {
+                --it->second;
+                switchedToFail = true;
+            }
             return switches;
         }();
+        if (switchedToFail) return Fail(req, res, 500, "switched to fail");
         auto run = [&](const PageHandler& handler, PageRequest& request) -> std::optional<PageReply> {
             try {
                 return handler(request);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ struct ServerSwitches {
     DateTime maintenanceStart;
     DateTime maintenanceFinish;
     std::string clientVersion;  // when not empty, announced instead of the configured version
+    // Pages ("Area/Operation") whose next N requests fail with 500, counted down as they come.
+    std::map<std::string, int> failNext;
 };
 
 // The settings the server shares with the client (assets/config/volix.json): the key material

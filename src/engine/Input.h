@@ -44,6 +44,10 @@ public:
     void PressBack() { PressKey(Key::Back); }
     void TypeText(std::string_view utf8);
 
+    // Whether more than one finger may touch at once; the desktop has one pointer either way.
+    void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+    bool MultiTouchEnabled() const { return multiTouch_; }
+
     bool IsPointerDown() const { return down_; }
     Vector2 PointerPosition() const { return position_; }
     bool PressedThisFrame() const { return pressedThisFrame_; }
@@ -61,6 +65,7 @@ private:
 
     HitTest hitTest_;
     bool down_ = false;
+    bool multiTouch_ = true;
     Vector2 position_{};
     Handle<GameObject> pressed_;
     bool pressedThisFrame_ = false;

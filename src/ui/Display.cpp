@@ -142,8 +142,8 @@ private:
 
 class ScreenshotDriver final : public engine::FrameDriver {
 public:
-    ScreenshotDriver(std::string path, long long frameLimit)
-        : path_(std::move(path)), frameLimit_(frameLimit) {}
+    ScreenshotDriver(std::string path, long long frameLimit, std::function<void()> betweenFrames)
+        : path_(std::move(path)), frameLimit_(frameLimit), betweenFrames_(std::move(betweenFrames)) {}
     bool Open(engine::Engine& engine, std::string& error) override {
         (void)engine;
         display_ = Display::OpenOffscreen(Display::kDefaultWidth, Display::kDefaultHeight, error);
@@ -155,6 +155,7 @@ public:
         if (frames_ >= frameLimit_) return false;
         engine.Tick(engine::HeadlessDriver::kFrameSeconds);
         ++frames_;
+        if (betweenFrames_) betweenFrames_();
         return true;
     }
     bool Close(engine::Engine& engine, std::string& error) override {
@@ -171,6 +172,7 @@ private:
     std::string path_;
     long long frameLimit_;
     long long frames_ = 0;
+    std::function<void()> betweenFrames_;
     std::unique_ptr<Display> display_;
 };
 
@@ -186,8 +188,9 @@ std::unique_ptr<engine::FrameDriver> MakeWindowDriver() {
     return std::make_unique<WindowDriver>();
 }
 
-std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit) {
-    return std::make_unique<ScreenshotDriver>(std::move(path), frameLimit);
+std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit,
+                                                          std::function<void()> betweenFrames) {
+    return std::make_unique<ScreenshotDriver>(std::move(path), frameLimit, std::move(betweenFrames));
 }
 
 }  // namespace volix::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ private:
 std::unique_ptr<engine::FrameDriver> MakeWindowDriver();
 // No window: fixed 1/60 s frames drawn offscreen at 540 by 960; the last frame is saved as PNG
 // at the end of the run, which ends by itself after `frameLimit` frames. Works without a display.
-std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit = 120);
+// `betweenFrames` runs after each frame: the program lets transfers in flight arrive there, so a
+// picture of a screen that waits on a server shows what a player would see.
+std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit = 120,
+                                                          std::function<void()> betweenFrames = {});
 
 }  // namespace volix::ui

@@ -11,6 +11,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"
+#include "ui/TweenScale.h"
 #include "ui/Widget.h"
 
 namespace volix::ui {
@@ -50,6 +51,7 @@ std::vector<KindInfo>& Kinds() {
         Kind<Table>("table", false),
         Kind<ScrollView>("scrollView", false),
         Kind<Anchor>("anchor", false),
+        Kind<TweenScale>("tweenScale", false),
     };
     return kinds;
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "platform/WebView.h"
+
+namespace volix::ui {
+class Toggle;
+class Panel;
+}  // namespace volix::ui
+
+namespace volix {
+
+// The web-view popup on "PF_ShowLandmark": an outside page in the in-app web view above a
+// bottom bar with the close button. Hidden it sits far off screen at alpha 0.
+class ShowLandmarkCtr : public engine::Component {
+public:
+    static constexpr int SFX_TOUCH_BUTTON = 8200001;
+    static constexpr const char* kWebViewObject = "WebViewObject";
+    // The bar's height on a 1920-unit screen; the page ends above it.
+    static constexpr int kBarUnits = 143;
+
+    engine::Handle<engine::GameObject> buttonClose;
+    engine::Handle<ui::Toggle> toggle;
+    engine::Handle<engine::GameObject> bottomBar;
+    engine::Handle<engine::GameObject> uiRoot;
+    bool tutorial = false;
+    bool buttonPush = false;
+
+    void ShowTermsOne();
+    void ShowTermsTwo();
+    void ClickClose(engine::GameObject* button);
+
+    // The page's bottom margin for a screen height in pixels.
+    static int BottomMarginFor(int screenHeightPixels);
+    // The page shown now, or null.
+    const platform::WebPage* Page() const { return page_.get(); }
+
+    void OnCreate() override;
+    void OnDestroy() override { page_.reset(); }
+
+private:
+    void ShowPage(const std::string& settingKey);
+    void SetPanelAlpha(float alpha);
+
+    std::unique_ptr<platform::WebPage> page_;
+};
+
+}  // namespace volix

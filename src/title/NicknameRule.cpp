@@ -1,0 +1,133 @@
+#include "title/NicknameRule.h"
+
+namespace volix {
+
+bool IsKorean(char16_t ch) {
+    return (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0x3131 && ch <= 0x318E);
+}
+
+bool IsEnglish(char16_t ch) {
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
+}
+
+bool IsInteger(char16_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
+
+namespace {
+
+// The next code point of the text, or none (and one byte consumed) for a broken sequence.
+bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& out) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        cp = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        ++at;
+        return false;
+    }
+    if (at + static_cast<std::size_t>(extra) >= text.size()) {
+        ++at;
+        return false;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char next = byte(at + static_cast<std::size_t>(i));
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return false;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    at += static_cast<std::size_t>(extra) + 1;
+    out = cp;
+    return true;
+}
+
+void Count(NicknameWeight& w, char16_t unit) {
+    if (IsKorean(unit))
+        ++w.indexKorean;
+    else if (IsEnglish(unit))
+        ++w.indexEnglish;
+    else if (IsInteger(unit))
+        ++w.indexInteger;
+    else
+        ++w.indexOther;
+}
+
+bool IsWhiteSpace(char32_t cp) {
+    return cp == U' ' || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+}  // namespace
+
+NicknameWeight WeighNickname(std::string_view utf8) {
+    NicknameWeight w;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        char32_t cp = 0;
+        if (!NextCodePoint(utf8, at, cp)) {
+            ++w.indexOther;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            // A surrogate pair: both halves are other units.
+            w.indexOther += 2;
+        } else {
+            Count(w, static_cast<char16_t>(cp));
+        }
+    }
+    return w;
+}
+
+NicknameVerdict CheckNickname(const NicknameWeight& weight) {
+    const int total = weight.Weight();
+    if (total < kNicknameMinWeight || total > kNicknameMaxWeight) return NicknameVerdict::OutOfBounds;
+    if (weight.indexOther > 0) return NicknameVerdict::SpecialCharacter;
+    return NicknameVerdict::Accepted;
+}
+
+std::string RemoveSpaces(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8)
+        if (c != ' ') out += c;
+    return out;
+}
+
+std::string CleanNicknameInput(std::string_view utf8) {
+    const std::string spaceless = RemoveSpaces(utf8);
+    std::string_view text = spaceless;
+    // Trim by code points, so a multi-byte white space goes whole.
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t at = begin;
+        char32_t cp = 0;
+        if (!NextCodePoint(text, at, cp) || !IsWhiteSpace(cp)) break;
+        begin = at;
+    }
+    std::size_t end = begin;
+    std::size_t lastKept = begin;
+    while (end < text.size()) {
+        std::size_t at = end;
+        char32_t cp = 0;
+        const bool ok = NextCodePoint(text, at, cp);
+        if (!ok || !IsWhiteSpace(cp)) lastKept = at;
+        end = at;
+    }
+    return std::string(text.substr(begin, lastKept - begin));
+}
+
+}  // namespace volix
