@@ -162,9 +162,11 @@ void StartSceneManager::OnScaleFinished() {
 Routine StartSceneManager::CoOnScaleFinished() {
     co_await engine::NextFrame();
     Handle<StartSceneManager> self(this);
-    co_await GameDataManager::Ins().CoServerInfoRequest([self] {
+    // Built outside the co_await: its temporaries would otherwise be destroyed twice (GCC 12).
+    Routine request = GameDataManager::Ins().CoServerInfoRequest([self] {
         if (self) self->OnServerInfoRequestFinished();
     });
+    co_await std::move(request);
 }
 
 void StartSceneManager::SetWebViewPreferences() {
@@ -186,18 +188,19 @@ void StartSceneManager::OnServerInfoRequestFinished() {
     StartRoutine(LoadMapDataFinish());
 }
 
-Routine StartSceneManager::AskRetry(std::shared_ptr<int> answer) {
+Routine StartSceneManager::AskRetry() {
     // The popup outlives this scene, so its buttons hold the shared answer, not this frame.
-    *answer = -1;
+    retryAnswer_ = std::make_shared<int>(-1);
     std::shared_ptr<RequestPopups> popups = GameDataManager::Ins().popups;
     if (!popups) {
         engine::LogError("title: no popup service to ask for a retry");
-        *answer = 0;
+        *retryAnswer_ = 0;
         co_return;
     }
+    const std::shared_ptr<int> answer = retryAnswer_;
     popups->PopUp_YesORNo(
         Message::Ins().REQUEST_FAIL, [answer] { *answer = 1; }, [answer] { *answer = 0; }, 2);
-    co_await engine::Until([answer] { return *answer >= 0; });
+    co_await engine::Until([this] { return *retryAnswer_ >= 0; });
 }
 
 Routine StartSceneManager::LoadMapDataFinish() {
@@ -207,14 +210,14 @@ Routine StartSceneManager::LoadMapDataFinish() {
         const int version = data.ServerInfo ? data.ServerInfo->_sqlite_ver() : 0;
         co_await db.InstallDB(version);
         if (db.LastOutcome()) {
-            co_await db.LoadRefInitData(
+            Routine load = db.LoadRefInitData(
                 [](std::string_view document) { return GameDataManager::Ins().GetInitRefData(document); });
+            co_await std::move(load);
         }
         if (db.LastOutcome()) break;
         engine::LogError("title: the reference data did not load: " + db.LastOutcome().what);
-        auto answer = std::make_shared<int>(-1);
-        co_await AskRetry(answer);
-        if (*answer != 1) {
+        co_await AskRetry();
+        if (*retryAnswer_ != 1) {
             data.ReturnStartScene();
             co_return;
         }
@@ -238,11 +241,12 @@ Routine StartSceneManager::GetInitRefDataFinish() {
 Routine StartSceneManager::CoClickGuest() {
     grt_result = 0;
     Handle<StartSceneManager> self(this);
-    co_await GameDataManager::Ins().CheckNewPlayer([self](int rt, int grt) {
+    Routine check = GameDataManager::Ins().CheckNewPlayer([self](int rt, int grt) {
         if (!self) return;
         self->grt_result = grt;
         self->StartRoutine(self->UserLogin(rt));
     });
+    co_await std::move(check);
 }
 
 Routine StartSceneManager::UserLogin(int aRT) {
@@ -286,9 +290,8 @@ Routine StartSceneManager::LoginAndEnterMainScene(bool accountCreated) {
             // manager, so wait for that login (a cancel leaves for the title and ends us).
             co_await engine::Until([] { return GameDataManager::Ins().playerLoginSucceeded; });
         } else {
-            auto answer = std::make_shared<int>(-1);
-            co_await AskRetry(answer);
-            if (*answer != 1) {
+            co_await AskRetry();
+            if (*retryAnswer_ != 1) {
                 data.ReturnStartScene();
                 co_return;
             }
@@ -465,9 +468,10 @@ Routine StartSceneManager::CoClickConfirmButton() {
     ui::InputField* field = input.Get();
     nickName = field != nullptr ? field->Value() : nickName;
     Handle<StartSceneManager> self(this);
-    co_await GameDataManager::Ins().CoCreatePlayer(nickName, [self](int rt) {
+    Routine create = GameDataManager::Ins().CoCreatePlayer(nickName, [self](int rt) {
         if (self) self->StartRoutine(self->CreateUser(rt));
     });
+    co_await std::move(create);
 }
 
 Routine StartSceneManager::CreateUser(int aRT) {
@@ -484,7 +488,8 @@ Routine StartSceneManager::CreateUser(int aRT) {
     GameSceneManager::Ins().SceneLoadMessage();
     EventManager::Ins().PostNotification(EVENT_TYPE::LOADING_ACTIVE, this);
     GameDataManager& data = GameDataManager::Ins();
-    co_await data.PlayerLogin(nullptr);
+    Routine login = data.PlayerLogin(nullptr);
+    co_await std::move(login);
     // The account exists now: a failure from here on tries the login again, never the creation.
     co_await LoginAndEnterMainScene(true);
 }

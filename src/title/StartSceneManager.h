@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
@@ -109,8 +110,10 @@ private:
     // server login waits for the retry popup's login; a failed local load asks to try again.
     // A new account also gets its first-visit preferences.
     engine::Routine LoginAndEnterMainScene(bool accountCreated);
-    // Yes (true) or no to the request-failure question; false at once without a popup service.
-    engine::Routine AskRetry(std::shared_ptr<int> answer);
+    // Asks the request-failure question; retryAnswer_ ends as 1 (yes) or 0 (no, or no popup
+    // service to ask with).
+    engine::Routine AskRetry();
+    std::shared_ptr<int> retryAnswer_;
 };
 
 }  // namespace volix
