@@ -114,11 +114,12 @@ const std::string& Device::UniqueIdentifier() {
 }
 
 bool Device::OpenUrl(std::string_view url) {
-    const std::string lower = Lowercase(url.substr(0, std::min<std::size_t>(url.size(), 8)));
-    const bool allowed =
-        lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+    const std::string lower = Lowercase(url.substr(0, std::min<std::size_t>(url.size(), 9)));
+    // The store's own scheme too: the version popups send the player to the app's store page.
+    const bool allowed = lower.starts_with("http://") || lower.starts_with("https://") ||
+                         lower.starts_with("mailto:") || lower.starts_with("market://");
     if (!allowed) {
-        LogWarning("refused to open an address that is not http, https or mailto");
+        LogWarning("refused to open an address that is not http, https, mailto or market");
         return false;
     }
     openedUrls_.emplace_back(url);

@@ -66,6 +66,7 @@ TEST_F(DeviceTest, ADamagedIdentifierFileIsReplaced) {
 TEST_F(DeviceTest, PagesAreRecordedInTestsAndOnlyWebAndMailAddressesAreOpened) {
     EXPECT_TRUE(GetDevice().OpenUrl("https://example.com/store?id=1&x=$(reboot)"));
     EXPECT_TRUE(GetDevice().OpenUrl("mailto:help@example.com"));
+    EXPECT_TRUE(GetDevice().OpenUrl("market://details?id=com.volix.game"));
     EXPECT_FALSE(GetDevice().OpenUrl("file:///etc/passwd"));
     EXPECT_FALSE(GetDevice().OpenUrl("--help"));
     ASSERT_EQ(GetDevice().OpenedUrls().size(), 2u);

@@ -31,9 +31,9 @@ TEST_P(OverlayEventsTest, TheLaterEventDecidesWhatShows) {
     for (EVENT_TYPE e : GetParam().events) EventManager::Ins().PostNotification(e, nullptr);
     const std::string base = std::string(test::kLoading);
     EXPECT_EQ(overlay.isLoading, GetParam().loading);
-    EXPECT_EQ(At(base + "/BlackBg")->ActiveSelf(), GetParam().blackBg);
-    EXPECT_EQ(At(base + "/TipTitle")->ActiveSelf(), GetParam().tip);
-    EXPECT_EQ(At(base)->ActiveSelf(), GetParam().loadingObj);
+    EXPECT_EQ(IsActive(base + "/BlackBg"), GetParam().blackBg);
+    EXPECT_EQ(IsActive(base + "/TipTitle"), GetParam().tip);
+    EXPECT_EQ(IsActive(base), GetParam().loadingObj);
 }
 
 using E = EVENT_TYPE;

@@ -41,10 +41,12 @@ protected:
     void PressConfirmNickname() { ASSERT_TRUE(Click(std::string(kInput) + "/ConfirmButton")); }
     // Steps until the main scene is there, noting whether the full overlay showed on the way.
     bool EnterMainScene(bool* sawOverlay = nullptr) {
-        return Until([&] {
+        const bool arrived = Until([&] {
             if (sawOverlay != nullptr && IsActive(std::string(test::kLoading) + "/BlackBg")) *sawOverlay = true;
             return InMainScene() && IsActive("UI Root/AnchorCenter/Info/NicknameLabel");
         });
+        StepFrames(1);  // its start-up
+        return arrived;
     }
     std::string PlayerDb(const std::string& sql) {
         sqlite3* db = nullptr;
