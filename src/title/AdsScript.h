@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "core/PlayerRecord.h"
 #include "core/RefStoreRows.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
-#include "platform/Dispatch.h"
 
 namespace volix {
 
@@ -18,6 +18,8 @@ public:
     static constexpr int kFreeGem = 4110113;
     static constexpr int kFreeCarrier = 4110105;
     static constexpr int kRevival = 1;
+    // Seconds until the next free view of a kind may start.
+    static constexpr int kViewPauseSeconds = 10;
 
     static AdsScript& Ins();
 
@@ -43,19 +45,32 @@ public:
     // The reward popup's close callbacks; each starts its grant.
     void RefreshGemInfo(engine::GameObject& button);
     void RefreshCarrierInfo(engine::GameObject& button);
+    // One gem (carrier) more, one view fewer, the next view 10 s after the server's clock; a
+    // save that fails takes the change back out of memory and tells no one.
     engine::Routine ResetGemInfo();
     engine::Routine ResetCarrierInfo();
 
-    void OnDestroy() override;
-
 private:
-    struct Grant;
-    engine::Routine CoGrant(const Grant& grant);
-    engine::Routine CoShowRewardPopup(int kind, std::shared_ptr<const r_currency> currency);
+    // The player-record fields one kind's grant writes.
+    struct Grant {
+        int (p_info::*getCount)() const;
+        void (p_info::*setCount)(int);
+        int (p_info::*getViews)() const;
+        void (p_info::*setViews)(int);
+        const DateTime& (p_info::*getNext)() const;
+        void (p_info::*setNext)(const DateTime&);
+        const char* countColumn;
+        const char* viewsColumn;
+        const char* nextColumn;
+        bool gem;
+    };
+    static const Grant kGemGrant;
+    static const Grant kCarrierGrant;
 
-    platform::ListenerId rewardedListener_ = 0;
-    platform::ListenerId closedListener_ = 0;
-    platform::ListenerId failedListener_ = 0;
+    engine::Routine CoGrant(const Grant& grant);
+    // Opens the reward popup; while another popup is up, asks again once it has closed.
+    engine::Routine CoShowRewardPopup(int kind, std::shared_ptr<const r_currency> currency);
+    void StartGrant(int kind);
 };
 
 }  // namespace volix
