@@ -79,8 +79,8 @@ struct LocalServer::Impl {
 
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
-    void ServeFile(const httplib::Request& req, httplib::Response& res) {
-        const std::string name = req.matches[1];
+    // `name` comes from a route whose pattern allows no "/" and no "..", so it stays in the folder.
+    void ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& name) {
         std::ifstream in(options.contentDir / name, std::ios::binary);
         if (!in) return Fail(req, res, 404, "the content file is not built");
         std::stringstream bytes;
@@ -166,7 +166,14 @@ struct LocalServer::Impl {
 
     void Routes() {
         http.Get(R"(/DownloadContents/(VOLIX_LocalDB\.sqlite|VOLIX_PlayerDB\.sqlite))",
-                 [this](const httplib::Request& req, httplib::Response& res) { ServeFile(req, res); });
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     ServeFile(req, res, req.matches[1]);
+                 });
+        // The bundles the content builder made, the same for every platform.
+        http.Get(R"(/AssetBundle/(?:Android|iOS)/([A-Za-z0-9_-]+\.bundle))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     ServeFile(req, res, req.matches[1]);
+                 });
         auto page = [this](const httplib::Request& req, httplib::Response& res) { ServePage(req, res); };
         const char* pagePath = R"(/page/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)\.aspx)";
         http.Get(pagePath, page);

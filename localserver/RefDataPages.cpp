@@ -1,6 +1,9 @@
-// The server's copy of the reference data ("Init/GetInitData") and single stage maps
-// ("map_info/RequestMap"), both read from the reference database the server hands out.
+// The server's copy of the reference data ("Init/GetInitData", with the list of the asset bundles it
+// hands out) and single stage maps ("map_info/RequestMap"), both read from the reference database
+// the server hands out.
 
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "PageRegistry.h"
@@ -19,13 +22,22 @@ std::optional<nlohmann::json> ReferenceDocument(const PageRequest& request) {
     return document;
 }
 
+// The bundles the content builder wrote, as it listed them; none when it listed none.
+nlohmann::json AssetBundleList(const PageRequest& request) {
+    std::ifstream in(request.options.contentDir / "AssetBundles.json", std::ios::binary);
+    if (!in) return nlohmann::json::array();
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json list = nlohmann::json::parse(text.str(), nullptr, false);
+    return list.is_array() ? list : nlohmann::json::array();
+}
+
 PageReply GetInitData(const PageRequest& request) {
     auto document = ReferenceDocument(request);
     if (!document) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     reply.body = std::move(*document);
-    // No asset bundles are handed out here.
-    reply.body["b_assetbundle_info"] = nlohmann::json::array();
+    reply.body["b_assetbundle_info"] = AssetBundleList(request);
     return reply;
 }
 

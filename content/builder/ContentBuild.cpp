@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "AssetBundleBuild.h"
 #include "ContentDatabase.h"
 #include "ContentSource.h"
 #include "RefSchema.h"
@@ -70,6 +71,7 @@ BuildReport BuildContent(const BuildOptions& options) {
         report.errors.push_back("VOLIX_PlayerDB.sql: cannot be read");
         return report;
     }
+    if (!WriteAssetBundles(options.dataDir, options.outDir, report.errors)) return report;
     std::string error;
     auto refPath = options.outDir / kReferenceDbName;
     if (!WriteReferenceDatabase(refPath, source->document, source->version, *keys, &error) ||

@@ -1,5 +1,5 @@
 // volix-content: checks the sample content and builds VOLIX_LocalDB.sqlite and
-// VOLIX_PlayerDB.sqlite from it.
+// VOLIX_PlayerDB.sqlite from it, and the asset bundles the server hands out.
 
 #include <cstdio>
 #include <cstring>

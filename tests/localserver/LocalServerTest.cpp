@@ -103,6 +103,36 @@ TEST(LocalServer, HandsOutBothDatabaseFilesAndNothingElse) {
     }
 }
 
+TEST(LocalServer, HandsOutTheBuiltBundlesAndListsThemInTheReferenceData) {
+    LocalServerFixture fx;
+    auto client = fx.Client();
+    std::ifstream in(std::filesystem::path(VOLIX_CONTENT_BUILD_DIR) / "tile.bundle", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    for (const char* path : {"/AssetBundle/Android/tile.bundle", "/AssetBundle/iOS/tile.bundle"}) {
+        auto res = client->Get(path);
+        ASSERT_TRUE(res) << path;
+        ASSERT_EQ(res->status, 200) << path;
+        EXPECT_EQ(res->body, bytes.str()) << path;
+    }
+    for (const char* path : {"/AssetBundle/Android/none.bundle", "/AssetBundle/Android/../AssetBundles.json",
+                             "/AssetBundle/Android/%2e%2e%2fVOLIX_LocalDB.sqlite",
+                             "/AssetBundle/Android/tile", "/AssetBundle/Web/tile.bundle"}) {
+        auto res = client->Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 404) << path;
+    }
+    auto reply = fx.Post("Init/GetInitData", {}, UtcSendTime(9, 0, 0));
+    ASSERT_EQ(reply.status, 200);
+    ASSERT_TRUE(reply.plain) << ToString(reply.plain.error);
+    auto rows = RowsFromJsonTable<b_assetbundle_info>(json::parse(reply.plain.text), "b_assetbundle_info");
+    ASSERT_TRUE(rows) << rows.error().ToString();
+    ASSERT_EQ(rows.value().size(), 1u);
+    EXPECT_EQ(rows.value()[0]._assetbundle_no(), 1);
+    EXPECT_EQ(rows.value()[0]._assetbundle_name(), "tile");
+    EXPECT_EQ(rows.value()[0]._version_no(), 1);
+}
+
 struct BadInput {
     const char* name;
     std::function<httplib::Result(LocalServerFixture&, httplib::Client&)> send;

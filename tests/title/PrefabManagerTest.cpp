@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "LoaderAssets.h"
+#include "engine/Log.h"
+#include "server/GameDataManager.h"
+#include "support/EngineTest.h"
+#include "title/PrefabManager.h"
+
+namespace volix {
+namespace {
+
+using Slot = PrefabManager::Template PrefabManager::*;
+
+const std::array<Slot, 12> kTutorialSlots = {
+    &PrefabManager::PF_Tutorial_0, &PrefabManager::PF_Tutorial_1, &PrefabManager::PF_Tutorial_2,
+    &PrefabManager::PF_Tutorial_3, &PrefabManager::PF_Tutorial_4, &PrefabManager::PF_Tutorial_5,
+    &PrefabManager::PF_Tutorial_6, &PrefabManager::PF_Tutorial_7, &PrefabManager::PF_Tutorial_8,
+    &PrefabManager::PF_Touch,      &PrefabManager::PF_FiveCombo,  &PrefabManager::PF_SevenCombo};
+
+class PrefabManagerTest : public test::EngineTest {
+protected:
+    PrefabManagerTest() : assets(GetEngine()) {
+        for (int i = 0; i <= 8; ++i) assets.Template("PF_Tutorial_" + std::to_string(i));
+        for (const char* name :
+             {"PF_Touch", "PF_FiveCombo", "PF_SevenCombo", "PF_CityListItem", "PF_ProduceTimerItem",
+              "PF_MissionCell", "PF_DayReward", "PF_GetStempPopup", "Tile", "PF_PopupMessage",
+              "PF_MaintenancePopupMessage", "PF_PopupYesOrNo", "PF_GameSceneMangerRoot"}) {
+            assets.Template(name);
+        }
+    }
+
+    void SetTutorial(int step) {
+        auto player = std::make_shared<p_info>();
+        player->_tutorial(step);
+        GameDataManager::Ins().PlayerInfo = player;
+    }
+
+    static int Loaded(const PrefabManager& prefabs) {
+        int n = 0;
+        for (Slot slot : kTutorialSlots) n += (prefabs.*slot) != nullptr;
+        return n;
+    }
+
+    test::LoaderAssets assets;
+};
+
+TEST_F(PrefabManagerTest, SlotsLoadTheLastPartOfTheirPath) {
+    PrefabManager& prefabs = PrefabManager::Ins();
+    SetTutorial(9);
+    prefabs.LoadMainSceneItem();
+    ASSERT_NE(prefabs.PF_ProductionItemCtr, nullptr);
+    EXPECT_EQ(prefabs.PF_ProductionItemCtr->Name(), "PF_ProduceTimerItem");
+    ASSERT_NE(prefabs.PF_MissionBox, nullptr);
+    EXPECT_EQ(prefabs.PF_MissionBox->Name(), "PF_MissionCell");
+    ASSERT_NE(prefabs.PF_TodayReward, nullptr);
+    EXPECT_EQ(prefabs.PF_TodayReward->Name(), "PF_DayReward");
+    ASSERT_NE(prefabs.PF_PopupGetStemp, nullptr);
+    EXPECT_EQ(prefabs.PF_PopupGetStemp->Name(), "PF_GetStempPopup");
+    ASSERT_NE(prefabs.PF_Tile, nullptr);
+    EXPECT_EQ(prefabs.PF_Tile->Name(), "Tile");
+    EXPECT_NE(prefabs.PF_CityListItem, nullptr);
+    // Not shipped here: empty, and nothing logged as an error.
+    EXPECT_EQ(prefabs.PF_RankingItem, nullptr);
+    EXPECT_EQ(prefabs.PF_TargetTile, nullptr);
+    for (const engine::LogEntry& entry : engine::LogHistory()) {
+        EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
+    }
+}
+
+TEST_F(PrefabManagerTest, TutorialTemplatesLoadOnlyWhileTheTutorialIsDue) {
+    PrefabManager& prefabs = PrefabManager::Ins();
+    SetTutorial(9);
+    prefabs.LoadMainSceneItem();
+    EXPECT_EQ(Loaded(prefabs), 0);
+    SetTutorial(8);
+    prefabs.LoadMainSceneItem();
+    EXPECT_EQ(Loaded(prefabs), 12);
+    // Past the tutorial the slots keep what the earlier call put there.
+    SetTutorial(9);
+    prefabs.LoadMainSceneItem();
+    EXPECT_EQ(Loaded(prefabs), 12);
+}
+
+TEST_F(PrefabManagerTest, StartSceneItemsAreTheThreePopups) {
+    PrefabManager& prefabs = PrefabManager::Ins();
+    EXPECT_NE(prefabs.PF_GameSceneMangerRoot, nullptr);
+    EXPECT_EQ(prefabs.PF_PopupMessage, nullptr);
+    prefabs.LoadStartSceneItem();
+    EXPECT_NE(prefabs.PF_PopupMessage, nullptr);
+    EXPECT_NE(prefabs.PF_MaintenancePopupMessage, nullptr);
+    EXPECT_NE(prefabs.PF_PopupYesOrNo, nullptr);
+    EXPECT_EQ(prefabs.PF_CityListItem, nullptr);
+}
+
+TEST_F(PrefabManagerTest, MalformedOverlayRootLeavesTheSlotEmpty) {
+    assets.Write("prefabs/PF_GameSceneMangerRoot.json", "[1, 2]");
+    EXPECT_EQ(PrefabManager::Ins().PF_GameSceneMangerRoot, nullptr);
+}
+
+TEST_F(PrefabManagerTest, SecondManagerInOneSceneDestroysItselfAndTheFirstKeepsItsSlots) {
+    engine::GameObject& a = GetEngine().CreateObject("A");
+    PrefabManager& first = a.Add<PrefabManager>();
+    first.LoadStartSceneItem();
+    engine::GameObject& b = GetEngine().CreateObject("B");
+    b.Add<PrefabManager>();
+    engine::Handle<engine::GameObject> second = &b;
+    StepFrames(1);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(&PrefabManager::Ins(), &first);
+    EXPECT_NE(PrefabManager::Ins().PF_PopupMessage, nullptr);
+}
+
+}  // namespace
+}  // namespace volix
