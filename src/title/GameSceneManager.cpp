@@ -11,6 +11,7 @@
 #include "server/ServerRequest.h"
 #include "services/Common.h"
 #include "services/PopUpManager.h"
+#include "title/PrefabManager.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
@@ -23,7 +24,6 @@ using engine::GameObject;
 
 namespace {
 constexpr float kBestRatio = 0.5625f;
-constexpr const char* kRootTemplate = "PF_GameSceneMangerRoot";
 }  // namespace
 
 GameSceneManager& GameSceneManager::Ins() {
@@ -42,7 +42,8 @@ void GameSceneManager::OnCreate() {
     for (GameSceneManager* other : engine.FindComponents<GameSceneManager>())
         if (other != this) another = true;
     if (!another && !GameSceneManagerRoot) {
-        GameObject* root = ui::Instantiate(kRootTemplate, &GetGameObject());
+        const PrefabManager::Template& overlay = PrefabManager::Ins().PF_GameSceneMangerRoot;
+        GameObject* root = overlay ? &ui::Instantiate(*overlay, &GetGameObject()) : nullptr;
         if (root == nullptr) {
             engine::LogError("loading overlay: the overlay template is missing");
         } else {

@@ -16,8 +16,11 @@
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "services/SoundManager.h"
+#include "title/AdsScript.h"
+#include "title/AtlasManager.h"
 #include "title/GameSceneManager.h"
 #include "title/LoginManager.h"
+#include "title/PrefabManager.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -106,8 +109,10 @@ void StartSceneManager::OnCreate() {
     engine::Engine& engine = GetEngine();
     engine.GetScreen().targetFrameRate = 60;
     engine.GetScreen().keepAwake = true;
+    AtlasManager::Ins().LoadAtlasPrefab();
     engine.GetInput().SetMultiTouchEnabled(false);
     engine.GetPreferences().SetInt("FirstConnect", 0);
+    PrefabManager::Ins().LoadStartSceneItem();
 
     FindObjects();
     BindClick(buttonGuest.Get(), &StartSceneManager::ClickGuest);
@@ -120,6 +125,7 @@ void StartSceneManager::OnCreate() {
     LoginManager& login = LoginManager::Ins();
     login.Init(this);
     login.SetOptionCtr(nullptr, nullptr);
+    AdsScript::Ins().Init();
 
     for (const Handle<GameObject>* button : {&buttonGoogle, &buttonFace, &buttonTwitter, &buttonAds, &buttonBuy})
         BindClick(button->Get(), &StartSceneManager::ClickBtn);

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
+#include "title/AdjustCtr.h"
 #include "title/GameSceneManager.h"
 #include "title/MainSceneStandIn.h"
 #include "title/StartSceneManager.h"
@@ -76,6 +77,7 @@ void RegisterTitleScenes(engine::Engine& engine, TitleParts parts) {
     engine.RegisterScene(GameSceneManager::S_START, [parts](engine::Engine& e) {
         if (!BuildTitle(e, parts)) return;
         ControllerObject(e).Add<StartSceneManager>();
+        e.CreateObject("@AdjustCtr").Add<AdjustCtr>();
     });
     engine.RegisterScene("TitleShowcase", [parts](engine::Engine& e) {
         if (!BuildTitle(e, parts)) return;

@@ -63,13 +63,13 @@ TEST_F(DeviceTest, ADamagedIdentifierFileIsReplaced) {
     EXPECT_EQ(*ReadWholeFile(DataDir() / "device_id"), id + "\n");
 }
 
-TEST_F(DeviceTest, PagesAreRecordedInTestsAndOnlyWebAndMailAddressesAreOpened) {
+TEST_F(DeviceTest, PagesAreRecordedInTestsAndOnlyWebMailAndStoreAddressesAreOpened) {
     EXPECT_TRUE(GetDevice().OpenUrl("https://example.com/store?id=1&x=$(reboot)"));
     EXPECT_TRUE(GetDevice().OpenUrl("mailto:help@example.com"));
     EXPECT_TRUE(GetDevice().OpenUrl("market://details?id=com.volix.game"));
     EXPECT_FALSE(GetDevice().OpenUrl("file:///etc/passwd"));
     EXPECT_FALSE(GetDevice().OpenUrl("--help"));
-    ASSERT_EQ(GetDevice().OpenedUrls().size(), 2u);
+    ASSERT_EQ(GetDevice().OpenedUrls().size(), 3u);
     EXPECT_EQ(GetDevice().OpenedUrls()[0], "https://example.com/store?id=1&x=$(reboot)");
 }
 
