@@ -175,15 +175,18 @@ Routine StartSceneManager::CoOnScaleFinished() {
     co_await std::move(request);
 }
 
+bool IsWebViewHidden(const std::optional<std::string>& initHideWebViewTime, const DateTime& now) {
+    if (!initHideWebViewTime) return false;
+    const auto until = DateTime::Parse(*initHideWebViewTime);
+    return until && !(*until < now);
+}
+
 void StartSceneManager::SetWebViewPreferences() {
     engine::Preferences& prefs = GetEngine().GetPreferences();
-    bool hide = false;
-    if (prefs.HasKey("initHideWebViewTime")) {
-        const auto until = DateTime::Parse(prefs.GetString("initHideWebViewTime"));
-        const DateTime now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow());
-        hide = until && !(*until < now);
-    }
-    prefs.SetInt("isHideWebView", hide ? 1 : 0);
+    std::optional<std::string> stored;
+    if (prefs.HasKey("initHideWebViewTime")) stored = prefs.GetString("initHideWebViewTime");
+    const DateTime now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow());
+    prefs.SetInt("isHideWebView", IsWebViewHidden(stored, now) ? 1 : 0);
     prefs.SetInt("isShowWebView", 0);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "core/DateTime.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -19,6 +22,10 @@ class TweenScale;
 }  // namespace volix::ui
 
 namespace volix {
+
+// Whether the notice web view stays hidden this launch: a stored "initHideWebViewTime" that has
+// not passed yet (equal to now counts as not passed); absent or unreadable, it shows.
+bool IsWebViewHidden(const std::optional<std::string>& initHideWebViewTime, const DateTime& now);
 
 // The title scene's controller: the launch road from the title tween through the server
 // information, the reference data, the account check, the terms, the nickname or the login
