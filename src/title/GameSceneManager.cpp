@@ -65,7 +65,8 @@ void GameSceneManager::OnCreate() {
         nameLabel = ui::Find<ui::Label>(root, "AnchorCenter/CenterPanel/SceneObj/Character/NameLabel");
         goTipGrid = ui::Find<GameObject>(root, "AnchorCenter/CenterPanel/SceneObj/Character/Grid");
         if (GameObject* grid = goTipGrid.Get())
-            for (std::size_t i = 0; i < goTipStar.size() && i < grid->ChildCount(); ++i) goTipStar[i] = grid->Child(i);
+            for (std::size_t i = 0; i < goTipStar.size() && i < grid->ChildCount(); ++i)
+                goTipStar[i] = grid->Child(i);
         if (GameObject* loading = goLoadingPanel.Get()) loading->SetActive(false);
         if (GameObject* scene = goScenePanel.Get()) scene->SetActive(false);
     }
@@ -157,7 +158,8 @@ engine::Routine GameSceneManager::CoLoadScene() {
 
 void GameSceneManager::UpdateScreenRatio() {
     const engine::ScreenState& screen = GetEngine().GetScreen();
-    screenRatio = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 0;
+    screenRatio =
+        screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 0;
 }
 
 void GameSceneManager::ContrainUIRoot(GameObject* go) {
@@ -195,13 +197,29 @@ namespace {
 constexpr float kRight = 360, kLeft = -360, kTop = 640, kBottom = -640;
 }
 
-void GameSceneManager::ReSetAnchorTop(GameObject* go) { Reanchor(go, nullptr, &kTop); }
-void GameSceneManager::ReSetAnchorBottom(GameObject* go) { Reanchor(go, nullptr, &kBottom); }
-void GameSceneManager::ReSetAnchorLeft(GameObject* go) { Reanchor(go, &kLeft, nullptr); }
-void GameSceneManager::ReSetAnchorRight(GameObject* go) { Reanchor(go, &kRight, nullptr); }
-void GameSceneManager::ReSetAnchorTopLeft(GameObject* go) { Reanchor(go, &kLeft, &kTop); }
-void GameSceneManager::ReSetAnchorTopRight(GameObject* go) { Reanchor(go, &kRight, &kTop); }
-void GameSceneManager::ReSetAnchorBottomLeft(GameObject* go) { Reanchor(go, &kLeft, &kBottom); }
-void GameSceneManager::ReSetAnchorBottomRight(GameObject* go) { Reanchor(go, &kRight, &kBottom); }
+void GameSceneManager::ReSetAnchorTop(GameObject* go) {
+    Reanchor(go, nullptr, &kTop);
+}
+void GameSceneManager::ReSetAnchorBottom(GameObject* go) {
+    Reanchor(go, nullptr, &kBottom);
+}
+void GameSceneManager::ReSetAnchorLeft(GameObject* go) {
+    Reanchor(go, &kLeft, nullptr);
+}
+void GameSceneManager::ReSetAnchorRight(GameObject* go) {
+    Reanchor(go, &kRight, nullptr);
+}
+void GameSceneManager::ReSetAnchorTopLeft(GameObject* go) {
+    Reanchor(go, &kLeft, &kTop);
+}
+void GameSceneManager::ReSetAnchorTopRight(GameObject* go) {
+    Reanchor(go, &kRight, &kTop);
+}
+void GameSceneManager::ReSetAnchorBottomLeft(GameObject* go) {
+    Reanchor(go, &kLeft, &kBottom);
+}
+void GameSceneManager::ReSetAnchorBottomRight(GameObject* go) {
+    Reanchor(go, &kRight, &kBottom);
+}
 
 }  // namespace volix

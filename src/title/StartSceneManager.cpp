@@ -127,7 +127,8 @@ void StartSceneManager::OnCreate() {
     login.SetOptionCtr(nullptr, nullptr);
     AdsScript::Ins().Init();
 
-    for (const Handle<GameObject>* button : {&buttonGoogle, &buttonFace, &buttonTwitter, &buttonAds, &buttonBuy})
+    for (const Handle<GameObject>* button :
+         {&buttonGoogle, &buttonFace, &buttonTwitter, &buttonAds, &buttonBuy})
         BindClick(button->Get(), &StartSceneManager::ClickBtn);
     FindLoginFaces();
     BindClick(goPanelBG2.Get(), &StartSceneManager::ClickBtn);
@@ -338,22 +339,9 @@ void StartSceneManager::SetPlatformIcon() {
     BindClick(goLogoutButton.Get(), &StartSceneManager::ClickBtn);
     ui::Sprite* icon = platformSprite.Get();
     if (icon == nullptr) return;
-    switch (GetEngine().GetPreferences().GetInt(LoginManager::kLoginTypeKey, -1)) {
-        case 0:
-            icon->SetSpriteName(GUEST_ICON);
-            break;
-        case 1:
-            icon->SetSpriteName(GOOGLE_ICON);
-            break;
-        case 2:
-            icon->SetSpriteName(FACEBOOK_ICON);
-            break;
-        case 3:
-            icon->SetSpriteName(TWITTER_ICON);
-            break;
-        default:
-            break;
-    }
+    static const char* const kIcons[] = {GUEST_ICON, GOOGLE_ICON, FACEBOOK_ICON, TWITTER_ICON};
+    const int type = GetEngine().GetPreferences().GetInt(LoginManager::kLoginTypeKey, -1);
+    if (type >= 0 && type < 4) icon->SetSpriteName(kIcons[type]);
 }
 
 void StartSceneManager::ClickGuest(GameObject& goButton) {
@@ -407,19 +395,19 @@ void StartSceneManager::CloseTermsPopup(GameObject&) {
 }
 
 void StartSceneManager::ClickServiceButton(GameObject&) {
-    const PopupHooks& hooks = PopUpManager::Instance().hooks;
-    if (hooks.showTerms)
-        hooks.showTerms(false);
-    else
-        engine::LogWarning("title: no web view for the terms of service");
+    ShowTerms(false);
 }
 
 void StartSceneManager::ClickInformationButton(GameObject&) {
+    ShowTerms(true);
+}
+
+void StartSceneManager::ShowTerms(bool privacy) {
     const PopupHooks& hooks = PopUpManager::Instance().hooks;
     if (hooks.showTerms)
-        hooks.showTerms(true);
+        hooks.showTerms(privacy);
     else
-        engine::LogWarning("title: no web view for the privacy page");
+        engine::LogWarning("title: no web view for the terms pages");
 }
 
 // --- Nickname entry and account creation ---

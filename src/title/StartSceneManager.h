@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/DateTime.h"
-
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
@@ -109,6 +108,7 @@ public:
 private:
     void FindObjects();
     void HideProgressBar();
+    void ShowTerms(bool privacy);
     void FindLoginFaces();
     void BindClick(engine::GameObject* object, void (StartSceneManager::*handler)(engine::GameObject&));
     void SetWeight(const NicknameWeight& weight);

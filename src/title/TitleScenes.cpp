@@ -41,7 +41,8 @@ public:
             title->goTermsPanel->SetActive(true);
         } else if (panel == "overlay") {
             auto tips = std::make_shared<std::vector<r_tip>>();
-            for (const char* text : {"같은 그림의 패 두 개를 이으면 사라져요.", "힌트 아이템은 이을 수 있는 패를 알려 줘요."}) {
+            for (const char* text :
+                 {"같은 그림의 패 두 개를 이으면 사라져요.", "힌트 아이템은 이을 수 있는 패를 알려 줘요."}) {
                 r_tip tip;
                 tip._tip_text(text);
                 tips->push_back(tip);

@@ -1,7 +1,6 @@
-#include "shell/ShowLandmarkCtr.h"
-
 #include <gtest/gtest.h>
 
+#include "shell/ShowLandmarkCtr.h"
 #include "support/FakePlatform.h"
 #include "support/SceneTest.h"
 #include "ui/Controls.h"

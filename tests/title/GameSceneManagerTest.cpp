@@ -1,5 +1,3 @@
-#include "title/GameSceneManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "core/Define.h"
 #include "core/EventManager.h"
 #include "core/Message.h"
+#include "title/GameSceneManager.h"
 #include "title/TitleFixture.h"
 #include "ui/Widget.h"
 
@@ -39,17 +38,19 @@ TEST_P(OverlayEventsTest, TheLaterEventDecidesWhatShows) {
 using E = EVENT_TYPE;
 INSTANTIATE_TEST_SUITE_P(
     Table, OverlayEventsTest,
-    ::testing::Values(OverlayCase{"Nothing", {}, false, false, false, false},
-                      OverlayCase{"Full", {E::LOADING_ACTIVE}, true, true, true, true},
-                      OverlayCase{"FullThenHidden", {E::LOADING_ACTIVE, E::LOADING_INACTIVE}, false, false, false,
-                                  false},
-                      OverlayCase{"Light", {E::LIGHT_LOADING_ACTIVE}, true, false, false, true},
-                      OverlayCase{"LightHideEndsTheFull", {E::LOADING_ACTIVE, E::LIGHT_LOADING_INACTIVE}, false,
-                                  false, false, false},
-                      OverlayCase{"LightAfterFull", {E::LOADING_ACTIVE, E::LIGHT_LOADING_ACTIVE}, true, false,
-                                  false, true},
-                      OverlayCase{"FullAfterLight", {E::LIGHT_LOADING_ACTIVE, E::LOADING_ACTIVE}, true, true, true,
-                                  true}),
+    ::testing::Values(
+        OverlayCase{"Nothing", {}, false, false, false, false},
+        OverlayCase{"Full", {E::LOADING_ACTIVE}, true, true, true, true},
+        OverlayCase{"FullThenHidden", {E::LOADING_ACTIVE, E::LOADING_INACTIVE}, false, false, false, false},
+        OverlayCase{"Light", {E::LIGHT_LOADING_ACTIVE}, true, false, false, true},
+        OverlayCase{"LightHideEndsTheFull",
+                    {E::LOADING_ACTIVE, E::LIGHT_LOADING_INACTIVE},
+                    false,
+                    false,
+                    false,
+                    false},
+        OverlayCase{"LightAfterFull", {E::LOADING_ACTIVE, E::LIGHT_LOADING_ACTIVE}, true, false, false, true},
+        OverlayCase{"FullAfterLight", {E::LIGHT_LOADING_ACTIVE, E::LOADING_ACTIVE}, true, true, true, true}),
     [](const auto& info) { return info.param.name; });
 
 class OverlayTest : public test::SceneTest {};
@@ -78,7 +79,8 @@ TEST_F(OverlayTest, TheUiFitFollowsTheScreenRatio) {
     GameSceneManager& overlay = GameSceneManager::Ins();
     engine::GameObject* root = At(test::kOverlay);
     auto* fit = root->Get<ui::UIRoot>();
-    for (const auto& [width, height, fitsHeight] : {std::tuple{1080, 1920, true}, std::tuple{1080, 2400, false}}) {
+    for (const auto& [width, height, fitsHeight] :
+         {std::tuple{1080, 1920, true}, std::tuple{1080, 2400, false}}) {
         fit->fitWidth = false;
         fit->fitHeight = false;
         GetEngine().GetScreen().width = width;
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"MaintenanceListedDevice", true, true, "", CheckCase::kNone},
                       CheckCase{"MaintenanceListedOtherVersion", true, true, "1.0.1", CheckCase::kNewVersion},
                       CheckCase{"OtherVersion", false, false, "1.1.0", CheckCase::kNewVersion},
-                      CheckCase{"LeadingZeroIsAnotherVersion", false, false, "1.0.00", CheckCase::kNewVersion}),
+                      CheckCase{"LeadingZeroIsAnotherVersion", false, false, "1.0.00",
+                                CheckCase::kNewVersion}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

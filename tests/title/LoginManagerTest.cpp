@@ -1,5 +1,3 @@
-#include "title/LoginManager.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +6,7 @@
 #include "server/GameDataManager.h"
 #include "support/FakePlatform.h"
 #include "support/SceneTest.h"
+#include "title/LoginManager.h"
 #include "title/StartSceneManager.h"
 
 namespace volix {

@@ -1,8 +1,8 @@
-#include "title/NicknameRule.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "title/NicknameRule.h"
 
 namespace volix {
 namespace {

@@ -1,11 +1,10 @@
-#include "title/StartSceneManager.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "support/SceneTest.h"
+#include "title/StartSceneManager.h"
 #include "ui/Label.h"
 
 namespace volix {
@@ -33,8 +32,10 @@ TEST_P(TitleShowcaseTest, ShowsTheAskedPanel) {
     EXPECT_EQ(IsActive(center + "InputPanel"), panel == "nickname");
     EXPECT_EQ(IsActive(center + "PopupPanel"), panel == "error");
     EXPECT_EQ(IsActive(center + "TermsPanel"), panel == "terms");
-    EXPECT_EQ(IsActive("SingleTon_GameSceneManager/PF_GameSceneMangerRoot(Clone)/AnchorCenter/CenterPanel/LoadingObj"),
-              panel == "overlay");
+    EXPECT_EQ(
+        IsActive(
+            "SingleTon_GameSceneManager/PF_GameSceneMangerRoot(Clone)/AnchorCenter/CenterPanel/LoadingObj"),
+        panel == "overlay");
     if (panel == "nickname") EXPECT_EQ(LabelText(center + "InputPanel/InputPopup/ByteLabel"), "6byte");
     EXPECT_EQ(GetEngine().ActiveScene(), "TitleShowcase");
 }

@@ -30,7 +30,6 @@ inline constexpr const char* kLoading =
 
 class TitleTest : public SceneTest {
 protected:
-
     TitleTest() { PointAtServer(); }
 
     void PointAtServer() {

@@ -27,9 +27,7 @@ protected:
         LoadScene("StartScene");
         ASSERT_TRUE(Until([&] { return AtAStop(); })) << "the title never stopped";
     }
-    bool AtAStop() {
-        return IsActive(kTerms) || IsActive(kLogin) || InMainScene() || Popup() != nullptr;
-    }
+    bool AtAStop() { return IsActive(kTerms) || IsActive(kLogin) || InMainScene() || Popup() != nullptr; }
     // Confirms the terms and types a nickname into the field.
     void TypeNickname(const std::string& nick) {
         ASSERT_TRUE(IsActive(kTerms));
@@ -42,7 +40,8 @@ protected:
     // Steps until the main scene is there, noting whether the full overlay showed on the way.
     bool EnterMainScene(bool* sawOverlay = nullptr) {
         const bool arrived = Until([&] {
-            if (sawOverlay != nullptr && IsActive(std::string(test::kLoading) + "/BlackBg")) *sawOverlay = true;
+            if (sawOverlay != nullptr && IsActive(std::string(test::kLoading) + "/BlackBg"))
+                *sawOverlay = true;
             return InMainScene() && IsActive("UI Root/AnchorCenter/Info/NicknameLabel");
         });
         StepFrames(1);  // its start-up
@@ -69,7 +68,8 @@ protected:
             if (entry.path().extension() != ".sqlite" && entry.path().extension() != ".db") continue;
             sqlite3_open(entry.path().c_str(), &db);
             sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &statement, nullptr) == SQLITE_OK &&
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &statement, nullptr) ==
+                    SQLITE_OK &&
                 sqlite3_step(statement) == SQLITE_ROW)
                 count = sqlite3_column_int(statement, 0);
             sqlite3_finalize(statement);
@@ -95,7 +95,8 @@ TEST_F(TitleFlowTest, ANewDeviceReadsTheTermsNamesItselfAndArrivesInTheMainScene
     EXPECT_EQ(GetEngine().GetScreen().targetFrameRate, 60);
     EXPECT_TRUE(GetEngine().GetScreen().keepAwake);
     EXPECT_FALSE(GetEngine().GetInput().MultiTouchEnabled());
-    EXPECT_EQ(At("UI Root/AnchorCenter/Panel/Title")->LocalScale().x, 1.0f) << "the title tween ran to its end";
+    EXPECT_EQ(At("UI Root/AnchorCenter/Panel/Title")->LocalScale().x, 1.0f)
+        << "the title tween ran to its end";
 
     // The terms of service open in the web view and close again.
     ASSERT_TRUE(Click(std::string(kTerms) + "/Popup/ServiceLabel"));
@@ -155,8 +156,9 @@ TEST_F(TitleFlowTest, TakenAndBannedNicknamesShowTheErrorPanelAndLetThePlayerRet
     Launch();
     TypeNickname("Taken");
     const std::string error = "UI Root/AnchorCenter/PopupPanel";
-    for (const auto& [nick, text] : {std::pair<std::string, std::string>{"Taken", Message::Ins().NICK_ALREADY_USE},
-                                     {"운영자", Message::Ins().NICK_IS_NG_WORD}}) {
+    for (const auto& [nick, text] :
+         {std::pair<std::string, std::string>{"Taken", Message::Ins().NICK_ALREADY_USE},
+          {"운영자", Message::Ins().NICK_IS_NG_WORD}}) {
         SCOPED_TRACE(nick);
         At(std::string(kInput) + "/InputPopup/Input")->Get<ui::InputField>()->SetValue(nick);
         PressConfirmNickname();
@@ -299,26 +301,86 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoginTableTest,
     ::testing::Values(
         LoginCase{"OneAccount", {{0, "Solo"}}, -1, Press::None, S::Success, Landing::MainScene, -1, "Solo"},
-        LoginCase{"TwoAccountsNoStoredType", {{0, "Guest"}, {1, "Google"}}, -1, Press::None, S::Success,
-                  Landing::LoginPanel, -1, ""},
-        LoginCase{"TwoAccountsStoredGoogleGoesWhereThePlayerLeft", {{0, "Guest"}, {1, "Google"}}, 1, Press::None,
-                  S::Success, Landing::MainScene, 1, "Google"},
-        LoginCase{"Guest", {{0, "Guest"}, {1, "Google"}}, -1, Press::Guest, S::Success, Landing::MainScene, 0,
+        LoginCase{"TwoAccountsNoStoredType",
+                  {{0, "Guest"}, {1, "Google"}},
+                  -1,
+                  Press::None,
+                  S::Success,
+                  Landing::LoginPanel,
+                  -1,
+                  ""},
+        LoginCase{"TwoAccountsStoredGoogleGoesWhereThePlayerLeft",
+                  {{0, "Guest"}, {1, "Google"}},
+                  1,
+                  Press::None,
+                  S::Success,
+                  Landing::MainScene,
+                  1,
+                  "Google"},
+        LoginCase{"Guest",
+                  {{0, "Guest"}, {1, "Google"}},
+                  -1,
+                  Press::Guest,
+                  S::Success,
+                  Landing::MainScene,
+                  0,
                   "Guest"},
-        LoginCase{"GuestWithoutAGuestAccount", {{1, "Google"}, {3, "Twitter"}}, -1, Press::Guest, S::Success,
-                  Landing::NoGuestPopup, -1, ""},
-        LoginCase{"GoogleSignedIn", {{1, "Google"}, {0, "Guest"}}, -1, Press::Google, S::Success,
-                  Landing::MainScene, 1, "Google"},
-        LoginCase{"GoogleError", {{0, "Guest"}, {1, "Google"}}, -1, Press::Google, S::Error, Landing::LoginPanel,
-                  -1, ""},
-        LoginCase{"GoogleCancelled", {{0, "Guest"}, {1, "Google"}}, -1, Press::Google, S::Cancelled,
-                  Landing::LoginPanel, -1, ""},
-        LoginCase{"TwitterLoggedIn", {{3, "Twitter"}, {0, "Guest"}}, -1, Press::Twitter, S::Success,
-                  Landing::MainScene, 3, "Twitter"},
-        LoginCase{"TwitterFailed", {{0, "Guest"}, {3, "Twitter"}}, -1, Press::Twitter, S::Error,
-                  Landing::ChoiceFace, -1, ""},
-        LoginCase{"StoredFace", {{0, "Guest"}, {1, "Google"}}, -1, Press::StoredFace, S::Success,
-                  Landing::MainScene, 0, "Guest"}),
+        LoginCase{"GuestWithoutAGuestAccount",
+                  {{1, "Google"}, {3, "Twitter"}},
+                  -1,
+                  Press::Guest,
+                  S::Success,
+                  Landing::NoGuestPopup,
+                  -1,
+                  ""},
+        LoginCase{"GoogleSignedIn",
+                  {{1, "Google"}, {0, "Guest"}},
+                  -1,
+                  Press::Google,
+                  S::Success,
+                  Landing::MainScene,
+                  1,
+                  "Google"},
+        LoginCase{"GoogleError",
+                  {{0, "Guest"}, {1, "Google"}},
+                  -1,
+                  Press::Google,
+                  S::Error,
+                  Landing::LoginPanel,
+                  -1,
+                  ""},
+        LoginCase{"GoogleCancelled",
+                  {{0, "Guest"}, {1, "Google"}},
+                  -1,
+                  Press::Google,
+                  S::Cancelled,
+                  Landing::LoginPanel,
+                  -1,
+                  ""},
+        LoginCase{"TwitterLoggedIn",
+                  {{3, "Twitter"}, {0, "Guest"}},
+                  -1,
+                  Press::Twitter,
+                  S::Success,
+                  Landing::MainScene,
+                  3,
+                  "Twitter"},
+        LoginCase{"TwitterFailed",
+                  {{0, "Guest"}, {3, "Twitter"}},
+                  -1,
+                  Press::Twitter,
+                  S::Error,
+                  Landing::ChoiceFace,
+                  -1,
+                  ""},
+        LoginCase{"StoredFace",
+                  {{0, "Guest"}, {1, "Google"}},
+                  -1,
+                  Press::StoredFace,
+                  S::Success,
+                  Landing::MainScene,
+                  0,
+                  "Guest"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
@@ -398,7 +460,8 @@ TEST_F(TitleFlowTest, ADamagedReferenceIsFetchedAgainOnRetry) {
     const auto file = DataDir() / GameDataManager::DB_NAME;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE r_init_data SET ref_data = 'spoiled'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE r_init_data SET ref_data = 'spoiled'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
 
     Relaunch();
