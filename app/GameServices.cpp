@@ -6,7 +6,9 @@
 #include "server/GameDataManager.h"
 #include "server/ServicePopups.h"
 #include "services/AnimationWidgets.h"
+#include "services/PopUpManager.h"
 #include "services/PopupShowcase.h"
+#include "title/AtlasManager.h"
 #include "ui/Showcase.h"
 
 namespace volix {
@@ -15,6 +17,7 @@ void InstallGameServices(engine::Engine&) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
+    InstallAtlasHooks(PopUpManager::Instance().hooks);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
