@@ -1,5 +1,3 @@
-#include "title/AssetBundleManager.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Define.h"
@@ -8,6 +6,7 @@
 #include "support/EngineTest.h"
 #include "support/LocalServerFixture.h"
 #include "support/WebSteps.h"
+#include "title/AssetBundleManager.h"
 
 namespace volix {
 namespace {
@@ -34,7 +33,8 @@ protected:
         ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return Bundles().IsDownLoadAssetBundle(); }));
     }
     void List(std::vector<b_assetbundle_info> rows) {
-        GameDataManager::Ins().GetAssetBundleInfoList = std::make_shared<std::vector<b_assetbundle_info>>(rows);
+        GameDataManager::Ins().GetAssetBundleInfoList =
+            std::make_shared<std::vector<b_assetbundle_info>>(rows);
     }
     std::string AtlasName(const char* bundle, const char* asset) {
         auto atlas = Bundles().LoadAssetFromBundleCache<ui::Atlas>(bundle, asset);
@@ -49,7 +49,8 @@ TEST_F(AssetBundleManagerTest, ServerListedBundleServesItsAtlasByNameAndById) {
     GameDataManager& data = GameDataManager::Ins();
     bool done = false;
     auto running = data.StartRoutine(data.GetInitRefData([&done] { done = true; }));
-    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return running.IsDone(); }, 1200));
+    ASSERT_TRUE(test::StepFramesUntil(
+        GetEngine(), [&] { return running.IsDone(); }, 1200));
     ASSERT_TRUE(done);
     ASSERT_TRUE(data.GetAssetBundleInfoList);
     Download();
@@ -86,7 +87,8 @@ TEST_F(AssetBundleManagerTest, MissingOrUnsafeBundleIsSkippedAndTheRestStillArri
     List({Row(7, "gone", 1), Row(8, "../tile", 1), Row(1, "tile", 1)});
     Download();
     EXPECT_TRUE(engine::LogContains(engine::LogLevel::Error, "asset bundle \"gone\" not fetched (HTTP 404)"));
-    EXPECT_TRUE(engine::LogContains(engine::LogLevel::Error, "asset bundle 8: the listed name is not a plain"));
+    EXPECT_TRUE(
+        engine::LogContains(engine::LogLevel::Error, "asset bundle 8: the listed name is not a plain"));
     ASSERT_EQ(Bundles().assetbundleManagementInfo.size(), 1u);
     EXPECT_EQ(AtlasName("tile", "df_atlas.prefab"), "Tile_21001");
     EXPECT_EQ(Bundles().GetAssetInfoList().size(), 3u);
@@ -105,18 +107,18 @@ TEST_F(AssetBundleManagerTest, AtlasNamesAndTheAddress) {
     EXPECT_EQ(AssetBundleManager::GetCharacterAtlasName(), "characteratlas.prefab");
     EXPECT_EQ(AssetBundleManager::GetLargeCharacterAtlasName(), "characteratlas_l.prefab");
     EXPECT_EQ(AssetBundleManager::GetCurrencyAtlasName(), "currencyatlas.prefab");
-    const std::pair<int, const char*> tiles[] = {{21001, "21001_chn_atlas.prefab"},
-                                                 {21002, "21002_kor_atlas.prefab"},
-                                                 {21003, "21003_jpn_atlas.prefab"},
-                                                 {21004, "21004_chn_atlas.prefab"},
-                                                 {21005, "df_atlas.prefab"},
-                                                 {0, "df_atlas.prefab"}};
-    for (const auto& [id, name] : tiles) EXPECT_EQ(AssetBundleManager::GetTileAtlasNameFromID(id), name) << id;
+    const std::pair<int, const char*> tiles[] = {
+        {21001, "21001_chn_atlas.prefab"}, {21002, "21002_kor_atlas.prefab"},
+        {21003, "21003_jpn_atlas.prefab"}, {21004, "21004_chn_atlas.prefab"},
+        {21005, "df_atlas.prefab"},        {0, "df_atlas.prefab"}};
+    for (const auto& [id, name] : tiles)
+        EXPECT_EQ(AssetBundleManager::GetTileAtlasNameFromID(id), name) << id;
     EXPECT_EQ(AssetBundleManager::GetLandmarkAtlasNameFromID(21003), "21003_landmark_atlas.prefab");
     EXPECT_FALSE(AssetBundleManager::GetLandmarkAtlasNameFromID(21005));
-    const std::pair<int, const char*> maps[] = {{0, "antarctica_map_atlas.prefab"}, {1, "arctic_map_atlas.prefab"},
-                                                {2, "china_map_atlas.prefab"},      {21001, "hongkong_map_atlas.prefab"},
-                                                {21002, "korea_map_atlas.prefab"},  {21003, "japan_map_atlas.prefab"}};
+    const std::pair<int, const char*> maps[] = {
+        {0, "antarctica_map_atlas.prefab"}, {1, "arctic_map_atlas.prefab"},
+        {2, "china_map_atlas.prefab"},      {21001, "hongkong_map_atlas.prefab"},
+        {21002, "korea_map_atlas.prefab"},  {21003, "japan_map_atlas.prefab"}};
     for (const auto& [id, name] : maps) EXPECT_EQ(AssetBundleManager::GetMapAtlasNameFromID(id), name) << id;
     EXPECT_FALSE(AssetBundleManager::GetMapAtlasNameFromID(21004));
     Define::Ins().serverPath = "http://game.example/";
