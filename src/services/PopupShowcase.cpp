@@ -41,7 +41,7 @@ std::shared_ptr<SampleData> MakeSampleData() {
         c._target_currency_name(name);
         d->currency.push_back(c);
     };
-    currency(4110101, "골드");
+    currency(4110103, "골드");
     currency(4110102, "보석");
     currency(1211003, "캐릭터 조각");
     for (int i = 1; i <= 12; ++i) {
@@ -146,7 +146,7 @@ bool PopupShowcaseCtr::Show(const std::string& which) {
     }
     if (which == "reward") {
         return popups.PopUp_RewarConfirm(texts.POPUP_TITLE_GET_REWARD, texts.TODAY_REWARED,
-                                         popup_reward(4110101, 1500), State::NORMAL, nullptr);
+                                         popup_reward(4110103, 1500), State::NORMAL, nullptr);
     }
     if (which == "piece") {
         return popups.PopUp_RewarConfirm(texts.POPUP_TITLE_GET_REWARD, texts.GET_NEW_CHARACTER,
@@ -157,7 +157,7 @@ bool PopupShowcaseCtr::Show(const std::string& which) {
     }
     if (which == "package") {
         std::vector<popup_reward> rewards = {
-            {4110101, 5000}, {4110102, 30}, {1111001, 1}, {1111002, 1}, {4110101, 100}};
+            {4110103, 5000}, {4110102, 30}, {1111001, 1}, {1111002, 1}, {4110103, 100}};
         return popups.PopUp_PackageConfirm(texts.POPUP_TITLE_GET_REWARD, rewards, nullptr);
     }
     if (which == "buff") return popups.PopUp_CollectionBuffUp(nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/Fonts.h"
+#include "ui/Pictures.h"
 #include "ui/TextLayout.h"
 
 namespace volix::ui {
@@ -19,6 +20,7 @@ namespace {
 constexpr size_t kCacheSoftLimit = 384;
 constexpr long long kCacheMaxAge = 90;
 constexpr size_t kFontsKept = 32;
+constexpr size_t kPicturesKept = 512;
 
 SDL_Color ToSdl(const Color& c) {
     return {c.R8(), c.G8(), c.B8(), c.A8()};
@@ -193,6 +195,13 @@ const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, in
     float hx = w / 2.0f, hy = h / 2.0f;
     float radius = std::min(look.radius * k, std::min(hx, hy));
     float border = look.borderWidth * k;
+    // The picture sits between the fill and the border, inside the border with a margin; with a glyph
+    // as well it takes the upper part and the glyph the lower.
+    float inset = border + 0.06f * std::min(w, h);
+    int boxW = int(w - 2 * inset), boxH = int(h - 2 * inset);
+    bool withGlyph = !look.glyph.empty();
+    if (withGlyph) boxH = int(boxH * 0.62f);
+    SDL_Surface* picture = look.picture.empty() ? nullptr : Pictures::Get(look.picture, boxW, boxH);
     SDL_LockSurface(s);
     auto* px = static_cast<uint32_t*>(s->pixels);
     int pitch = s->pitch / 4;
@@ -204,21 +213,49 @@ const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, in
             uint32_t& p = px[y * pitch + x];
             if (border > 0 && look.border.a > 0) {
                 float inner = std::clamp(0.5f - (d + border), 0.0f, 1.0f);
-                p = Blend(p, look.border, outer);
-                p = Blend(p, look.fill, inner);
+                if (picture) {
+                    p = Blend(p, look.fill, inner);
+                } else {
+                    p = Blend(p, look.border, outer);
+                    p = Blend(p, look.fill, inner);
+                }
             } else {
                 p = Blend(p, look.fill, outer);
             }
         }
     }
     SDL_UnlockSurface(s);
-    if (!look.glyph.empty()) {
+    float glyphTop = 0;
+    if (picture) {
+        int top = withGlyph ? int(inset) + (boxH - picture->h) / 2 : (h - picture->h) / 2;
+        SDL_Rect r{(w - picture->w) / 2, top, picture->w, picture->h};
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(picture, Uint8(std::lround(std::clamp(look.pictureAlpha, 0.0f, 1.0f) * 255)));
+        SDL_BlitSurface(picture, nullptr, s, &r);
+        SDL_SetSurfaceAlphaMod(picture, 255);
+        glyphTop = inset + boxH;
+        if (border > 0 && look.border.a > 0) {
+            SDL_LockSurface(s);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    float d = RoundedBoxDistance(x + 0.5f - hx, y + 0.5f - hy, hx, hy, radius);
+                    float ring =
+                        std::clamp(0.5f - d, 0.0f, 1.0f) - std::clamp(0.5f - (d + border), 0.0f, 1.0f);
+                    if (ring > 0) px[y * pitch + x] = Blend(px[y * pitch + x], look.border, ring);
+                }
+            }
+            SDL_UnlockSurface(s);
+        }
+    }
+    if (withGlyph) {
         float size = (look.glyphSize > 0 ? look.glyphSize : 0.55f * std::min(look.width, look.height)) * k;
         float textW = Fonts::Measure(look.glyph, size);
         if (textW > w * 0.9f) size *= w * 0.9f / textW;
+        if (picture) size = std::min(size, (h - inset - glyphTop) * 0.95f);
         if (TTF_Font* font = Fonts::Get(int(std::lround(size)))) {
             if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, look.glyph.c_str(), ToSdl(look.glyphColor))) {
-                BlitCentered(g, s, w / 2, h / 2);
+                int cy = picture ? int(glyphTop + (h - inset - glyphTop) / 2) : h / 2;
+                BlitCentered(g, s, w / 2, cy);
                 SDL_FreeSurface(g);
             }
         }
@@ -372,6 +409,7 @@ void SdlRenderer::DrawBoxItem(const DrawItem& item) {
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
     Fonts::Trim(kFontsKept);
+    Pictures::Trim(kPicturesKept);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(), 255);
     SDL_RenderClear(renderer_);
