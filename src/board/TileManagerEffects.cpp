@@ -55,34 +55,37 @@ void TileManager::CreateBombSmoke() {
     object.SetActive(false);
 }
 
+namespace {
+
 // Each pool hands out its first idle member, growing by one when every member is busy.
-TileExploEffect* TileManager::ExploEffectPool() {
-    for (TileExploEffect* effect : exploPoolList)
+template <class Effect>
+Effect* WakeIdle(const std::vector<Effect*>& pool) {
+    for (Effect* effect : pool)
         if (!effect->GetGameObject().ActiveSelf()) {
             effect->GetGameObject().SetActive(true);
             return effect;
         }
+    return nullptr;
+}
+
+}  // namespace
+
+TileExploEffect* TileManager::ExploEffectPool() {
+    if (TileExploEffect* effect = WakeIdle(exploPoolList)) return effect;
     return CreateExplo();
 }
 
 BurstLine* TileManager::BurstLinePool(int hv) {
-    for (BurstLine* line : burstLineList[static_cast<size_t>(hv)])
-        if (!line->GetGameObject().ActiveSelf()) {
-            line->GetGameObject().SetActive(true);
-            return line;
-        }
+    if (BurstLine* line = WakeIdle(burstLineList[static_cast<size_t>(hv)])) return line;
     return CreateBurstLinePool(hv);
 }
 
 ComboEffect* TileManager::ComboEffectPool() {
-    for (ComboEffect* effect : comboEffectList)
-        if (!effect->GetGameObject().ActiveSelf()) {
-            effect->GetGameObject().SetActive(true);
-            return effect;
-        }
+    if (ComboEffect* effect = WakeIdle(comboEffectList)) return effect;
     return CreateCombo();
 }
 
+// The hammer's pool hands out its idle member still hidden: the hammer shows itself where it lands.
 HammerEffect* TileManager::HammerEffectPool() {
     for (HammerEffect* effect : hammerPoolList)
         if (!effect->GetGameObject().ActiveSelf()) return effect;
