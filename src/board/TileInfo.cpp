@@ -260,7 +260,7 @@ void TileInfo::InitForMiniMap(const Tile& tile, const std::string& atlas) {
     } else {
         m_bTouchable = true;
     }
-    if (m_nNo < 100) iconSprite.clear();
+    if (TileKinds::IsDealtFace(m_nNo)) iconSprite.clear();
 }
 
 void TileInfo::SetBombColors() {

@@ -68,6 +68,11 @@ constexpr bool IsPlacedAsSpecial(int code) {
     return IsBowl(code) || IsBomb(code) || IsGerm(code);
 }
 
+// Dealt face numbers stay below the first piece code, which the pieces carry as their face number.
+constexpr bool IsDealtFace(int faceNumber) {
+    return faceNumber < Constants::kTILE_STONE;
+}
+
 // Face tiles get a dealt face number; every other piece carries its code as its face number.
 constexpr bool IsFaceKind(int code) {
     return code == Constants::kTILE_BASIC || code == Constants::kTILE_ICE ||

@@ -111,7 +111,8 @@ void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {
     std::vector<TileInfo*> faces;
     for (auto& row : m_ArrMap)
         for (TileInfo* view : row)
-            if (view != nullptr && view->m_bRemovable && view->m_nNo < 100) faces.push_back(view);
+            if (view != nullptr && view->m_bRemovable && TileKinds::IsDealtFace(view->m_nNo))
+                faces.push_back(view);
     ShuffleRules::SwapPass(faces, [this](int n) { return RandomBelow(n); });
 }
 
