@@ -17,10 +17,10 @@ bool IsFace(int code) {
     return TileKinds::IsFaceKind(code);
 }
 bool IsKey(int code) {
-    return code >= 500 && code <= 503;
+    return TileKinds::IsKnownKey(code);
 }
 bool IsLetter(int code) {
-    return code >= 600 && code <= 604;
+    return TileKinds::IsKnownLetter(code);
 }
 bool IsPairedSpecial(int code) {
     return TileKinds::IsSpecialKind(code);
