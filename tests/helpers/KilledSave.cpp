@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
     if (g_real == nullptr) return 2;
     g_killing = *g_real;
     g_killing.zName = "killed-save";
-    g_killing.pAppData = g_real->pAppData;
     g_killing.xDelete = DeleteOrDie;
     if (sqlite3_vfs_register(&g_killing, 1) != SQLITE_OK) return 2;
     const volix::DbResult result = volix::RunSaveScript(argv[1], argv[2]);

@@ -18,6 +18,8 @@
 #include "support/LoopbackServer.h"
 #include "support/WebSteps.h"
 
+extern char** environ;
+
 namespace volix {
 namespace {
 
@@ -151,7 +153,7 @@ int RunSaveScriptKilledInsideCommit(const std::filesystem::path& save, const std
     std::string program = VOLIX_KILLED_SAVE, file = save.string(), text = script;
     char* argv[] = {program.data(), file.data(), text.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, nullptr) != 0) return -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status)) return -1;
     return WTERMSIG(status);
@@ -161,6 +163,7 @@ TEST_F(LoginRoadTest, ASaveKilledInsideItsCommitIsRolledBackAtTheNextLaunch) {
     NewPlayer("Before");
     const int uid = manager->PlayerInfo->_player_uid();
     const std::string gold = Query("SELECT gold FROM p_info");
+    const std::string stages = Query("SELECT count(*) FROM p_stage_info");
     const std::filesystem::path save = DataDir() / GameDataManager::PDB_NAME;
     ASSERT_EQ(
         RunSaveScriptKilledInsideCommit(
@@ -178,6 +181,7 @@ TEST_F(LoginRoadTest, ASaveKilledInsideItsCommitIsRolledBackAtTheNextLaunch) {
     EXPECT_FALSE(std::filesystem::exists(journal)) << "rolled back on the first read";
     EXPECT_EQ(Query("SELECT nickname FROM p_info"), "Before");
     EXPECT_EQ(Query("SELECT gold FROM p_info"), gold);
+    EXPECT_EQ(Query("SELECT count(*) FROM p_stage_info"), stages);
 }
 
 TEST_F(LoginRoadTest, ASaveThatCannotBeReadIsLoggedWithSqlitesReason) {
