@@ -200,7 +200,34 @@ TEST_F(LoginRoadTest, NicknamesAreUniqueAndBannedWordsRefused) {
     ServerInfo();
     EXPECT_EQ(Create("운영자123"), -1);
     EXPECT_EQ(Create("Traveler"), 1);
+    // The same nickname from another sign-in on this device.
+    GetEngine().GetPreferences().SetInt("LOGINTYPE", 1);
+    manager->signInUid = "google-user-000000002";
     EXPECT_EQ(Create("Traveler"), 2);
+    EXPECT_TRUE(popups->shown.empty());
+}
+
+// The server made the account but its reply never arrived: the client's repeat gets "created",
+// logs in to that account, and another nickname from the same device is "in use", not a failure.
+TEST_F(LoginRoadTest, ACreationWhoseReplyWasLostIsRepeatedIntoTheSameAccount) {
+    ServerInfo();
+    const std::string device = manager->DevicePrefixNow();
+    auto lost = server.Post("Login/CreatePlayer",
+                            {{"nick", "Traveler"},
+                             {"id", device},
+                             {"device_id", device},
+                             {"login_type", "guest"},
+                             {"store_type", "play"}},
+                            test::UtcSendTime(8, 0, 0));
+    ASSERT_EQ(lost.status, 200);
+    EXPECT_EQ(Create("Traveler"), 1);
+    EXPECT_EQ(Create("Wanderer"), 2);
+    EXPECT_TRUE(popups->shown.empty()) << "no retry popup: every reply was a result";
+    InstallTemplate();
+    Run(manager->SQLitePlayerLogin());
+    ASSERT_TRUE(manager->localLoginSucceeded);
+    EXPECT_EQ(manager->PlayerInfo->_nickname(), "Traveler");
+    EXPECT_EQ(Check(), std::make_pair(1, 1));
 }
 
 TEST_F(LoginRoadTest, ALoginWithoutAnAccountIsNotAppliedAndTheLocalLoginStops) {
