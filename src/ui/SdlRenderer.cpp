@@ -88,6 +88,35 @@ void Over(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
     if (s != src) SDL_FreeSurface(s);
 }
 
+// Every pixel solid: such a texture drawn at full alpha needs no blending.
+bool Opaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_LockSurface(s);
+    const auto* p = static_cast<const uint32_t*>(s->pixels);
+    bool all = true;
+    for (int y = 0; y < s->h && all; ++y)
+        for (int x = 0; x < s->w && all; ++x) all = (p[y * (s->pitch / 4) + x] >> 24) == 0xFF;
+    SDL_UnlockSurface(s);
+    return all;
+}
+
+// A plain rectangle of one colour: drawn as a filled rectangle, no texture.
+bool SolidLook(const SpriteLook& look) {
+    return (look.borderWidth <= 0 || look.border.a <= 0) && look.radius <= 0 && look.glyph.empty() &&
+           look.picture.empty();
+}
+
+// The first thing drawn is a solid backdrop over the whole screen, so clearing first is wasted.
+bool CoversScreen(const DrawList& list, int w, int h) {
+    if (list.items.empty()) return false;
+    const DrawItem& first = list.items.front();
+    const SpriteLook* look = first.sprite.look;
+    if (first.kind != DrawItem::Kind::Sprite || !look || !SolidLook(*look) || first.clipped) return false;
+    if (first.at.angle != 0 || first.sprite.fillAmount < 1 || (look->fill * first.color).a < 1) return false;
+    return first.at.cx - first.at.w / 2 <= 0 && first.at.cy - first.at.h / 2 <= 0 &&
+           first.at.cx + first.at.w / 2 >= w && first.at.cy + first.at.h / 2 >= h;
+}
+
 void BlitCentered(SDL_Surface* src, SDL_Surface* dst, int cx, int cy) {
     Over(src, dst, cx - src->w / 2, cy - src->h / 2);
 }
@@ -205,7 +234,7 @@ const SdlRenderer::Cached* SdlRenderer::Store(std::string key, std::string famil
                                               SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-    Cached c{tex, surface->w, surface->h, size, frame_, family};
+    Cached c{tex, surface->w, surface->h, size, frame_, family, Opaque(surface)};
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
     ++texturesMade_;
@@ -427,8 +456,9 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item, float&
     return Store(std::move(key), std::move(family), float(px), out);
 }
 
-void SdlRenderer::DrawWhole(SDL_Texture* tex, const Placement& at, const Color& color, bool flipX,
+void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Color& color, bool flipX,
                             bool flipY) {
+    SDL_Texture* tex = texture ? texture->texture : nullptr;
     if (allGeometry_) {
         DrawPolygon(renderer_, tex, at, color, flipX, flipY, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         return;
@@ -443,12 +473,16 @@ void SdlRenderer::DrawWhole(SDL_Texture* tex, const Placement& at, const Color& 
             DrawPolygon(renderer_, nullptr, at, color, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
             return;
         }
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_SetTextureBlendMode(
+        tex, texture->opaque && c.a == 255 && at.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (at.angle == 0 && !flipX && !flipY) {
         SDL_RenderCopy(renderer_, tex, nullptr, &dst);
         return;
@@ -463,17 +497,18 @@ void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
     if (item.at.w < 0.5f || item.at.h < 0.5f) return;
     float f = std::clamp(s.fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
-    SDL_Texture* tex = nullptr;
-    if (s.look) {
-        const Cached* c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
-        if (c) tex = c->texture;
+    if (f >= 1 && !allGeometry_ && (!s.look || SolidLook(*s.look))) {
+        DrawWhole(nullptr, item.at, s.look ? s.look->fill * item.color : item.color, false, false);
+        return;
     }
+    const Cached* c = nullptr;
+    if (s.look) c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
     if (f >= 1) {
-        DrawWhole(tex, item.at, item.color, s.flipX, s.flipY);
+        DrawWhole(c, item.at, item.color, s.flipX, s.flipY);
         return;
     }
     // Partial and radial fills cut the quad, so they go through the triangles.
-    DrawPolygon(renderer_, tex, item.at, item.color, s.flipX, s.flipY, FillShape(s));
+    DrawPolygon(renderer_, c ? c->texture : nullptr, item.at, item.color, s.flipX, s.flipY, FillShape(s));
 }
 
 void SdlRenderer::DrawTextItem(const DrawItem& item) {
@@ -493,7 +528,7 @@ void SdlRenderer::DrawTextItem(const DrawItem& item) {
     at.cy += dx * std::sin(rad);
     at.w = w;
     at.h = h;
-    DrawWhole(c->texture, at, Color{1, 1, 1, item.color.a}, false, false);
+    DrawWhole(c, at, Color{1, 1, 1, item.color.a}, false, false);
 }
 
 void SdlRenderer::DrawBoxItem(const DrawItem& item) {
@@ -563,7 +598,7 @@ void SdlRenderer::Draw(const DrawList& list) {
                                255);
         SDL_Rect all{0, 0, screen.w, screen.h};
         SDL_RenderFillRect(renderer_, &all);
-    } else {
+    } else if (allGeometry_ || !CoversScreen(list, screen.w, screen.h)) {
         SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(),
                                255);
         SDL_RenderClear(renderer_);

@@ -53,6 +53,7 @@ private:
         float size = 0;  // what the texture was made for: a font size, or a sprite's width
         long long lastUsed = 0;
         std::string family;
+        bool opaque = false;
     };
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;
@@ -66,7 +67,7 @@ private:
     void DrawSpriteItem(const DrawItem& item);
     void DrawTextItem(const DrawItem& item);
     void DrawBoxItem(const DrawItem& item);
-    void DrawWhole(SDL_Texture* texture, const Placement& at, const Color& color, bool flipX, bool flipY);
+    void DrawWhole(const Cached* texture, const Placement& at, const Color& color, bool flipX, bool flipY);
     void Evict();
     Rect Output() const;
     Rect Screen() const;

@@ -115,6 +115,10 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
                     while (keep > 0 && StartsWithClosingMark(pieces[keep - 1].text)) --keep;
                     if (keep > 0) --keep;
                     while (keep > 0 && pieces[keep].text == " ") --keep;
+                    // The whole word goes down (back to the blank before it), if the line has a blank.
+                    size_t wordStart = keep;
+                    while (wordStart > 0 && pieces[wordStart - 1].text != " ") --wordStart;
+                    if (wordStart > 0) keep = wordStart;
                 }
                 if (keep > 0) {
                     std::vector<Piece> carried(pieces.begin() + std::ptrdiff_t(keep), pieces.end());
