@@ -17,6 +17,6 @@ shoot() {
         { echo "screenshots: $file failed" >&2; exit 1; }
     echo "screenshots: $out/$file"
 }
-shoot board.png --scene BoardShowcase
+shoot board.png --scene BoardShowcase --set showcase_started=1
 shoot reward.png --scene PopupShowcase --set showcase_popup=package
 shoot stamp.png --scene PopupShowcase --set showcase_popup=stamp

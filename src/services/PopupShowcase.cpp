@@ -86,20 +86,21 @@ std::shared_ptr<SampleData> MakeSampleData() {
     city._text_type(1);
     city._landmark_name("빅토리아 피크");
     d->landmarks = {city};
-    auto buff = [&](int kind, int level, int condition, const char* name) {
+    auto buff = [&](int kind, int level, int condition, const char* name, float value) {
         r_buff b;
         b._buff_kind(kind);
         b._buff_level(level);
         b._buff_condition(condition);
         b._buff_name(name);
+        b._buff_value(value);
         d->buffs.push_back(b);
     };
-    buff(1, 1, 1, "점수 증가");
-    buff(1, 2, 5, "점수 증가");
-    buff(1, 3, 8, "점수 증가");
-    buff(2, 1, 3, "시간 증가");
-    buff(3, 1, 2, "골드 증가");
-    buff(4, 1, 10, "보석 증가");
+    buff(1, 1, 1, "점수 증가", 2);
+    buff(1, 2, 5, "점수 증가", 5);
+    buff(1, 3, 8, "점수 증가", 10);
+    buff(2, 1, 3, "시간 증가", 3);
+    buff(3, 1, 2, "골드 증가", 4);
+    buff(4, 1, 10, "보석 증가", 1);
     return d;
 }
 

@@ -42,6 +42,10 @@ protected:
         LoadScene("BoardShowcase");
         board = GetEngine().FindComponent<TileManager>();
         ASSERT_NE(board, nullptr);
+        // The clock waits for START.
+        StepSeconds(2.0);
+        ASSERT_FALSE(board->isTimerStart);
+        ASSERT_TRUE(Click("UI Root/AnchorCenter/StartEffect/ButtonStart"));
         for (int i = 0; i < 60 * 10 && !board->isTimerStart; ++i) StepFrames(1);
         ASSERT_TRUE(board->isTimerStart) << "the sample stage did not start its clock";
         StepFrames(1);
@@ -66,7 +70,7 @@ protected:
 
 TEST_F(PlayWidgetsTest, ClockLabelAndBarFollowTheTimeLeft) {
     EXPECT_EQ(Text("AnchorCenter/StartEffect/LabelTitle"), "쇼케이스 스테이지");
-    EXPECT_TRUE(At("AnchorCenter/StartEffect/ButtonStart")->ActiveSelf());
+    EXPECT_FALSE(At("AnchorCenter/StartEffect/ButtonStart")->ActiveSelf());  // gone once pressed
     std::string last;
     for (int second = 0; second < 3; ++second) {
         StepSeconds(1.0);
@@ -120,8 +124,23 @@ TEST_F(PlayWidgetsTest, RemovedPairLowersTheRemainingCount) {
 
 TEST_F(PlayWidgetsTest, CloseButtonLeavesTheStage) {
     Listen(EVENT_TYPE::RESULT_EXIT_BUTTON);
+    EXPECT_FALSE(GetEngine().QuitRequested());
     EXPECT_TRUE(Click("UI Root/AnchorCenter/StartEffect/ButtonClose"));
     EXPECT_EQ(events, std::vector<EVENT_TYPE>{EVENT_TYPE::RESULT_EXIT_BUTTON});
+    EXPECT_TRUE(GetEngine().QuitRequested());  // the showcase ends with it
+}
+
+TEST_F(PlayWidgetsTest, ItemButtonsArmTheBombAndTheEraser) {
+    EXPECT_TRUE(Click("UI Root/AnchorBottom/BombButton"));
+    StepFrames(1);
+    EXPECT_TRUE(board->bombItem);
+    EXPECT_EQ(Text("AnchorBottom/BombButton/Label"), "On");
+    EXPECT_TRUE(Click("UI Root/AnchorBottom/DestroyButton"));
+    StepFrames(1);
+    EXPECT_TRUE(board->beakItem);
+    EXPECT_FALSE(board->bombItem);
+    EXPECT_EQ(Text("AnchorBottom/DestroyButton/Label"), "On");
+    EXPECT_EQ(Text("AnchorBottom/BombButton/Label"), "Off");
 }
 
 TEST_F(PlayWidgetsTest, LetterStageShowsOneTargetIconUntilTheStageEnds) {
