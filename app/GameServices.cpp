@@ -9,12 +9,16 @@
 #include "services/AnimationWidgets.h"
 #include "services/PopUpManager.h"
 #include "services/PopupShowcase.h"
+<<<<<<< HEAD
 #include "shell/ShowLandmarkCtr.h"
 #include "title/AtlasManager.h"
 #include "title/GameSceneManager.h"
 #include "title/TitleScenes.h"
 #include "ui/Atlas.h"
 #include "ui/Prefab.h"
+=======
+#include "title/AtlasManager.h"
+>>>>>>> titleload
 #include "ui/Showcase.h"
 
 namespace volix {
@@ -34,6 +38,7 @@ void InstallGameServices(engine::Engine&) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
+<<<<<<< HEAD
     PopupHooks& hooks = PopUpManager::Instance().hooks;
     // Popups go over the loading overlay's panel, so a question asked while it shows is seen.
     hooks.centerPanel = []() -> engine::GameObject* { return GameSceneManager::Ins().centerPanel.Get(); };
@@ -57,6 +62,9 @@ void InstallGameServices(engine::Engine&) {
         else
             view->ShowTermsOne();
     };
+=======
+    InstallAtlasHooks(PopUpManager::Instance().hooks);
+>>>>>>> titleload
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

@@ -3,6 +3,7 @@
 // in for one machine's game server, not a public one.
 
 #include "Accounts.h"
+#include "Nickname.h"
 #include "PageRegistry.h"
 #include "ServerState.h"
 #include "core/FieldConvert.h"
@@ -42,7 +43,10 @@ PageReply CheckNewPlayer(const PageRequest& request) {
     });
 }
 
-// 1 created, -1 a banned word (or no nickname), 2 a nickname already in use.
+// 1 created, -1 a banned word or a nickname outside the title scene's rule, 2 a nickname (or
+// the id) already in use. The same creation again answers 1 with the account it made: its
+// first reply may have been lost. Any other creation for an id with an account gets 2, which
+// the client shows as a name in use; the device's next launch finds its account.
 PageReply CreatePlayer(const PageRequest& request) {
     const auto nick = request.Field("nick");
     const auto id = request.Field("id");
@@ -51,9 +55,16 @@ PageReply CreatePlayer(const PageRequest& request) {
     if (!nick || !id || !device || !loginType || !request.Field("store_type"))
         return PageReply::Error(400, "a creation field is missing");
     if (!IsLoginType(*loginType)) return PageReply::Error(400, "unknown login type");
+    if (CheckNickname(*nick) != NicknameVerdict::Allowed || HasBannedWord(*nick)) {
+        PageReply reply;
+        reply.body = Rt(-1);
+        return reply;
+    }
     return WithAccounts(request, [&](sqlite3* db, PageReply& reply) {
-        if (nick->empty() || HasBannedWord(*nick)) {
-            reply.body = Rt(-1);
+        if (auto made = AccountById(db, *id)) {
+            const bool repeat = made->deviceId == device->substr(0, 10) && made->loginType == *loginType &&
+                                made->nickname == *nick;
+            reply.body = Rt(repeat ? 1 : 2);
             return true;
         }
         if (NicknameTaken(db, *nick)) {

@@ -90,6 +90,12 @@ std::optional<Account> AccountByUid(sqlite3* db, int uid) {
     return accounts.front();
 }
 
+std::optional<Account> AccountById(sqlite3* db, const std::string& accountId) {
+    auto accounts = Select(db, "account_id = ?", {accountId});
+    if (accounts.empty()) return std::nullopt;
+    return accounts.front();
+}
+
 std::optional<Account> AccountForLogin(sqlite3* db, const std::string& loginId,
                                        const std::string& devicePrefix) {
     // A sign-in names its account; the guest login names the device.

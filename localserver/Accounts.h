@@ -26,6 +26,8 @@ struct Account {
 
 std::vector<Account> AccountsOfDevice(sqlite3* db, const std::string& devicePrefix);
 std::optional<Account> AccountByUid(sqlite3* db, int uid);
+// The account made with this id at creation, which is unique among accounts.
+std::optional<Account> AccountById(sqlite3* db, const std::string& accountId);
 // The account a login names: by login id (whole, or its first 10 characters for the kinds that
 // store a cut id), else the device's accounts, the guest one first.
 std::optional<Account> AccountForLogin(sqlite3* db, const std::string& loginId,

@@ -2,11 +2,14 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "PageRegistry.h"
@@ -17,6 +20,104 @@
 namespace volix::localserver {
 
 namespace {
+
+// How long a connection may wait between the pieces of its request, and sit idle before its
+// first or next one. The game sends each request whole over loopback, so both can be short.
+constexpr int kReadTimeoutSeconds = 2;
+constexpr int kKeepAliveSeconds = 2;
+constexpr int kWriteTimeoutSeconds = 5;
+constexpr int kRequestsPerConnection = 100;
+// The library listens with a queue of 5, which a burst of new connections overflows.
+constexpr int kListenBacklog = 512;
+
+// Request text as a log line may show it: bytes outside printable ASCII escaped, cut to `most`.
+std::string Shown(std::string_view text, std::size_t most = 160) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (out.size() >= most) return out + "...";
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c >= 0x20 && c < 0x7f) {
+                    out += static_cast<char>(c);
+                } else {
+                    out += "\\x";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                }
+        }
+    }
+    return out;
+}
+
+// Workers started as connections come, up to a ceiling: a connection holds its worker while it
+// sits idle or sends slowly, so a fixed few are soon all taken by such connections.
+class WorkerPool : public httplib::TaskQueue {
+public:
+    explicit WorkerPool(std::size_t most) : most_(std::max<std::size_t>(1, most)) {}
+    ~WorkerPool() override = default;
+
+    void enqueue(std::function<void()> job) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (jobs_.size() > idle_ && workers_.size() < most_) {
+            try {
+                workers_.emplace_back([this] { Work(); });
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: the job waits for a worker that has one.
+            }
+        }
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        // No job comes after shutdown, so the list no longer grows.
+        for (auto& worker : workers_) worker.join();
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) return;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const std::size_t most_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
 
 DateTime LocalNow() {
     std::time_t t = std::time(nullptr);
@@ -60,6 +161,7 @@ struct LocalServer::Impl {
     httplib::Server http;
     std::thread thread;
     int port = -1;
+    socket_t listenSocket = -1;
     mutable std::mutex switchesMutex;
     ServerSwitches switches;
 
@@ -74,7 +176,7 @@ struct LocalServer::Impl {
               const std::string& problem) const {
         res.status = status;
         res.set_content(problem + "\n", "text/plain");
-        Log(std::to_string(status) + " " + req.method + " " + req.path + ": " + problem);
+        Log(std::to_string(status) + " " + Shown(req.method, 16) + " " + Shown(req.path) + ": " + problem);
     }
 
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
@@ -88,7 +190,32 @@ struct LocalServer::Impl {
         res.set_content(bytes.str(), "application/octet-stream");
     }
 
-    void ServePage(const httplib::Request& req, httplib::Response& res) {
+    // A form post, read here against the one body limit: the library would refuse a form over
+    // its own smaller limit before any handler saw it.
+    void ServePost(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+        std::string body;
+        bool over = false;
+        auto keep = [&](const char* data, std::size_t size) {
+            if (body.size() + size > kMaxBodyBytes) {
+                over = true;
+                return false;
+            }
+            body.append(data, size);
+            return true;
+        };
+        const bool whole = req.is_multipart_form_data()
+                               ? read([](const httplib::MultipartFormData&) { return true; }, keep)
+                               : read(keep);
+        if (over || res.status == 413)
+            return Fail(req, res, 413, "the body is over " + std::to_string(kMaxBodyBytes) + " bytes");
+        if (!whole) return Fail(req, res, 400, "the body did not arrive whole");
+        httplib::Params params = req.params;
+        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+            httplib::detail::parse_query_text(body, params);
+        ServePage(req, params, res);
+    }
+
+    void ServePage(const httplib::Request& req, const httplib::Params& params, httplib::Response& res) {
         const std::string page = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
         bool switchedToFail = false;
         const ServerSwitches now = [&] {
@@ -104,7 +231,7 @@ struct LocalServer::Impl {
             try {
                 return handler(request);
             } catch (const std::exception& e) {
-                Fail(req, res, 500, std::string("the page failed: ") + e.what());
+                Fail(req, res, 500, "the page failed: " + Shown(e.what()));
             } catch (...) {
                 Fail(req, res, 500, "the page failed");
             }
@@ -123,7 +250,7 @@ struct LocalServer::Impl {
         if (const PageHandler* form = pages.FindForm(page)) {
             if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
             PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
-            for (const auto& [name, value] : req.params) request.fields.emplace(name, value);
+            for (const auto& [name, value] : params) request.fields.emplace(name, value);
             const auto st = request.Field("st");
             const auto sendText = st ? cipher::DecryptString_AES(*st, options.keys) : CipherResult{};
             const auto sendTime = sendText ? ParseSendTime(sendText.text) : std::nullopt;
@@ -141,13 +268,14 @@ struct LocalServer::Impl {
         if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
 
         PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
-        for (const auto& [name, value] : req.params) {
+        for (const auto& [name, value] : params) {
             auto plainValue = DecipherField(value, options.keys);
             if (!plainValue)
                 return Fail(req, res, 400,
-                            "field \"" + name + "\" does not decipher (" + ToString(plainValue.error) + ")");
+                            "field \"" + Shown(name, 64) + "\" does not decipher (" +
+                                ToString(plainValue.error) + ")");
             if (!request.fields.emplace(name, std::move(plainValue.text)).second)
-                return Fail(req, res, 400, "field \"" + name + "\" comes twice");
+                return Fail(req, res, 400, "field \"" + Shown(name, 64) + "\" comes twice");
         }
         auto st = request.Field("st");
         if (!st) return Fail(req, res, 400, "no send time \"st\"");
@@ -174,29 +302,43 @@ struct LocalServer::Impl {
                  [this](const httplib::Request& req, httplib::Response& res) {
                      ServeFile(req, res, req.matches[1]);
                  });
-        auto page = [this](const httplib::Request& req, httplib::Response& res) { ServePage(req, res); };
         const char* pagePath = R"(/page/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)\.aspx)";
-        http.Get(pagePath, page);
-        http.Post(pagePath, page);
+        http.Get(pagePath, [this](const httplib::Request& req, httplib::Response& res) {
+            ServePage(req, req.params, res);
+        });
+        http.Post(pagePath, [this](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& read) { ServePost(req, res, read); });
         // Statuses that httplib sets itself (no route, a body over the limit) get a line too.
         http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
             if (res.body.empty()) {
-                Log(std::to_string(res.status) + " " + req.method + " " + req.path);
+                Log(std::to_string(res.status) + " " + Shown(req.method, 16) + " " + Shown(req.path));
                 res.set_content(std::to_string(res.status) + "\n", "text/plain");
             }
         });
         http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res,
                                           std::exception_ptr) { Fail(req, res, 500, "the request failed"); });
-        http.set_payload_max_length(options.maxBodyBytes);
-        // Address reuse for quick restarts, but never a second server sharing a bound port.
-        http.set_socket_options([](socket_t sock) {
+        http.set_payload_max_length(kMaxBodyBytes);
+        // Address reuse for quick restarts, but never a second server sharing a bound port. The
+        // socket is kept to widen its backlog once the library has bound it.
+        http.set_socket_options([this](socket_t sock) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            listenSocket = sock;
         });
-        http.set_keep_alive_timeout(2);
+        http.set_read_timeout(kReadTimeoutSeconds, 0);
+        http.set_write_timeout(kWriteTimeoutSeconds, 0);
+        http.set_keep_alive_timeout(kKeepAliveSeconds);
+        http.set_keep_alive_max_count(kRequestsPerConnection);
         http.set_tcp_nodelay(true);
-        const int threads = std::max(1, options.threads);
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        const auto workers = static_cast<std::size_t>(std::max(1, options.workers));
+        // httplib owns the queue it is handed and deletes it when serving ends.
+        http.new_task_queue = [workers]() -> httplib::TaskQueue* { return new WorkerPool(workers); };
+    }
+
+    // Listening again on a listening socket sets its backlog anew (Linux).
+    void WidenBacklog() const {
+        if (listenSocket < 0 || ::listen(listenSocket, kListenBacklog) != 0)
+            Log("the listen backlog stays at the library's 5");
     }
 };
 
@@ -230,6 +372,7 @@ bool LocalServer::Start(std::string* error) {
             return false;
         }
     }
+    impl_->WidenBacklog();
     impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
     while (!impl_->http.is_running()) std::this_thread::yield();
     return true;

@@ -19,14 +19,18 @@ namespace volix::localserver {
 class PageRegistry;
 class ServerState;
 
+// The longest request body the server takes; a longer one is answered 413.
+inline constexpr std::size_t kMaxBodyBytes = 256 * 1024;
+
 struct ServerOptions {
-    int port = 0;                           // 0 picks a free port
-    std::filesystem::path contentDir;       // holds VOLIX_LocalDB.sqlite and VOLIX_PlayerDB.sqlite
-    std::filesystem::path stateDir;         // the server's own SQLite file goes here
-    CipherKeys keys;                        // the key material the client ships with
-    std::string clientVersion = "1.0.0";    // client_key of the server information
-    std::size_t maxBodyBytes = 256 * 1024;  // a form post longer than this is refused
-    int threads = 8;
+    int port = 0;                         // 0 picks a free port
+    std::filesystem::path contentDir;     // holds VOLIX_LocalDB.sqlite and VOLIX_PlayerDB.sqlite
+    std::filesystem::path stateDir;       // the server's own SQLite file goes here
+    CipherKeys keys;                      // the key material the client ships with
+    std::string clientVersion = "1.0.0";  // client_key of the server information
+    // Connections served at once; more wait their turn. An idle or slow one holds its worker for
+    // a few seconds at most.
+    int workers = 256;
     // The server's clock as the pages report it (local time, like the device's); tests fix it.
     std::function<DateTime()> now;
     // Where log lines go; stderr when not set. Lines never hold field values or key material.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "GameServices.h"
 #include "engine/Engine.h"
 #include "ui/Controls.h"
 #include "ui/Label.h"
@@ -90,5 +91,44 @@ void BM_SoftwareRenderedDraw(benchmark::State& state) {
     state.counters["drawItems"] = double(list.items.size());
 }
 BENCHMARK(BM_SoftwareRenderedDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// One frame of the board showcase (the sample stage in play) drawn by the software renderer at
+// 540 by 960: quads copied whole, against the old way of sending every quad through the triangles.
+void BoardShowcaseFrame(benchmark::State& state, bool allGeometry) {
+    engine::Engine engine;
+    volix::InstallGameServices(engine);
+    volix::RegisterGameScenes(engine);
+    engine.GetSettings().Set("showcase_started", "1");
+    ui::UISystem& ui = ui::UISystem::Ins();
+    ui.SetScreenSize(540, 960);
+    engine.LoadScene("BoardShowcase");
+    for (int i = 0; i < 120; ++i) engine.Tick(1.0 / 60);
+    std::string error;
+    std::unique_ptr<ui::SdlRenderer> renderer = ui::SdlRenderer::Offscreen(540, 960, error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    renderer->SetGeometryForEverything(allGeometry);
+    ui.Layout();
+    const ui::DrawList& list = ui.BuildDrawList();
+    renderer->Draw(list);  // the first frame fills the texture cache
+    renderer->Draw(list);
+    for (auto _ : state) renderer->Draw(list);
+    state.counters["drawItems"] = double(list.items.size());
+}
+
+void BM_BoardShowcaseFrame_Copy(benchmark::State& state) {
+    BoardShowcaseFrame(state, false);
+}
+void BM_BoardShowcaseFrame_AllGeometry(benchmark::State& state) {
+    BoardShowcaseFrame(state, true);
+}
+BENCHMARK(BM_BoardShowcaseFrame_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardShowcaseFrame_AllGeometry)->Unit(benchmark::kMillisecond);
 
 }  // namespace

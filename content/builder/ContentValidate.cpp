@@ -55,6 +55,19 @@ bool TypeFits(const json& v, FieldType type) {
     return false;
 }
 
+// The board shows the letter goal from letter 600 up, so a board's letters must run from 600 with no gap.
+std::string LetterRunProblem(const BoardCodes& codes) {
+    std::set<int> letters;
+    for (int c : codes)
+        if (c >= 600 && c <= 604) letters.insert(c);
+    int expected = 600;
+    for (int c : letters) {
+        if (c != expected) return "letter " + std::to_string(expected) + " is missing from the letter run";
+        ++expected;
+    }
+    return {};
+}
+
 std::string RowName(const TableSpec& table, size_t index, const json& row) {
     std::string name = table.name + " row " + std::to_string(index);
     const std::string& key = table.keyFields.empty() ? table.fields[0].key : table.keyFields.front();
@@ -165,6 +178,8 @@ std::vector<std::string> ValidateDocument(const json& document) {
                 } else if (auto solved = SolveBoard(*codes); !solved.solved) {
                     errors.push_back(where + ": key \"map_info\": the board cannot be cleared (" +
                                      solved.reason + ")");
+                } else if (std::string why = LetterRunProblem(*codes); !why.empty()) {
+                    errors.push_back(where + ": key \"map_info\": " + why);
                 }
             }
             if (table.name == "r_stage_info") {

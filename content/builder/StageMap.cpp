@@ -17,10 +17,10 @@ bool IsFace(int code) {
     return TileKinds::IsFaceKind(code);
 }
 bool IsKey(int code) {
-    return code >= 500 && code <= 503;
+    return TileKinds::IsKnownKey(code);
 }
 bool IsLetter(int code) {
-    return code >= 600 && code <= 604;
+    return TileKinds::IsKnownLetter(code);
 }
 bool IsPairedSpecial(int code) {
     return TileKinds::IsSpecialKind(code);
@@ -270,10 +270,9 @@ std::optional<GeneratedBoard> TryBuild(const StageRecipe& recipe, int pairs, Rng
         slots[s] = {Tag::kKey, lockKindCodes[k] + 100};
     }
     if (recipe.letters > 0) {
-        std::vector<int> letterCodes = {600, 601, 602, 603, 604};
-        Shuffle(letterCodes, rng);
-        letterCodes.resize(std::clamp(recipe.letters, 2, 5));
-        std::sort(letterCodes.rbegin(), letterCodes.rend());
+        // The letter goal is read from 600 on, so a stage's letters always run from 600.
+        std::vector<int> letterCodes;
+        for (int i = std::clamp(recipe.letters, 2, 5) - 1; i >= 0; --i) letterCodes.push_back(600 + i);
         std::vector<int> steps;
         for (size_t i = 0; i < letterCodes.size(); ++i) {
             int s = take(0);

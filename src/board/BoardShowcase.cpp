@@ -1,5 +1,6 @@
 #include "board/BoardShowcase.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "ui/Controls.h"
+#include "ui/Find.h"
 #include "ui/Prefab.h"
 
 namespace volix {
@@ -36,11 +39,21 @@ void Note(const std::string& what) {
     engine::LogInfo("board showcase: " + what);
 }
 
-// What the showcase's board asks of a play scene: the sample stage, no boosters, no items, no
-// characters, and every request answered at once with a log line. Nothing is saved.
+// What the showcase's board asks of a play scene: the sample stage, no boosters, a stock of bombs
+// and erasers, no characters, and every request answered at once with a log line. Nothing is saved.
 class ShowcaseServices : public engine::Component, public BoardServices {
 public:
+    static constexpr int kSampleStock = 9;
     r_stage_info stage;
+    // Once the clock runs START goes away; the play widgets show it again on the board's set-up.
+    engine::Handle<engine::GameObject> startButton;
+    bool started = false;
+
+    void OnLateUpdate() override {
+        if (engine::GameObject* button = startButton.Get();
+            started && button != nullptr && button->ActiveSelf())
+            button->SetActive(false);
+    }
 
     void OnCreate() override {
         stage._stage_id(1);
@@ -68,7 +81,8 @@ public:
     }
     int TutorialState() const override { return 0; }
 
-    int PlayerItemCount(ITEM_TYPE) const override { return 0; }
+    // The sample stock never runs out, so the item buttons can be tried again and again.
+    int PlayerItemCount(ITEM_TYPE) const override { return kSampleStock; }
     int MadeCharacterCount() const override { return 0; }
     const std::vector<Score::BuffRow>& RefBuff() const override { return buffs_; }
 
@@ -78,7 +92,7 @@ public:
     void SetItemButtonInactive(bool) override {}
     void BeakItemHintOff() override {}
     void StopFeverEffect() override {}
-    int BombItemCount() const override { return 0; }
+    int BombItemCount() const override { return kSampleStock; }
     bool BgmOnOff() const override { return false; }
     void SetCurrentStageName(const std::string&) override {}
     void PlayReadyBanner(std::function<void()> onAnimationFinish) override {
@@ -138,6 +152,44 @@ private:
     ItemOptionFlags flags_;
 };
 
+void OnClick(engine::GameObject* object, std::function<void(engine::GameObject&)> onClick) {
+    if (ui::Button* button = object != nullptr ? object->Get<ui::Button>() : nullptr)
+        button->onClick.Add(std::move(onClick));
+}
+
+// START starts the clock (through the ready banner, as in play), the item buttons arm the bomb and
+// the eraser, and close ends the showcase.
+void WireControls(engine::Engine& e, TileManager& board, ShowcaseServices& services) {
+    engine::Handle<TileManager> self(&board);
+    engine::Handle<ShowcaseServices> stock(&services);
+    engine::GameObject* root = e.FindObject("UI Root");
+    auto start = [self, stock](engine::GameObject& button) {
+        TileManager* manager = self.Get();
+        ShowcaseServices* services = stock.Get();
+        if (manager == nullptr || services == nullptr || services->started) return;
+        services->started = true;
+        services->startButton = &button;
+        services->PlayReadyBanner([self] {
+            if (TileManager* m = self.Get()) m->StartOn();
+        });
+    };
+    engine::GameObject* startButton =
+        ui::Find<engine::GameObject>(root, "AnchorCenter/StartEffect/ButtonStart");
+    OnClick(startButton, start);
+    // "--set showcase_started=1" presses START at once, for pictures of the board in play.
+    if (startButton != nullptr && e.GetSettings().GetString("showcase_started") == "1") start(*startButton);
+    OnClick(ui::Find<engine::GameObject>(root, "AnchorBottom/BombButton"), [self](engine::GameObject&) {
+        if (TileManager* manager = self.Get(); manager != nullptr && manager->bStartAniEnd)
+            manager->ItemBombButtonClick();
+    });
+    OnClick(ui::Find<engine::GameObject>(root, "AnchorBottom/DestroyButton"), [self](engine::GameObject&) {
+        if (TileManager* manager = self.Get(); manager != nullptr && manager->bStartAniEnd)
+            manager->ItemBeakButtonClick(TileManager::ITEM_BEAK_USE_TYPE::NORMAL);
+    });
+    OnClick(ui::Find<engine::GameObject>(root, "AnchorCenter/StartEffect/ButtonClose"),
+            [&e](engine::GameObject&) { e.Quit(); });
+}
+
 }  // namespace
 
 void RegisterBoardShowcaseScene(engine::Engine& engine) {
@@ -156,14 +208,11 @@ void RegisterBoardShowcaseScene(engine::Engine& engine) {
         auto& services = host.Add<ShowcaseServices>();
         auto& board = host.Add<TileManager>();
         board.SetServices(&services);
-        // The play scene's stage start: the board set-up, then play, then the ready banner.
+        // The play scene's stage start: the board set-up, then play; the clock waits for START.
         GameData::GetInstance().playState = GameState::PLAY_STATE::MAIN;
         board.Init();
         GameData::GetInstance().playState = GameState::PLAY_STATE::PLAY;
-        engine::Handle<TileManager> self(&board);
-        services.PlayReadyBanner([self] {
-            if (TileManager* manager = self.Get()) manager->StartOn();
-        });
+        WireControls(e, board, services);
     });
 }
 

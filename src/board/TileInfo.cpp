@@ -21,10 +21,6 @@ constexpr float kBgX = -5.8f, kBgY = -45.0f;
 constexpr float kCoverX = 0.0f, kCoverY = -45.0f;
 constexpr float kPopSeconds = 0.01f;
 
-bool UsesSpecialPos(int code) {
-    return code >= 700 && code <= 999;
-}
-
 std::string WholeSeconds(float seconds) {
     // "N0": rounded to whole seconds, halves away from zero.
     const long rounded = static_cast<long>(seconds < 0 ? seconds - 0.5f : seconds + 0.5f);
@@ -189,18 +185,18 @@ void TileInfo::Init(const Tile& tile, const std::string& atlas) {
         coverShown = true;
         coverSprite = std::to_string(code);
         m_bTouchable = true;
-    } else if ((code >= 500 && code <= 503) || (code >= 600 && code <= 604)) {
+    } else if (TileKinds::IsKnownKey(code) || TileKinds::IsKnownLetter(code)) {
         m_bTouchable = true;
         iconScale = 1.0f;
-    } else if (code >= 700 && code <= 703) {
+    } else if (TileKinds::IsKnownBowl(code)) {
         m_bTouchable = true;
         backgroundShown = false;
         iconX = kSpecialX, iconY = kSpecialY;
-    } else if (code >= 800 && code <= 803) {
+    } else if (TileKinds::IsKnownBomb(code)) {
         m_bTouchable = true;
         m_fTimer = PlayCounters::BombStartTime(code);
         SetUpBomb();
-    } else if (code >= 900 && code <= 903) {
+    } else if (TileKinds::IsKnownGerm(code)) {
         m_bTouchable = true;
         m_nHealth = 3;
         backgroundShown = false;
@@ -241,16 +237,16 @@ void TileInfo::InitForMiniMap(const Tile& tile, const std::string& atlas) {
         coverShown = true;
         coverSprite = std::to_string(code);
         m_bTouchable = true;
-    } else if ((code >= 400 && code <= 403) || (code >= 500 && code <= 503)) {
+    } else if (TileKinds::IsKnownLock(code) || TileKinds::IsKnownKey(code)) {
         iconShown = true;
         iconSprite = std::to_string(code);
         iconScale = 1.0f;
         m_bTouchable = false;
-    } else if (code >= 600 && code <= 604) {
+    } else if (TileKinds::IsKnownLetter(code)) {
         iconShown = true;
         iconSprite = std::to_string(code);
         iconScale = 1.0f;
-    } else if ((code >= 700 && code <= 703) || (code >= 800 && code <= 803) || (code >= 900 && code <= 903)) {
+    } else if (TileKinds::IsKnownBowl(code) || TileKinds::IsKnownBomb(code) || TileKinds::IsKnownGerm(code)) {
         m_bTouchable = true;
         iconShown = true;
         iconSprite = std::to_string(code);
@@ -264,14 +260,15 @@ void TileInfo::InitForMiniMap(const Tile& tile, const std::string& atlas) {
     } else {
         m_bTouchable = true;
     }
-    if (m_nNo < 100) iconSprite.clear();
+    if (TileKinds::IsDealtFace(m_nNo)) iconSprite.clear();
 }
 
 void TileInfo::SetBombColors() {
-    if (m_nType != 800 && m_nType != 801) return;
+    if (m_nType != Constants::kTILE_BOMB1 && m_nType != Constants::kTILE_BOMB2) return;
     timerColored = true;
     timerColor = ui::Color::Bytes(255, 43, 43);
-    timerOutline = m_nType == 800 ? ui::Color::Bytes(0, 0, 0) : ui::Color::Bytes(255, 217, 65);
+    timerOutline =
+        m_nType == Constants::kTILE_BOMB1 ? ui::Color::Bytes(0, 0, 0) : ui::Color::Bytes(255, 217, 65);
 }
 
 void TileInfo::SetUpBomb() {
@@ -342,7 +339,7 @@ void TileInfo::SetSelectState2() {
     backgroundScale = coverScale = 1.0f;
     iconScale = 0.9f;
     RestPositions();
-    if (UsesSpecialPos(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
+    if (TileKinds::IsPlacedAsSpecial(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
     if (m_nType == Constants::kTILE_UNKNOWN) coverShown = false;
     if (TileKinds::IsBomb(m_nType)) tileIdleTween.Play();
     if (tileState == TILE_STATE::HINT) {
@@ -387,7 +384,7 @@ void TileInfo::HintOff() {
     backgroundScale = coverScale = 1.0f;
     iconScale = 0.9f;
     RestPositions();
-    if (UsesSpecialPos(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
+    if (TileKinds::IsPlacedAsSpecial(m_nType)) iconX = kSpecialX, iconY = kSpecialY;
     tileState = TILE_STATE::NORMAL;
 }
 
@@ -400,8 +397,8 @@ bool TileInfo::HintCheck() {
 void TileInfo::TileScaleInit(TileInfo* aTileInfo) {
     StopTweens();
     iconScale = 0.9f;
-    if (aTileInfo != nullptr && ((aTileInfo->m_nNo >= 600 && aTileInfo->m_nNo <= 604) ||
-                                 (aTileInfo->m_nNo >= 500 && aTileInfo->m_nNo <= 503)))
+    if (aTileInfo != nullptr &&
+        (TileKinds::IsKnownLetter(aTileInfo->m_nNo) || TileKinds::IsKnownKey(aTileInfo->m_nNo)))
         tweener2 = TweenTo(&iconScale, 1.0f, 0.15f);
     backgroundScale = coverScale = 1.0f;
     RestPositions();
@@ -454,7 +451,7 @@ void TileInfo::UpdateShuffleTile(const TileOption& option) {
         if (code == Constants::kTILE_UNKNOWN || code == Constants::kTILE_BLIND) {
             coverShown = true;
             coverSprite = std::to_string(code);
-        } else if (code >= 800 && code <= 803) {
+        } else if (TileKinds::IsKnownBomb(code)) {
             m_fTimer = option.m_fTimer;
             SetUpBomb();
         }

@@ -350,11 +350,16 @@ public:
 
 private:
     void HitGermPair(TileInfo* info1, TileInfo* info2);
+    void CountRemoved(int code, int tiles);
+    bool PressStarts(TileInfo* T, bool lesson);
     engine::Routine RunComboWindow(float* window, float limit);
     static void LayOutDigits(ComboEffect& effect, int comboCnt, const float (&places)[3][3]);
     // The bomb smoke's start (under the parent at the given depth) and its fade to an alpha.
     void ShowBombSmoke(engine::GameObject& parent, int depth);
     void FadeBombSmoke(float alpha, float duration);
+    // The bomb smoke's whole show under the parent, the stage's or a lesson's.
+    engine::Routine BombSmoke(engine::GameObject* parent, bool lesson);
+    engine::Routine OpenLocks(int keyNum, bool lesson);
     void BuildBoard(engine::GameObject& root, bool lesson);
     // Touch handlers a tile view's press and release are bound to, by method name.
     using TileHandler = void (TileManager::*)(TileInfo*);
@@ -379,6 +384,8 @@ private:
     void LetterRemoved();
     void StopRoutineIfRunning(engine::RoutineHandle& handle);
     std::vector<TileInfo*> ListTiles(const std::function<bool(const TileInfo&)>& pick) const;
+    using TilePick = bool (*)(const TileInfo&);
+    engine::Routine EraseBySkill(TilePick pick, bool every);
     bool FindFreeCellFor(int quad, const Coord* other, Coord& out);
     void FallbackFreeCell(int avoidQuad, const Coord* other, Coord& out);
     static int QuadOf(const Coord& c);

@@ -106,6 +106,29 @@ std::optional<RowError> FillRowFromJson(const nlohmann::json& object, Row& row,
     return std::nullopt;
 }
 
+// The rows of a JSON array named `table` (for errors), in array order; each must be an object.
+// `only`, when not empty, limits the read of each row to those keys.
+template <HasRowFields Row>
+RowResult<std::vector<Row>> RowsFromJsonArray(const nlohmann::json& array, std::string_view table,
+                                              JsonRead mode = JsonRead::AllKeys,
+                                              std::span<const std::string_view> only = {}) {
+    const std::string name(table);
+    if (!array.is_array()) return RowError{name, -1, {}, "table is not an array"};
+    std::vector<Row> rows;
+    rows.reserve(array.size());
+    long index = 0;
+    for (const auto& element : array) {
+        Row& row = rows.emplace_back();
+        if (auto error = json_rows_detail::FillInPlace(element, row, mode, only)) {
+            error->table = name;
+            error->row = index;
+            return *std::move(error);
+        }
+        ++index;
+    }
+    return rows;
+}
+
 // The rows of member `table` of a JSON object (a reply or the reference document), in array
 // order. The member must be an array of objects; an error names the table, the row and the key.
 template <HasRowFields Row>
@@ -115,20 +138,7 @@ RowResult<std::vector<Row>> RowsFromJsonTable(const nlohmann::json& document, st
     if (!document.is_object()) return RowError{name, -1, {}, "document is not an object"};
     const auto it = document.find(table);
     if (it == document.end()) return RowError{name, -1, {}, "missing table"};
-    if (!it->is_array()) return RowError{name, -1, {}, "table is not an array"};
-    std::vector<Row> rows;
-    rows.reserve(it->size());
-    long index = 0;
-    for (const auto& element : *it) {
-        Row& row = rows.emplace_back();
-        if (auto error = json_rows_detail::FillInPlace(element, row, mode, {})) {
-            error->table = name;
-            error->row = index;
-            return *std::move(error);
-        }
-        ++index;
-    }
-    return rows;
+    return RowsFromJsonArray<Row>(*it, table, mode);
 }
 
 // Every field under its key: numbers as JSON numbers, texts as strings, date-times as

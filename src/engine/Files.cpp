@@ -3,44 +3,86 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace volix::engine {
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error) {
+    auto fail = [&]() -> std::optional<std::string> {
+        if (error != nullptr) *error = std::strerror(errno);
+        return std::nullopt;
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail();
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int readError = errno;
+            ::close(fd);
+            errno = readError;
+            return fail();
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
+namespace {
+
+// Made anew for each write: two writers of one file (two programs, or two threads) never share
+// a temporary file, so neither renames the other's half-written bytes into place.
+int OpenUniqueTemporary(const std::filesystem::path& file, std::filesystem::path& temp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = file;
+        temp += "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
+    std::filesystem::path temp;
+    bool made = false;
     auto fail = [&](const std::string& what) {
         if (error != nullptr) *error = what + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
+        if (made) ::unlink(temp.c_str());
         return false;
     };
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = OpenUniqueTemporary(file, temp);
     if (fd < 0) return fail("cannot write " + temp.string());
+    made = true;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int writeError = n < 0 ? errno : ENOSPC;
             ::close(fd);
+            errno = writeError;
             return fail("cannot write " + temp.string());
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) return fail("cannot flush " + temp.string());
+    if (::fsync(fd) != 0) {
+        const int syncError = errno;
+        ::close(fd);
+        errno = syncError;
+        return fail("cannot flush " + temp.string());
+    }
+    if (::close(fd) != 0) return fail("cannot flush " + temp.string());
     if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot replace " + file.string());
     return true;
 }

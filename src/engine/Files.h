@@ -7,11 +7,12 @@
 
 namespace volix::engine {
 
-// The whole file as bytes; none when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+// The whole file as bytes; none when it cannot be read, with the system's reason in `error`.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
 
-// Writes to a temporary file beside the target, flushes it to disk and renames it over the
-// target, so a crash leaves either the old file or the whole new one.
+// Writes to a temporary file of its own beside the target, flushes it to disk and renames it
+// over the target, so a crash leaves either the old file or the whole new one. The temporary
+// file is removed when the write fails.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* error = nullptr);
 

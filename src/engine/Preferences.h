@@ -13,7 +13,8 @@ namespace volix::engine {
 class Preferences {
 public:
     Preferences() = default;
-    // Reads the file; a damaged one is logged, set aside and replaced by defaults.
+    // Reads the file; a damaged one is logged, set aside under a name of its own and replaced by
+    // defaults. One that cannot be read is logged and kept: defaults, and no save over it.
     void Open(std::filesystem::path file);
     const std::filesystem::path& File() const { return file_; }
 
@@ -36,6 +37,7 @@ private:
     nlohmann::json values_ = nlohmann::json::object();
     bool dirty_ = false;
     bool failureReported_ = false;  // one log line per run of failed writes, not one a frame
+    bool unreadable_ = false;       // a file was there that could not be read: never written over
 };
 
 }  // namespace volix::engine

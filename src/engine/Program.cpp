@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/DataDirLock.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -111,6 +112,9 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
 int RunProgram(const AppOptions& options, const ProgramParts& parts) {
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     if (std::optional<std::string> problem = PrepareDataDir(dataDir)) return Fail(*problem);
+    std::string lockError;
+    const std::optional<DataDirLock> lock = DataDirLock::Take(dataDir, &lockError);
+    if (!lock) return Fail(lockError);
 
     EngineOptions engineOptions;
     engineOptions.dataDir = dataDir;

@@ -48,7 +48,8 @@ struct ProgramParts {
 };
 
 // Makes the engine for the options, loads the scene and runs frames until the frame count, a
-// quit request or a closed window. Returns the exit code; a failure prints one line to stderr.
+// quit request or a closed window, holding the data folder's lock throughout (a folder in use by
+// another program is refused). Returns the exit code; a failure prints one line to stderr.
 int RunProgram(const AppOptions& options, const ProgramParts& parts);
 
 }  // namespace volix::engine

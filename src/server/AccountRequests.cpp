@@ -1,4 +1,3 @@
-#include "core/Define.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -30,15 +29,12 @@ Routine GameDataManager::CheckNewPlayer(std::function<void(int, int)> CheckNewPl
         return FormFields{{"login_id", deviceID}};
     };
     call.retry = [this, CheckNewPlayerFinish] { StartRoutine(ReCheckNewPlayer(CheckNewPlayerFinish)); };
+    int rt = 0, grt = 0;
+    call.parts = {ResultCode("rt", rt), ResultCode("grt", grt)};
+    call.done = [&] {
+        if (CheckNewPlayerFinish) CheckNewPlayerFinish(rt, grt);
+    };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    const auto rt = ReplyCode(call.reply);
-    const auto grt = ReplyCode(call.reply, "grt");
-    if (!rt || !grt) {
-        Failed(call, "reply has no RT row with rt and grt");
-        co_return;
-    }
-    if (CheckNewPlayerFinish) CheckNewPlayerFinish(*rt, *grt);
 }
 
 Routine GameDataManager::ReCheckNewPlayer(std::function<void(int, int)> CheckNewPlayerFinish) {
@@ -78,14 +74,12 @@ Routine GameDataManager::CoCreatePlayer(std::string aNick, std::function<void(in
     call.retry = [this, aNick, OnCreatePlayerFinish] {
         StartRoutine(ReCreatePlayer(aNick, OnCreatePlayerFinish));
     };
+    int rt = 0;
+    call.parts = {ResultCode("rt", rt)};
+    call.done = [&] {
+        if (OnCreatePlayerFinish) OnCreatePlayerFinish(rt);
+    };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    const auto rt = ReplyCode(call.reply);
-    if (!rt) {
-        Failed(call, "reply has no RT row with rt");
-        co_return;
-    }
-    if (OnCreatePlayerFinish) OnCreatePlayerFinish(*rt);
 }
 
 Routine GameDataManager::ReCreatePlayer(std::string aNick, std::function<void(int)> OnCreatePlayerFinish) {
@@ -104,14 +98,12 @@ Routine GameDataManager::ChangeLoginTypeCheck(std::function<void(int)> ChangeLog
     call.retry = [this, ChangeLoginTypeCheckFinish] {
         StartRoutine(ReChangeLoginTypeCheck(ChangeLoginTypeCheckFinish));
     };
+    int rt = 0;
+    call.parts = {ResultCode("rt", rt)};
+    call.done = [&] {
+        if (ChangeLoginTypeCheckFinish) ChangeLoginTypeCheckFinish(rt);
+    };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    const auto rt = ReplyCode(call.reply);
-    if (!rt) {
-        Failed(call, "reply has no RT row with rt");
-        co_return;
-    }
-    if (ChangeLoginTypeCheckFinish) ChangeLoginTypeCheckFinish(*rt);
 }
 
 Routine GameDataManager::ReChangeLoginTypeCheck(std::function<void(int)> ChangeLoginTypeCheckFinish) {
@@ -128,14 +120,12 @@ Routine GameDataManager::ChangeLoginType(std::function<void(int)> ChangeLoginTyp
         return FormFields{{"login_id", loginID}, {"login_type", getLoginType()}, {"device_id", deviceID}};
     };
     call.retry = [this, ChangeLoginTypeFinish] { StartRoutine(ReChangeLoginType(ChangeLoginTypeFinish)); };
+    int rt = 0;
+    call.parts = {ResultCode("rt", rt)};
+    call.done = [&] {
+        if (ChangeLoginTypeFinish) ChangeLoginTypeFinish(rt);
+    };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    const auto rt = ReplyCode(call.reply);
-    if (!rt) {
-        Failed(call, "reply has no RT row with rt");
-        co_return;
-    }
-    if (ChangeLoginTypeFinish) ChangeLoginTypeFinish(*rt);
 }
 
 Routine GameDataManager::ReChangeLoginType(std::function<void(int)> ChangeLoginTypeFinish) {
@@ -154,14 +144,16 @@ Routine GameDataManager::CoRetire(std::function<void(int)> OnConfirmFinish) {
         return FormFields{{"player_uid", std::to_string(PlayerInfo ? PlayerInfo->_player_uid() : 0)}};
     };
     call.retry = [this, OnConfirmFinish] { StartRoutine(ReRetire(OnConfirmFinish)); };
-    co_await Send(call);
-    if (!call.Replied()) co_return;
     // The deletion popup reports success on any callback, so a refusal must not reach it.
-    if (ReplyCode(call.reply) != 1) {
-        Failed(call, "the server did not delete the account");
-        co_return;
-    }
-    if (OnConfirmFinish) OnConfirmFinish(0);
+    call.parts = {{"", [](const nlohmann::json& reply) -> PartResult {
+                       if (ReplyCode(reply) != 1)
+                           return RowError{"RT", 0, "rt", "the server did not delete the account"};
+                       return std::function<void()>([] {});
+                   }}};
+    call.done = [&] {
+        if (OnConfirmFinish) OnConfirmFinish(0);
+    };
+    co_await Send(call);
 }
 
 Routine GameDataManager::ReRetire(std::function<void(int)> OnConfirmFinish) {
@@ -171,7 +163,9 @@ Routine GameDataManager::ReRetire(std::function<void(int)> OnConfirmFinish) {
 Routine GameDataManager::CoItemRefresh() {
     if (!PlayerInfo) co_return;
     engine::Preferences& prefs = GetEngine().GetPreferences();
-    p_info& info = *PlayerInfo;
+    // Held, so a record replaced during the transfer does not leave the report dangling.
+    const std::shared_ptr<p_info> player = PlayerInfo;
+    p_info& info = *player;
     struct Item {
         const char* key;
         int (p_info::*get)() const;
@@ -187,20 +181,25 @@ Routine GameDataManager::CoItemRefresh() {
         const int left = prefs.GetInt(item.key, -1);
         if (left != -1) (info.*item.set)(left);
     }
-    // This report goes out of the frame: "st" under the string cipher, the counts in plain.
-    const std::string st =
-        cipher::EncryptString_AES(FormatSendTime(GetEngine().GetClock().UtcNow()), Define::Ins()).text;
-    const FormFields form{{"st", st},
-                          {"player_uid", std::to_string(info._player_uid())},
+    // This report departs from the frame: no gate, "st" under the string cipher, the counts in
+    // plain, the reply not read, and a failure is silent (the counts go again with the next run).
+    ServerCall call;
+    call.page = "Login/CheckItem";
+    call.gated = false;
+    call.form = CallForm::PlainFields;
+    call.replyKind = CallReply::NotRead;
+    call.fields = [player] {
+        const p_info& info = *player;
+        return FormFields{{"player_uid", std::to_string(info._player_uid())},
                           {"hint_item", std::to_string(info._hint_item_count())},
                           {"shuffle_item", std::to_string(info._shuffle_item_count())},
                           {"beak_item", std::to_string(info._beak_item_count())},
                           {"beak3_item", std::to_string(info._beak3_item_count())}};
-    auto request =
-        platform::WebRequest::PostForm(Define::Ins().serverPath + "page/Login/CheckItem.aspx", form);
-    co_await request;
-    if (!request.Ok()) co_return;  // reported again by the next run
-    for (const Item& item : items) prefs.SetInt(item.key, -1);
+    };
+    call.done = [&] {
+        for (const Item& item : items) prefs.SetInt(item.key, -1);
+    };
+    co_await Send(call);
 }
 
 }  // namespace volix

@@ -26,7 +26,6 @@ void GameDataManager::OnCreate() {
     PlayerBuffItemInfoList = NewRowList<p_buff_item>();
     PlayerEventMissionList = NewRowList<p_event_mission>();
     LogIAPList = NewRowList<l_iap>();
-    InstallCheckHooks();
     // A manager a scene carries itself must outlive that scene as well.
     GetGameObject().KeepAcrossScenes();
 }

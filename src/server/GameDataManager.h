@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@
 #include "core/SceneRecords.h"
 #include "core/ServerRows.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "server/ServerRequest.h"
 
 namespace volix {
+
+class Common;
 
 // A list the data manager shares with every screen: readers hold the same object, and null
 // (not loaded yet) is a state of its own, apart from empty.
@@ -152,23 +156,31 @@ public:
     // The popup service, once it is there; until then requests only log what they would show.
     std::shared_ptr<RequestPopups> popups;
 
+    // The gate: the network check, then the maintenance and version tests (NetworkCheck.cpp).
     engine::Routine CheckNetworkState(std::function<void(int)> OnCheckNetworkFinish);
     void ReturnStartScene(engine::GameObject* goButton = nullptr);
     engine::Routine CoReturnStartScene();
     void LogOut(engine::GameObject* go = nullptr);
 
-    // One run of an operation: the gate (when the call is gated), the enciphered form post and
-    // the reply, deciphered and parsed. A transfer that fails or a reply that is not an
-    // enciphered JSON object ends in the retry path (Failed).
+    // One run of an operation: the gate (when the call is gated), the request, the reply read
+    // whole, applied, and the call's `done`. A transfer that fails or a reply that cannot be read
+    // ends in the call's failure path.
     engine::Routine Send(ServerCall& call);
-    // The failure path of a run: the call's event, then the retry popup; also for a reply whose
-    // tables the operation could not read.
-    void Failed(ServerCall& call, std::string_view why);
     // The restart a retry popup starts: the light indicator for 0.5 s of real time, then the
     // operation again, hosted here.
     engine::Routine Restart(std::function<engine::Routine()> again);
     // The device's 10-character prefix.
     std::string DevicePrefixNow() const;
+    // The maintenance and version tests of `ServerInfo` (which must be set) for this device.
+    ServerGate GateNow(bool versionTestWhenListed) const;
+
+    // --- The network and server-state check (NetworkCheck.cpp) ---
+    // Hosted on the scene's Common, which keeps the result in `isConnectNetwork`: a scene load
+    // ends a check that is still waiting. Outside the title scene a reply refreshes ServerInfo.
+    engine::Routine GetNetworkState(engine::Handle<Common> common);
+    engine::Routine VerifyNetworkStateAndServerState(engine::Handle<Common> common);
+    // Starts VerifyNetworkStateAndServerState on the scene's Common.
+    engine::RoutineHandle StartNetworkCheck();
 
     // --- Server information and time (ServerInfoRequests.cpp) ---
     void ServerInfoRequest(std::function<void()> OnServerInfoRequestFinish);
@@ -224,7 +236,10 @@ public:
 private:
     void OpenStorePage();
     static std::array<std::string, 3> ClientVersion();
-    static void InstallCheckHooks();
+    // The server-information GET with its one reader; `only` limits the keys read of each row.
+    static ServerCall ServerInfoCall(std::span<const std::string_view> only,
+                                     std::function<void(std::vector<b_server_info>)> apply);
+    void Failed(ServerCall& call, CallStatus status, std::string_view why);
     std::filesystem::path SaveFile(std::string_view name) const;
     // Opens `connection` for reading into dbCon, closing what was open.
     bool OpenForLoad();

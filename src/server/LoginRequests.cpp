@@ -78,25 +78,33 @@ Routine GameDataManager::PlayerLogin(std::function<void()> OnPlayerLoginFinish) 
     };
     call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
     call.retry = [this, OnPlayerLoginFinish] { StartRoutine(RePlayerLogin(OnPlayerLoginFinish)); };
+    LoginReply reply;
+    call.parts = {
+        // A refused login carries no player: applying it would leave a made-up record behind.
+        {"",
+         [](const nlohmann::json& whole) -> PartResult {
+             if (const auto rt = ReplyCode(whole); rt && *rt != 1)
+                 return RowError{"RT", 0, "rt", "login refused with code " + std::to_string(*rt)};
+             return std::function<void()>([] {});
+         }},
+        {"",
+         [this, &reply](const nlohmann::json& whole) -> PartResult {
+             auto read = ReadLoginReply(whole);
+             if (!read) return read.error();
+             reply = std::move(read).value();
+             return std::function<void()>([this, &reply] {
+                 PlayerInfo = std::make_shared<p_info>(std::move(reply.player));
+                 RefillInPlace(PlayerStageInfoList, std::move(reply.stages));
+                 RefillInPlace(PlayerCharacterInfoList, std::move(reply.characters));
+                 RefillInPlace(PlayerCollectionInfoList, std::move(reply.collections));
+                 playerLoginSucceeded = true;
+             });
+         }},
+    };
+    call.done = [&] {
+        if (OnPlayerLoginFinish) OnPlayerLoginFinish();
+    };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    // A refused login carries no player: applying it would leave a made-up record behind.
-    if (const auto rt = ReplyCode(call.reply); rt && *rt != 1) {
-        Failed(call, "login refused with code " + std::to_string(*rt));
-        co_return;
-    }
-    auto read = ReadLoginReply(call.reply);
-    if (!read) {
-        Failed(call, read.error().ToString());
-        co_return;
-    }
-    LoginReply& reply = read.value();
-    PlayerInfo = std::make_shared<p_info>(std::move(reply.player));
-    RefillInPlace(PlayerStageInfoList, std::move(reply.stages));
-    RefillInPlace(PlayerCharacterInfoList, std::move(reply.characters));
-    RefillInPlace(PlayerCollectionInfoList, std::move(reply.collections));
-    playerLoginSucceeded = true;
-    if (OnPlayerLoginFinish) OnPlayerLoginFinish();
 }
 
 Routine GameDataManager::RePlayerLogin(std::function<void()> OnPlayerLoginFinish) {
@@ -115,15 +123,16 @@ Routine GameDataManager::CoGetPlayerData(std::function<void()> OnGetPlayerDataFi
     };
     call.failEvent = EVENT_TYPE::LOADING_INACTIVE;
     call.retry = [this, OnGetPlayerDataFinish] { StartRoutine(ReGetPlayerData(OnGetPlayerDataFinish)); };
-    co_await Send(call);
-    if (!call.Replied()) co_return;
     // The row is checked but not kept: the save and the in-memory record stay the one truth
     // between updates, and the save is not written from here.
-    if (auto row = FirstPlayerRow(call.reply); !row) {
-        Failed(call, row.error().ToString());
-        co_return;
-    }
-    if (OnGetPlayerDataFinish) OnGetPlayerDataFinish();
+    call.parts = {{"", [](const nlohmann::json& whole) -> PartResult {
+                       if (auto row = FirstPlayerRow(whole); !row) return row.error();
+                       return std::function<void()>([] {});
+                   }}};
+    call.done = [&] {
+        if (OnGetPlayerDataFinish) OnGetPlayerDataFinish();
+    };
+    co_await Send(call);
 }
 
 Routine GameDataManager::ReGetPlayerData(std::function<void()> OnGetPlayerDataFinish) {

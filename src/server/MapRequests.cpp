@@ -34,26 +34,14 @@ Routine GameDataManager::MapLoader(std::string name, std::function<void()> OnMap
     call.fields = [name] { return platform::FormFields{{"name", name}}; };
     // The map request retries at once, without the restart's pause.
     call.retry = [this, name, OnMapLoaderFinish] { StartRoutine(MapLoader(name, OnMapLoaderFinish)); };
+    static constexpr std::string_view kKeys[] = {"map_name", "tile_row", "tile_col", "tile_no"};
+    call.parts = {TableRows<Tile_info>(
+        "data1", [this](std::vector<Tile_info> tiles) { mapInfo = std::move(tiles); }, kKeys)};
+    call.done = [&] {
+        if (OnMapLoaderFinish) OnMapLoaderFinish();
+    };
     co_await Send(call);
     if (!call.url.empty()) engine::LogInfo("map request: " + call.url);
-    if (!call.Replied()) co_return;
-    const auto table = call.reply.find("data1");
-    if (table == call.reply.end() || !table->is_array()) {
-        Failed(call, "reply has no data1 table");
-        co_return;
-    }
-    static constexpr std::string_view kKeys[] = {"map_name", "tile_row", "tile_col", "tile_no"};
-    std::vector<Tile_info> tiles;
-    for (const auto& element : *table) {
-        auto tile = RowFromJson<Tile_info>(element, JsonRead::AllKeys, kKeys);
-        if (!tile) {
-            Failed(call, "data1: " + tile.error().ToString());
-            co_return;
-        }
-        tiles.push_back(std::move(tile).value());
-    }
-    mapInfo = std::move(tiles);
-    if (OnMapLoaderFinish) OnMapLoaderFinish();
 }
 
 Routine GameDataManager::ReMapLoader(std::string name, std::function<void()> OnMapLoaderFinish) {

@@ -180,11 +180,24 @@ std::string BuildClearScript(std::span<const std::string> tables) {
 
 namespace {
 
+// SQLite's own words for the last failure on a connection, with its extended code.
+std::string SqliteReason(sqlite3* db) {
+    if (db == nullptr) return "out of memory";
+    return std::string(sqlite3_errmsg(db)) + " (" + std::to_string(sqlite3_extended_errcode(db)) + ")";
+}
+
+// Opens a save for reading. Read-write, though nothing is written: a save whose commit was cut
+// short leaves a hot journal, and only a connection that may write rolls it back before the
+// first read (a read-only one refuses to read at all).
+int OpenSave(const std::filesystem::path& file, sqlite3** db) {
+    return sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE, nullptr);
+}
+
 // Every player table of a save ("p_" tables), for starting the save over.
 std::vector<std::string> PlayerTables(const std::filesystem::path& file) {
     std::vector<std::string> tables;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (OpenSave(file, &db) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(
                 db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'p\\_%' ESCAPE '\\'",
@@ -207,8 +220,8 @@ std::filesystem::path GameDataManager::SaveFile(std::string_view name) const {
 bool GameDataManager::OpenForLoad() {
     CloseDB();
     const std::string path = connection.substr(std::string_view("URI=file:").size());
-    if (sqlite3_open_v2(path.c_str(), &dbCon, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        engine::LogError("player database: cannot open the save");
+    if (OpenSave(path, &dbCon) != SQLITE_OK) {
+        engine::LogError("player database: cannot open the save: " + SqliteReason(dbCon));
         CloseDB();
         return false;
     }
@@ -244,7 +257,7 @@ Routine GameDataManager::Get_Player_Data(std::string DB_NAME) {
         co_return;
     }
     if (sqlite3_prepare_v2(dbCon, "SELECT * FROM p_info", -1, &dbCmd, nullptr) != SQLITE_OK) {
-        engine::LogError("player database: no player table");
+        engine::LogError("player database: no player table: " + SqliteReason(dbCon));
         CloseDB();
         isCanceled = true;
         co_return;
@@ -254,7 +267,7 @@ Routine GameDataManager::Get_Player_Data(std::string DB_NAME) {
         const int step = sqlite3_step(dbCmd);
         if (step == SQLITE_DONE) break;
         auto row = step == SQLITE_ROW ? reader.Read(index)
-                                      : RowResult<p_info>(RowError{"p_info", index, {}, "step failed"});
+                                      : RowResult<p_info>(RowError{"p_info", index, {}, SqliteReason(dbCon)});
         if (!row) {
             engine::LogError("player database: " + row.error().ToString());
             CloseDB();

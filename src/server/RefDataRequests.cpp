@@ -64,17 +64,20 @@ Routine GameDataManager::GetInitRefData(std::function<void()> OnInitRefDataFinis
     call.page = "Init/GetInitData";
     call.gated = false;
     call.retry = [this, OnInitRefDataFinish] { StartRoutine(ReGetInitRefData(OnInitRefDataFinish)); };
+    call.parts = {{"", [this](const nlohmann::json& whole) -> PartResult {
+                       auto parsed = ParseRefInitDataReply(whole.dump());
+                       if (!parsed) return parsed.error();
+                       auto read = std::make_shared<RefInitDataReply>(std::move(parsed).value());
+                       return std::function<void()>([this, read] {
+                           InstallRefTables(*this, read->tables, false);
+                           GetAssetBundleInfoList = std::make_shared<std::vector<b_assetbundle_info>>(
+                               std::move(read->GetAssetBundleInfoList));
+                       });
+                   }}};
+    call.done = [&] {
+        if (OnInitRefDataFinish) OnInitRefDataFinish();
+    };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    auto parsed = ParseRefInitDataReply(call.reply.dump());
-    if (!parsed) {
-        Failed(call, parsed.error().ToString());
-        co_return;
-    }
-    InstallRefTables(*this, parsed.value().tables, false);
-    GetAssetBundleInfoList =
-        std::make_shared<std::vector<b_assetbundle_info>>(std::move(parsed.value().GetAssetBundleInfoList));
-    if (OnInitRefDataFinish) OnInitRefDataFinish();
 }
 
 Routine GameDataManager::ReGetInitRefData(std::function<void()> OnInitRefDataFinish) {

@@ -9,13 +9,21 @@ namespace volix {
 
 using engine::Routine;
 
-RowResult<std::vector<b_server_info>> ParseServerInfoReply(std::string_view body) {
-    const CipherResult text = cipher::Base64Decode(body);
-    if (!text)
-        return RowError{"b_server_info", -1, {}, std::string("body is not Base64: ") + ToString(text.error)};
-    const nlohmann::json document = nlohmann::json::parse(text.text, nullptr, false);
-    if (document.is_discarded()) return RowError{"b_server_info", -1, {}, "body is not JSON"};
-    return RowsFromJsonTable<b_server_info>(document, "b_server_info");
+ServerCall GameDataManager::ServerInfoCall(std::span<const std::string_view> only,
+                                           std::function<void(std::vector<b_server_info>)> apply) {
+    ServerCall call;
+    call.page = "Init/GetServerInfo";
+    call.gated = false;
+    call.form = CallForm::None;
+    call.replyKind = CallReply::Base64;
+    ReplyPart rows = TableRows<b_server_info>("b_server_info", std::move(apply), only);
+    // An empty table would leave the gates nothing to test: the reply cannot be read.
+    call.parts.push_back(
+        {rows.name, [read = std::move(rows.read)](const nlohmann::json& table) -> PartResult {
+             if (table.empty()) return RowError{"b_server_info", -1, {}, "no server information row"};
+             return read(table);
+         }});
+    return call;
 }
 
 void GameDataManager::ServerInfoRequest(std::function<void()> OnServerInfoRequestFinish) {
@@ -23,47 +31,32 @@ void GameDataManager::ServerInfoRequest(std::function<void()> OnServerInfoReques
 }
 
 Routine GameDataManager::CoServerInfoRequest(std::function<void()> OnServerInfoRequestFinish) {
-    ServerCall call;
-    call.page = "Init/GetServerInfo";
+    ServerCall call = ServerInfoCall({}, [this](std::vector<b_server_info> rows) {
+        for (b_server_info& row : rows) {
+            ServerInfo = std::make_shared<b_server_info>(std::move(row));
+            Define::Ins().SetServer(ServerInfo->_client_state());
+        }
+    });
     call.retry = [this, OnServerInfoRequestFinish] {
         StartRoutine(ReServerInfoRequest(OnServerInfoRequestFinish));
+    };
+    call.done = [this, &OnServerInfoRequestFinish] {
+        switch (GateNow(false)) {
+            case ServerGate::Open:
+                if (OnServerInfoRequestFinish) OnServerInfoRequestFinish();
+                break;
+            case ServerGate::Maintenance:
+                Popups().DisplayMaintenancePopupMessage(Message::Ins().IS_MAINTENANCING, nullptr);
+                break;
+            case ServerGate::NewVersion:
+                Popups().displayPopupMessage(Message::Ins().NEW_VERSION_EXISTS, [this] { OpenStorePage(); });
+                break;
+        }
     };
     // Both server selections use the one game-server address of the settings.
     Define& define = Define::Ins();
     define.serverPath = define.GameServerUrl();
-    call.url = define.serverPath + "page/" + call.page + ".aspx";
-    auto request = platform::WebRequest::Get(call.url);
-    co_await request;
-    if (!request.Ok()) {
-        Failed(call, request.Error());
-        co_return;
-    }
-    auto rows = ParseServerInfoReply(request.Text());
-    if (!rows) {
-        Failed(call, rows.error().ToString());
-        co_return;
-    }
-    // An empty table would leave the launch gate nothing to test: count it as a failed transfer.
-    if (rows.value().empty()) {
-        Failed(call, "no server information row");
-        co_return;
-    }
-    for (b_server_info& row : rows.value()) {
-        ServerInfo = std::make_shared<b_server_info>(std::move(row));
-        Define::Ins().SetServer(ServerInfo->_client_state());
-    }
-    call.status = CallStatus::Replied;
-
-    if (IsUnderMaintenance(*ServerInfo)) {
-        if (!IsDeviceAllowed(DevicePrefixNow(), Define::Ins().enableDeviceID)) {
-            Popups().DisplayMaintenancePopupMessage(Message::Ins().IS_MAINTENANCING, nullptr);
-            co_return;
-        }
-    } else if (!IsSameVersion(ServerInfo->_client_key(), ClientVersion())) {
-        Popups().displayPopupMessage(Message::Ins().NEW_VERSION_EXISTS, [this] { OpenStorePage(); });
-        co_return;
-    }
-    if (OnServerInfoRequestFinish) OnServerInfoRequestFinish();
+    co_await Send(call);
 }
 
 Routine GameDataManager::ReServerInfoRequest(std::function<void()> OnServerInfoRequestFinish) {
@@ -79,16 +72,15 @@ Routine GameDataManager::CoGetServerTime() {
     ServerCall call;
     call.page = "Carrier/GetServerTime";
     call.gated = false;
+    call.layout = ReplyLayout::TopLevel;
+    call.parts.push_back({"server_time", [this](const nlohmann::json& value) -> PartResult {
+                              DateTime time;
+                              if (json_rows_detail::Read(value, time) != nullptr)
+                                  return RowError{{}, -1, "server_time", "not a date-time"};
+                              return std::function<void()>([this, time] { serverTime = time; });
+                          }});
     call.retry = [this] { StartRoutine(ReGetServerTime()); };
     co_await Send(call);
-    if (!call.Replied()) co_return;
-    const auto value = call.reply.find("server_time");
-    DateTime time;
-    if (value == call.reply.end() || json_rows_detail::Read(*value, time) != nullptr) {
-        Failed(call, "reply has no readable server_time");
-        co_return;
-    }
-    serverTime = time;
 }
 
 Routine GameDataManager::ReGetServerTime() {

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
-#include "services/Common.h"
 
 namespace volix {
 
@@ -40,16 +39,43 @@ std::string DevicePrefix(std::string_view uniqueIdentifier) {
     return std::string(uniqueIdentifier.substr(0, 10));
 }
 
-std::optional<int> ReplyCode(const nlohmann::json& reply, std::string_view key) {
-    const auto table = reply.find("RT");
-    if (table == reply.end() || !table->is_array() || table->empty()) return std::nullopt;
-    const auto& row = table->front();
+ServerGate TestServerGate(const b_server_info& info, std::string_view devicePrefix,
+                          std::span<const std::string> enableDeviceID,
+                          const std::array<std::string, 3>& clientVersion, bool versionTestWhenListed) {
+    if (IsUnderMaintenance(info)) {
+        if (!IsDeviceAllowed(devicePrefix, enableDeviceID)) return ServerGate::Maintenance;
+        if (!versionTestWhenListed) return ServerGate::Open;
+    }
+    return IsSameVersion(info._client_key(), clientVersion) ? ServerGate::Open : ServerGate::NewVersion;
+}
+
+namespace {
+
+std::optional<int> FirstRowCode(const nlohmann::json& table, std::string_view key) {
+    if (!table.is_array() || table.empty()) return std::nullopt;
+    const auto& row = table.front();
     if (!row.is_object()) return std::nullopt;
     const auto value = row.find(key);
     if (value == row.end()) return std::nullopt;
     std::int32_t code = 0;
     if (json_rows_detail::Read(*value, code) != nullptr) return std::nullopt;
     return code;
+}
+
+}  // namespace
+
+std::optional<int> ReplyCode(const nlohmann::json& reply, std::string_view key, std::string_view table) {
+    const auto found = reply.find(table);
+    if (found == reply.end()) return std::nullopt;
+    return FirstRowCode(*found, key);
+}
+
+ReplyPart ResultCode(std::string key, int& code, std::string table) {
+    return {table, [key, table, &code](const nlohmann::json& value) -> PartResult {
+                const auto read = FirstRowCode(value, key);
+                if (!read) return RowError{table, 0, key, "no whole-number result code"};
+                return std::function<void()>([&code, read] { code = *read; });
+            }};
 }
 
 // --- GameDataManager: the link ---
@@ -88,31 +114,6 @@ std::string GameDataManager::DevicePrefixNow() const {
     return DevicePrefix(GetEngine().GetDevice().UniqueIdentifier());
 }
 
-Routine GameDataManager::CheckNetworkState(std::function<void(int)> OnCheckNetworkFinish) {
-    co_await Common::Ins().VerifyNetworkStateAndServerState();
-    const Define& define = Define::Ins();
-    const auto close = [&OnCheckNetworkFinish] {
-        if (OnCheckNetworkFinish) OnCheckNetworkFinish(-1);
-    };
-    // Without any server information there is nothing to test against; going on would post
-    // to a server whose state we do not know.
-    if (!ServerInfo) {
-        Popups().displayPopupMessage(Message::Ins().NETWORK_NOT_AVAILABLE, [this] { ReturnStartScene(); });
-        close();
-        co_return;
-    }
-    if (IsUnderMaintenance(*ServerInfo) && !IsDeviceAllowed(DevicePrefixNow(), define.enableDeviceID)) {
-        Popups().displayPopupMessage(Message::Ins().IS_MAINTENANCING, [this] { ReturnStartScene(); });
-        close();
-        co_return;
-    }
-    if (!IsSameVersion(ServerInfo->_client_key(), ClientVersion())) {
-        Popups().displayPopupMessage(Message::Ins().NEW_VERSION_EXISTS, [this] { OpenStorePage(); });
-        close();
-        co_return;
-    }
-}
-
 void GameDataManager::OpenStorePage() {
     const std::string package = GetEngine().GetSettings().GetString("store_package_id");
     if (!package.empty()) GetEngine().GetDevice().OpenUrl("market://details?id=" + package);
@@ -123,15 +124,35 @@ std::array<std::string, 3> GameDataManager::ClientVersion() {
     return {define.client_major_version, define.client_middle_version, define.client_minor_version};
 }
 
-void GameDataManager::InstallCheckHooks() {
-    // The check lives below this layer; it reaches the manager and the popups through these.
-    Common::Services& hooks = Common::Hooks();
-    hooks.setServerInfo = [](std::shared_ptr<b_server_info> info) { Ins().ServerInfo = std::move(info); };
-    hooks.popupShown = [] { return Ins().Popups().IsPopupShown(); };
-    hooks.showMessagePopup = [](const std::string& text) {
-        Ins().Popups().displayPopupMessage(text, nullptr);
-    };
+ServerGate GameDataManager::GateNow(bool versionTestWhenListed) const {
+    return TestServerGate(*ServerInfo, DevicePrefixNow(), Define::Ins().enableDeviceID, ClientVersion(),
+                          versionTestWhenListed);
 }
+
+namespace {
+
+// The reply body as the JSON object its parts are read from, or why it is not one.
+RowResult<nlohmann::json> ReadReplyBody(const ServerCall& call, std::string_view body) {
+    CipherResult text;
+    switch (call.replyKind) {
+        case CallReply::Deciphered:
+            text = cipher::DecryptPacket(body, call.sendTime, Define::Ins());
+            break;
+        case CallReply::Inflated:
+            text = cipher::DeCompressionFromDeflate(body);
+            break;
+        case CallReply::Base64:
+        case CallReply::NotRead:
+            text = cipher::Base64Decode(body);
+            break;
+    }
+    if (!text) return RowError{{}, -1, {}, std::string("reply does not decode: ") + ToString(text.error)};
+    nlohmann::json reply = nlohmann::json::parse(text.text, nullptr, false);
+    if (reply.is_discarded() || !reply.is_object()) return RowError{{}, -1, {}, "reply is not a JSON object"};
+    return reply;
+}
+
+}  // namespace
 
 Routine GameDataManager::Send(ServerCall& call) {
     if (call.gated) {
@@ -146,39 +167,71 @@ Routine GameDataManager::Send(ServerCall& call) {
     const Define& define = Define::Ins();
     call.url = define.serverPath + "page/" + call.page + ".aspx";
     platform::FormFields form;
-    const CipherResult st = cipher::EncryptPacket(FormatSendTime(call.sendTime), define);
-    if (!st) {
-        Failed(call, std::string("cannot encipher: ") + ToString(st.error));
-        co_return;
+    if (call.form != CallForm::None) {
+        const bool packet = call.form == CallForm::Packet;
+        const std::string sendTime = FormatSendTime(call.sendTime);
+        const CipherResult st =
+            packet ? cipher::EncryptPacket(sendTime, define) : cipher::EncryptString_AES(sendTime, define);
+        if (!st) {
+            Failed(call, CallStatus::TransferFailed, std::string("cannot encipher: ") + ToString(st.error));
+            co_return;
+        }
+        form.push_back({"st", st.text});
+        if (call.fields) {
+            for (auto& field : call.fields()) {
+                std::string value = packet ? cipher::EncryptPacket(field.value, define).text : field.value;
+                form.push_back({std::move(field.name), std::move(value)});
+            }
+        }
     }
-    form.push_back({"st", st.text});
-    if (call.fields) {
-        for (auto& field : call.fields())
-            form.push_back({std::move(field.name), cipher::EncryptPacket(field.value, define).text});
-    }
-    auto request = platform::WebRequest::PostForm(call.url, form);
+    auto request = call.form == CallForm::None ? platform::WebRequest::Get(call.url)
+                                               : platform::WebRequest::PostForm(call.url, form);
     co_await request;
     if (!request.Ok()) {
-        Failed(call, request.Error());
+        Failed(call, CallStatus::TransferFailed, request.Error());
         co_return;
     }
-    const CipherResult plain = cipher::DecryptPacket(request.Text(), call.sendTime, Define::Ins());
-    if (!plain) {
-        Failed(call, std::string("reply does not decipher: ") + ToString(plain.error));
-        co_return;
+    if (call.replyKind != CallReply::NotRead) {
+        auto body = ReadReplyBody(call, request.Text());
+        if (!body) {
+            Failed(call, CallStatus::BadReply, body.error().message);
+            co_return;
+        }
+        call.reply = std::move(body).value();
+        // Every part is read before the first one is applied, so a bad part changes nothing.
+        std::vector<std::function<void()>> applies;
+        for (const ReplyPart& part : call.parts) {
+            const nlohmann::json* value = &call.reply;
+            if (!part.name.empty()) {
+                const auto found = call.reply.find(part.name);
+                if (found == call.reply.end()) {
+                    Failed(call, CallStatus::BadReply, "reply has no " + part.name);
+                    co_return;
+                }
+                if (call.layout == ReplyLayout::Tables && !found->is_array()) {
+                    Failed(call, CallStatus::BadReply, part.name + " is not a table");
+                    co_return;
+                }
+                value = &*found;
+            }
+            auto read = part.read(*value);
+            if (!read) {
+                Failed(call, CallStatus::BadReply, read.error().ToString());
+                co_return;
+            }
+            applies.push_back(std::move(read).value());
+        }
+        for (auto& apply : applies) apply();
     }
-    nlohmann::json reply = nlohmann::json::parse(plain.text, nullptr, false);
-    if (reply.is_discarded() || !reply.is_object()) {
-        Failed(call, "reply is not a JSON object");
-        co_return;
-    }
-    call.reply = std::move(reply);
     call.status = CallStatus::Replied;
+    if (call.done) call.done();
 }
 
-void GameDataManager::Failed(ServerCall& call, std::string_view why) {
-    call.status = CallStatus::TransferFailed;
-    engine::LogWarning("request " + call.page + " failed: " + std::string(why));
+void GameDataManager::Failed(ServerCall& call, CallStatus status, std::string_view why) {
+    call.status = status;
+    call.failure = std::string(why);
+    engine::LogWarning("request " + call.page + " failed: " + call.failure);
+    if (call.onFail) call.onFail();
     if (call.failEvent) PostEvent(*call.failEvent);
     if (!call.retry) return;
     RequestPopups& shown = Popups();

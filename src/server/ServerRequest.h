@@ -13,6 +13,7 @@
 
 #include "core/Cipher.h"
 #include "core/EventManager.h"
+#include "core/JsonRows.h"
 #include "core/RowFields.h"
 #include "core/ServerRows.h"
 #include "platform/WebRequest.h"
@@ -47,37 +48,104 @@ bool IsSameVersion(std::string_view clientKey, const std::array<std::string, 3>&
 // The first 10 characters of a device identifier.
 std::string DevicePrefix(std::string_view uniqueIdentifier);
 
-// How a run of a request ended.
-enum class CallStatus { Pending, GateClosed, TransferFailed, Replied };
+// What the maintenance and version tests of a server-information record say for this device.
+enum class ServerGate { Open, Maintenance, NewVersion };
+// Under maintenance only a listed device passes; it then still meets the version test, except at
+// launch (`versionTestWhenListed` false), where a listed device skips it.
+ServerGate TestServerGate(const b_server_info& info, std::string_view devicePrefix,
+                          std::span<const std::string> enableDeviceID,
+                          const std::array<std::string, 3>& clientVersion, bool versionTestWhenListed);
 
-// One run of one operation: what it sends and, once it ended, what came back. Built by the
-// operation, sent by GameDataManager::Send.
+// How a run of a request ended. BadReply: the transfer ended, but its reply could not be read
+// or was refused.
+enum class CallStatus { Pending, GateClosed, TransferFailed, BadReply, Replied };
+
+// How an operation's request goes out.
+enum class CallForm {
+    Packet,       // a form post, "st" and every field under the packet cipher
+    PlainFields,  // a form post, "st" under the string cipher and the fields as plain text
+    None,         // a GET: no form, no "st"
+};
+
+// How a reply body becomes the JSON object the parts are read from.
+enum class CallReply {
+    Deciphered,  // the packet cipher with the send time
+    Inflated,    // Base64 and inflated only
+    Base64,      // Base64 only
+    NotRead,     // not read at all: the transfer's end is the success
+};
+
+// Where the reply's parts are: tables (arrays of rows), or plain values at the top level.
+enum class ReplyLayout { Tables, TopLevel };
+
+// How to apply one part of a reply, or why it cannot be read.
+using PartResult = RowResult<std::function<void()>>;
+
+// One member of a reply that an operation reads: `read` takes it whole and says how to apply it.
+// Nothing is applied before every part of the reply has been read.
+struct ReplyPart {
+    // The table or top-level member; empty names the whole reply.
+    std::string name;
+    std::function<PartResult(const nlohmann::json& value)> read;
+};
+
+// One run of one operation: what it sends, how its reply is read and applied, what a failure
+// does and, once it ended, what came back. Built by the operation, sent by GameDataManager::Send.
 struct ServerCall {
     // "Area/Operation"; the address is the server path, "page/", this and ".aspx".
     std::string page;
     // The operation's fields after "st", made when the gate has passed (plain text values).
     std::function<platform::FormFields()> fields;
     bool gated = true;
-    // Posted before the retry popup when the transfer fails.
+    CallForm form = CallForm::Packet;
+
+    CallReply replyKind = CallReply::Deciphered;
+    ReplyLayout layout = ReplyLayout::Tables;
+    std::vector<ReplyPart> parts;
+    // Runs once every part was applied: the caller's callback.
+    std::function<void()> done;
+
+    // A failure (a failed transfer or a reply that cannot be read) runs, in order: the error
+    // variant (a callback with its error code), the event (LIGHT_LOADING_INACTIVE hides the light
+    // indicator first), then the retry popup, whose yes button starts `retry`. Without `retry` a
+    // failure shows nothing.
+    std::function<void()> onFail;
     std::optional<EVENT_TYPE> failEvent;
-    // What the retry popup's yes button starts; without it a failure shows no popup.
     std::function<void()> retry;
 
     CallStatus status = CallStatus::Pending;
     std::chrono::system_clock::time_point sendTime{};
     std::string url;
-    // The deciphered reply, an object.
+    // The reply as read, an object (empty when not read).
     nlohmann::json reply;
+    // Why the run failed, for the log.
+    std::string failure;
 
     bool Replied() const { return status == CallStatus::Replied; }
 };
 
-// The rows of a server-information body (Base64 of a JSON object with "b_server_info"); an
-// error for a body that does not decode, parse or hold whole rows.
-RowResult<std::vector<b_server_info>> ParseServerInfoReply(std::string_view body);
+// Parts of a reply. `ResultCode` reads `key` of the first row of `table` into `code` when the
+// reply is applied; a reply without it cannot be read.
+ReplyPart ResultCode(std::string key, int& code, std::string table = "RT");
 
-// The result code of a reply: "rt" (or another key) of the first "RT" row, or none when the
-// table, its row or the key is missing or not a whole number.
-std::optional<int> ReplyCode(const nlohmann::json& reply, std::string_view key = "rt");
+// Every row of `table`, read whole, handed to `apply`. `only` (a static list), when given,
+// limits the read to those keys.
+template <class Row>
+ReplyPart TableRows(std::string table, std::function<void(std::vector<Row>)> apply,
+                    std::span<const std::string_view> only = {}) {
+    return {table, [table, apply = std::move(apply), only](const nlohmann::json& value) -> PartResult {
+                auto rows = RowsFromJsonArray<Row>(value, table, JsonRead::AllKeys, only);
+                if (!rows) return rows.error();
+                return std::function<void()>(
+                    [apply, rows = std::make_shared<std::vector<Row>>(std::move(rows).value())]() mutable {
+                        apply(std::move(*rows));
+                    });
+            }};
+}
+
+// The result code of a reply: `key` of the first row of `table`, or none when the table, its
+// row or the key is missing or not a whole number.
+std::optional<int> ReplyCode(const nlohmann::json& reply, std::string_view key = "rt",
+                             std::string_view table = "RT");
 
 }  // namespace volix

@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/CollectionBuff.h"
 #include "engine/Engine.h"
@@ -34,15 +36,36 @@ const char* StateChild(BUFF_STATE state) {
     return "";
 }
 
-// Until the characters' row controller is installed, a row shows its state's child and the name.
-void ShowBuffRowPlainly(GameObject& row, const r_buff& buff, BUFF_STATE state) {
+std::string Percent(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "+%g%%", value);
+    return text;
+}
+
+void SetLabel(GameObject& row, const std::string& path, const std::string& text) {
+    if (GameObject* o = row.Find(path)) {
+        if (auto* label = o->Get<ui::Label>()) label->SetText(text);
+    }
+}
+
+// Until the characters' row controller is installed, a row shows its state's child with the name,
+// the value (after the level below's, when it rose) and the characters it needs.
+void ShowBuffRowPlainly(GameObject& row, const r_buff& buff, BUFF_STATE state,
+                        const std::vector<r_buff>& rows, int owned) {
+    const std::string shown = StateChild(state);
     for (const char* child : {"LevelUp", "Max", "Normal", "Lock", "New", "NextNeed"}) {
-        if (GameObject* o = ui::Find<GameObject>(row, child))
-            o->SetActive(std::string_view(child) == StateChild(state));
+        if (GameObject* o = ui::Find<GameObject>(row, child)) o->SetActive(shown == child);
     }
-    if (GameObject* name = ui::Find<GameObject>(row, std::string(StateChild(state)) + "/Name")) {
-        if (auto* label = name->Get<ui::Label>()) label->SetText(buff._buff_name());
+    float below = 0;
+    for (const r_buff& other : rows) {
+        if (other._buff_kind() == buff._buff_kind() && other._buff_level() == buff._buff_level() - 1)
+            below = other._buff_value();
     }
+    SetLabel(row, shown + "/Name", buff._buff_name());
+    SetLabel(row, shown + "/Value", Percent(buff._buff_value()));
+    SetLabel(row, shown + "/BeforeValue", Percent(below) + " ▶ " + Percent(buff._buff_value()));
+    SetLabel(row, shown + "/CharacterCount",
+             std::to_string(owned) + "/" + std::to_string(buff._buff_condition()));
 }
 
 }  // namespace
@@ -81,7 +104,7 @@ bool PopUpManager::PopUp_CollectionBuffUp(PopupCallback aEvent) {
             if (hooks.initBuffRow) {
                 hooks.initBuffRow(*row, entry.buff, entry.state, false);
             } else {
-                ShowBuffRowPlainly(*row, entry.buff, entry.state);
+                ShowBuffRowPlainly(*row, entry.buff, entry.state, List(&PopupData::RefBuff), owned);
             }
         }
         if (auto* layout = grid->Get<ui::Grid>()) layout->repositionNow = true;

@@ -41,7 +41,7 @@ std::shared_ptr<SampleData> MakeSampleData() {
         c._target_currency_name(name);
         d->currency.push_back(c);
     };
-    currency(4110101, "골드");
+    currency(4110103, "골드");
     currency(4110102, "보석");
     currency(1211003, "캐릭터 조각");
     for (int i = 1; i <= 12; ++i) {
@@ -86,20 +86,21 @@ std::shared_ptr<SampleData> MakeSampleData() {
     city._text_type(1);
     city._landmark_name("빅토리아 피크");
     d->landmarks = {city};
-    auto buff = [&](int kind, int level, int condition, const char* name) {
+    auto buff = [&](int kind, int level, int condition, const char* name, float value) {
         r_buff b;
         b._buff_kind(kind);
         b._buff_level(level);
         b._buff_condition(condition);
         b._buff_name(name);
+        b._buff_value(value);
         d->buffs.push_back(b);
     };
-    buff(1, 1, 1, "점수 증가");
-    buff(1, 2, 5, "점수 증가");
-    buff(1, 3, 8, "점수 증가");
-    buff(2, 1, 3, "시간 증가");
-    buff(3, 1, 2, "골드 증가");
-    buff(4, 1, 10, "보석 증가");
+    buff(1, 1, 1, "점수 증가", 2);
+    buff(1, 2, 5, "점수 증가", 5);
+    buff(1, 3, 8, "점수 증가", 10);
+    buff(2, 1, 3, "시간 증가", 3);
+    buff(3, 1, 2, "골드 증가", 4);
+    buff(4, 1, 10, "보석 증가", 1);
     return d;
 }
 
@@ -146,7 +147,7 @@ bool PopupShowcaseCtr::Show(const std::string& which) {
     }
     if (which == "reward") {
         return popups.PopUp_RewarConfirm(texts.POPUP_TITLE_GET_REWARD, texts.TODAY_REWARED,
-                                         popup_reward(4110101, 1500), State::NORMAL, nullptr);
+                                         popup_reward(4110103, 1500), State::NORMAL, nullptr);
     }
     if (which == "piece") {
         return popups.PopUp_RewarConfirm(texts.POPUP_TITLE_GET_REWARD, texts.GET_NEW_CHARACTER,
@@ -157,7 +158,7 @@ bool PopupShowcaseCtr::Show(const std::string& which) {
     }
     if (which == "package") {
         std::vector<popup_reward> rewards = {
-            {4110101, 5000}, {4110102, 30}, {1111001, 1}, {1111002, 1}, {4110101, 100}};
+            {4110103, 5000}, {4110102, 30}, {1111001, 1}, {1111002, 1}, {4110103, 100}};
         return popups.PopUp_PackageConfirm(texts.POPUP_TITLE_GET_REWARD, rewards, nullptr);
     }
     if (which == "buff") return popups.PopUp_CollectionBuffUp(nullptr);

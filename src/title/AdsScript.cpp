@@ -190,8 +190,11 @@ Routine AdsScript::CoGrant(const Grant& grant) {
     ((*player).*grant.setNext)(next);
 
     auto failed = std::make_shared<bool>(false);
-    co_await LocalDatabaseAccess::Ins().ChangeDataPDB(Common::EncryptString_AES(script).text, nullptr,
-                                                      [failed](const DbResult&) { *failed = true; });
+    // Made before it is awaited: temporaries that own something do not belong in a co_await.
+    std::string wrapped = Common::EncryptString_AES(script).text;
+    engine::Routine save = LocalDatabaseAccess::Ins().ChangeDataPDB(
+        std::move(wrapped), nullptr, [failed](const DbResult&) { *failed = true; });
+    co_await std::move(save);
     if (*failed) {
         // The save kept nothing, so memory must not either: take the one view back out.
         ((*player).*grant.setCount)(((*player).*grant.getCount)() - 1);

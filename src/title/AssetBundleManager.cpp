@@ -65,7 +65,10 @@ engine::Routine AssetBundleManager::GetAssetBundleFromServer() {
         }
         const std::string url = GetURL(name);
         auto fetch = std::make_shared<platform::AssetBundleFetch>();
-        co_await platform::FetchAssetBundle(url, static_cast<std::uint32_t>(row._version_no()), fetch);
+        // Made before it is awaited: temporaries that own something do not belong in a co_await.
+        engine::Routine fetching =
+            platform::FetchAssetBundle(url, static_cast<std::uint32_t>(row._version_no()), fetch);
+        co_await std::move(fetching);
         if (!fetch->bundle) {
             engine::LogError("asset bundle \"" + name + "\" not fetched (" + fetch->error + "); skipped");
             continue;

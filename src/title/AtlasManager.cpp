@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Singleton.h"
+#include "services/PopUpManager.h"
 #include "title/PrefabManager.h"
 
 namespace volix {
@@ -137,6 +138,18 @@ const ui::Atlas* AtlasManager::GetTileAtlas(int countryId) {
         default:
             return nullptr;
     }
+}
+
+void InstallAtlasHooks(PopupHooks& hooks) {
+    // Before the title has loaded the holders, the shipped atlases by their plain names.
+    hooks.characterAtlas = [](int characterId) -> std::string {
+        const ui::Atlas* atlas = AtlasManager::Ins().GetCharacterAtlas(characterId);
+        return atlas != nullptr ? atlas->Name() : "Character";
+    };
+    hooks.landmarkAtlas = [](int countryId) -> std::string {
+        const ui::Atlas* atlas = AtlasManager::Ins().GetLandmarkAtlas(countryId);
+        return atlas != nullptr ? atlas->Name() : "Landmark_" + std::to_string(countryId);
+    };
 }
 
 }  // namespace volix

@@ -9,6 +9,8 @@
 
 namespace volix {
 
+struct PopupHooks;
+
 // Keeps the atlas holders every screen takes its sprite atlases from. A holder is a prefab whose
 // root carries one sprite; the atlas that sprite names is the one handed out. Survives scene loads.
 class AtlasManager : public engine::Component {
@@ -69,5 +71,9 @@ public:
 private:
     const ui::Atlas* Hand(const Holder& holder);
 };
+
+// Points the popups' character and landmark atlases at the manager's holders (each popup asks
+// when it is built, so the holders loaded by then count).
+void InstallAtlasHooks(PopupHooks& hooks);
 
 }  // namespace volix

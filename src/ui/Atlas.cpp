@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "ui/Assets.h"
+#include "ui/Pictures.h"
 
 namespace volix::ui {
 
@@ -62,10 +63,17 @@ bool ReadSprite(const std::string& name, const json& j, SpriteLook& s, std::stri
         }
         s.glyph = j.at("glyph").get<std::string>();
     }
+    if (j.contains("picture")) {
+        if (!j.at("picture").is_string() || PictureCodePoint(j.at("picture").get<std::string>()) == 0) {
+            why = "\"picture\" must be one emoji";
+            return false;
+        }
+        s.picture = j.at("picture").get<std::string>();
+    }
     return ReadColor(j, "fill", s.fill, why) && ReadColor(j, "border", s.border, why) &&
            ReadColor(j, "glyphColor", s.glyphColor, why) &&
            ReadNumber(j, "borderWidth", s.borderWidth, why) && ReadNumber(j, "radius", s.radius, why) &&
-           ReadNumber(j, "glyphSize", s.glyphSize, why);
+           ReadNumber(j, "glyphSize", s.glyphSize, why) && ReadNumber(j, "pictureAlpha", s.pictureAlpha, why);
 }
 
 }  // namespace

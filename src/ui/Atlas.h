@@ -10,7 +10,8 @@
 
 namespace volix::ui {
 
-// How a placeholder sprite looks: a rounded box with a border and an optional glyph or short text.
+// How a placeholder sprite looks: a rounded box with a border, an optional colour picture (one emoji)
+// and an optional glyph or short text. With both, the picture takes the upper part of the box.
 struct SpriteLook {
     std::string name;
     int width = 0;
@@ -22,6 +23,8 @@ struct SpriteLook {
     std::string glyph;
     Color glyphColor = Color::Black();
     float glyphSize = 0;  // 0: sized to the box
+    std::string picture;  // UTF-8
+    float pictureAlpha = 1;
 };
 
 // A named set of sprites, read from "atlases/<name>.json".

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -17,6 +18,8 @@ std::unique_ptr<Display> Display::OpenWindow(int width, int height, std::string&
     std::unique_ptr<Display> d(new Display());
     d->renderer_ = SdlRenderer::Window("Volix", width, height, error);
     if (!d->renderer_) return nullptr;
+    // The game is laid out for a portrait screen; any other window shape shows all of it with bars.
+    d->renderer_->KeepAspect(kDefaultWidth, kDefaultHeight);
     d->window_ = true;
     return d;
 }
@@ -28,9 +31,9 @@ std::unique_ptr<Display> Display::OpenOffscreen(int width, int height, std::stri
     return d;
 }
 
-void Display::Attach() {
+void Display::Attach(bool everyFrame) {
     UISystem& ui = UISystem::Ins();
-    ui.SetRenderer(renderer_.get());
+    if (everyFrame) ui.SetRenderer(renderer_.get());
     ui.SetScreenSize(renderer_->Width(), renderer_->Height());
 }
 
@@ -46,10 +49,11 @@ bool Display::PumpEvents(engine::Engine& engine) {
         textInputStarted_ = true;
     }
     UISystem& ui = UISystem::Ins();
-    // Mouse coordinates are in window points; the renderer may have more pixels (high DPI).
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(renderer_->NativeWindow(), &ww, &wh);
-    float sx = float(renderer_->Width()) / std::max(ww, 1), sy = float(renderer_->Height()) / std::max(wh, 1);
+    auto at = [this](int x, int y) {
+        float sx = float(x), sy = float(y);
+        renderer_->WindowToScreen(sx, sy);
+        return std::pair{sx, sy};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -57,13 +61,20 @@ bool Display::PumpEvents(engine::Engine& engine) {
                 engine.SendAppQuit();
                 return false;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) ui.Press(e.button.x * sx, e.button.y * sy);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    auto [x, y] = at(e.button.x, e.button.y);
+                    ui.Press(x, y);
+                }
                 break;
-            case SDL_MOUSEMOTION:
-                ui.Move(e.motion.x * sx, e.motion.y * sy);
-                break;
+            case SDL_MOUSEMOTION: {
+                auto [x, y] = at(e.motion.x, e.motion.y);
+                ui.Move(x, y);
+            } break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) ui.Release(e.button.x * sx, e.button.y * sy);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    auto [x, y] = at(e.button.x, e.button.y);
+                    ui.Release(x, y);
+                }
                 break;
             case SDL_TEXTINPUT:
                 engine.GetInput().TypeText(e.text.text);
@@ -148,7 +159,8 @@ public:
         (void)engine;
         display_ = Display::OpenOffscreen(Display::kDefaultWidth, Display::kDefaultHeight, error);
         if (!display_) return false;
-        display_->Attach();
+        // Nobody sees the frames before the saved one: the logic runs them, the drawing waits.
+        display_->Attach(false);
         return true;
     }
     bool RunFrame(engine::Engine& engine) override {

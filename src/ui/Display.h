@@ -23,8 +23,9 @@ public:
     static std::unique_ptr<Display> OpenWindow(int width, int height, std::string& error);
     static std::unique_ptr<Display> OpenOffscreen(int width, int height, std::string& error);
 
-    // The running engine's UI system draws into this display every frame from now on.
-    void Attach();
+    // The running engine's UI system lays out for this display's screen and, with `everyFrame`,
+    // draws into it every frame from now on (else only when a screenshot is saved).
+    void Attach(bool everyFrame = true);
     void Detach();
     // Window events to the engine's widgets: taps, drags, typed text, Escape as the back key,
     // resizing. False once the window was closed.
@@ -44,10 +45,10 @@ private:
 // The volix program's window: the virtual screen scaled to fit, 540 by 960 to start with and
 // resizable; ticks with real time.
 std::unique_ptr<engine::FrameDriver> MakeWindowDriver();
-// No window: fixed 1/60 s frames drawn offscreen at 540 by 960; the last frame is saved as PNG
-// at the end of the run, which ends by itself after `frameLimit` frames. Works without a display.
-// `betweenFrames` runs after each frame: the program lets transfers in flight arrive there, so a
-// picture of a screen that waits on a server shows what a player would see.
+// No window: fixed 1/60 s frames laid out for 540 by 960; the last frame is drawn offscreen and
+// saved as PNG at the end of the run, which ends by itself after `frameLimit` frames. Works
+// without a display. `betweenFrames` runs after each frame: the program lets transfers in flight
+// arrive there, so a picture of a screen that waits on a server shows what a player would see.
 std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit = 120,
                                                           std::function<void()> betweenFrames = {});
 

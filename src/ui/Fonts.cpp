@@ -62,7 +62,7 @@ _TTF_Font* Fonts::Get(int pixelSize, int outline) {
     FontCache& c = Cache();
     if (!c.initTried) {
         c.initTried = true;
-        c.ready = TTF_WasInit() || TTF_Init() == 0;
+        c.ready = TTF_Init() == 0;  // counted, so it pairs with the quit below
         if (!c.ready) engine::LogError(std::string("ui: text: ") + TTF_GetError());
     }
     if (!c.ready) return nullptr;

@@ -29,11 +29,17 @@ void ScrollView::MoveRelative(engine::Vector2 delta) {
     engine::GameObject& go = GetGameObject();
     engine::Vector3 p = go.LocalPosition();
     go.SetLocalPosition({p.x + delta.x, p.y + delta.y, p.z});
-    // The window stays where it was on screen.
+    // The window stays where it was on screen, and so does the touch area on this object: moving
+    // it with the content would carry it out of the window, and no press there would scroll again.
+    engine::Vector3 s = go.LocalScale();
+    engine::Vector2 back{-delta.x / (s.x != 0 ? s.x : 1), -delta.y / (s.y != 0 ? s.y : 1)};
     if (Panel* panel = GetPanel()) {
-        engine::Vector3 s = go.LocalScale();
         engine::Vector2 o = panel->ClipOffset();
-        panel->SetClipOffset({o.x - delta.x / (s.x != 0 ? s.x : 1), o.y - delta.y / (s.y != 0 ? s.y : 1)});
+        panel->SetClipOffset({o.x + back.x, o.y + back.y});
+    }
+    if (BoxCollider* area = Get<BoxCollider>()) {
+        engine::Vector2 c = area->Center();
+        area->SetCenter({c.x + back.x, c.y + back.y});
     }
 }
 

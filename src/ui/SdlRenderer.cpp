@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
 #include "ui/Fonts.h"
+#include "ui/Pictures.h"
 #include "ui/TextLayout.h"
 
 namespace volix::ui {
@@ -19,6 +21,7 @@ namespace {
 constexpr size_t kCacheSoftLimit = 384;
 constexpr long long kCacheMaxAge = 90;
 constexpr size_t kFontsKept = 32;
+constexpr size_t kPicturesKept = 512;
 
 SDL_Color ToSdl(const Color& c) {
     return {c.R8(), c.G8(), c.B8(), c.A8()};
@@ -49,10 +52,73 @@ uint32_t Blend(uint32_t dst, const Color& c, float coverage) {
     return (uint32_t(out.A8()) << 24) | (uint32_t(out.R8()) << 16) | (uint32_t(out.G8()) << 8) | out.B8();
 }
 
+// Lays src over dst at (x, y), both ARGB8888 and not premultiplied. SDL's blend darkens the
+// colour wherever the target is see-through, which made text on a clear texture thin and faint.
+void Over(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? src
+                         : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return;
+    SDL_LockSurface(s);
+    SDL_LockSurface(dst);
+    const auto* sp = static_cast<const uint32_t*>(s->pixels);
+    auto* dp = static_cast<uint32_t*>(dst->pixels);
+    const int sPitch = s->pitch / 4, dPitch = dst->pitch / 4;
+    for (int row = std::max(0, -y); row < s->h && y + row < dst->h; ++row) {
+        for (int col = std::max(0, -x); col < s->w && x + col < dst->w; ++col) {
+            const uint32_t a = sp[row * sPitch + col];
+            const uint32_t sa = a >> 24;
+            if (sa == 0) continue;
+            uint32_t& b = dp[(y + row) * dPitch + x + col];
+            const uint32_t da = b >> 24;
+            if (sa == 255 || da == 0) {
+                b = a;
+                continue;
+            }
+            // Alphas in 0..255: out = sa + da (1 - sa); colours weighted by their alpha.
+            const uint32_t db = da * (255 - sa) / 255, oa = sa + db;
+            auto mix = [&](int shift) {
+                return ((((a >> shift) & 0xFF) * sa + ((b >> shift) & 0xFF) * db) / oa) << shift;
+            };
+            b = (oa << 24) | mix(16) | mix(8) | mix(0);
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(s);
+    if (s != src) SDL_FreeSurface(s);
+}
+
+// Every pixel solid: such a texture drawn at full alpha needs no blending.
+bool Opaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_LockSurface(s);
+    const auto* p = static_cast<const uint32_t*>(s->pixels);
+    bool all = true;
+    for (int y = 0; y < s->h && all; ++y)
+        for (int x = 0; x < s->w && all; ++x) all = (p[y * (s->pitch / 4) + x] >> 24) == 0xFF;
+    SDL_UnlockSurface(s);
+    return all;
+}
+
+// A plain rectangle of one colour: drawn as a filled rectangle, no texture.
+bool SolidLook(const SpriteLook& look) {
+    return (look.borderWidth <= 0 || look.border.a <= 0) && look.radius <= 0 && look.glyph.empty() &&
+           look.picture.empty();
+}
+
+// The first thing drawn is a solid backdrop over the whole screen, so clearing first is wasted.
+bool CoversScreen(const DrawList& list, int w, int h) {
+    if (list.items.empty()) return false;
+    const DrawItem& first = list.items.front();
+    const SpriteLook* look = first.sprite.look;
+    if (first.kind != DrawItem::Kind::Sprite || !look || !SolidLook(*look) || first.clipped) return false;
+    if (first.at.angle != 0 || first.sprite.fillAmount < 1 || (look->fill * first.color).a < 1) return false;
+    return first.at.cx - first.at.w / 2 <= 0 && first.at.cy - first.at.h / 2 <= 0 &&
+           first.at.cx + first.at.w / 2 >= w && first.at.cy + first.at.h / 2 >= h;
+}
+
 void BlitCentered(SDL_Surface* src, SDL_Surface* dst, int cx, int cy) {
-    SDL_Rect r{cx - src->w / 2, cy - src->h / 2, src->w, src->h};
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(src, nullptr, dst, &r);
+    Over(src, dst, cx - src->w / 2, cy - src->h / 2);
 }
 
 // A convex polygon in the unit square (u right, v down), placed on screen.
@@ -157,42 +223,79 @@ SdlRenderer::~SdlRenderer() {
 }
 
 int SdlRenderer::Width() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
+    return Screen().w;
 }
 
 int SdlRenderer::Height() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
+    return Screen().h;
 }
 
-const SdlRenderer::Cached* SdlRenderer::Store(std::string key, SDL_Surface* surface) {
+const SdlRenderer::Cached* SdlRenderer::Store(std::string key, std::string family, float size,
+                                              SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-    Cached c{tex, surface->w, surface->h, frame_};
+    Cached c{tex, surface->w, surface->h, size, frame_, family, Opaque(surface)};
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
+    ++texturesMade_;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return &(cache_[std::move(key)] = c);
+    // Sprites and text shown a little off their made size (tweens, rounding) blend their texels.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    const Cached* stored = &(cache_[std::move(key)] = std::move(c));
+    families_[family].push_back(stored);
+    return stored;
+}
+
+const SdlRenderer::Cached* SdlRenderer::Find(const std::string& key, const std::string& family, float size) {
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    // A family that missed in the frame before too is changing size; a first miss gets its texture.
+    FamilyMiss& fm = familyMisses_[family];
+    if (fm.last != frame_) {
+        fm.changing = fm.last == frame_ - 1;
+        fm.last = frame_;
+    }
+    auto f = families_.find(family);
+    if (!fm.changing || f == families_.end() || f->second.empty()) return nullptr;
+    auto m = missed_.find(key);
+    if (m != missed_.end() && m->second == frame_ - 1) {
+        missed_.erase(m);
+        return nullptr;
+    }
+    missed_[key] = frame_;
+    const Cached* nearest = nullptr;
+    for (const Cached* c : f->second) {
+        if (!nearest || std::abs(c->size - size) < std::abs(nearest->size - size)) nearest = c;
+    }
+    const_cast<Cached*>(nearest)->lastUsed = frame_;
+    return nearest;
 }
 
 const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, int w, int h) {
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
-    std::string key = "s\x1f" + look.name + "\x1f" + std::to_string(reinterpret_cast<uintptr_t>(&look)) +
-                      "\x1f" + std::to_string(w) + "x" + std::to_string(h);
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "s\x1f%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&look)));
+    std::string family = buf;
+    std::snprintf(buf, sizeof buf, "\x1f%dx%d", w, h);
+    std::string key = family + buf;
+    if (const Cached* c = Find(key, family, float(w))) return c;
     SDL_Surface* s = NewSurface(w, h);
     if (!s) return nullptr;
     float k = std::min(float(w) / look.width, float(h) / look.height);
     float hx = w / 2.0f, hy = h / 2.0f;
     float radius = std::min(look.radius * k, std::min(hx, hy));
     float border = look.borderWidth * k;
+    // The picture sits between the fill and the border, inside the border with a margin; with a glyph
+    // as well it takes the upper part and the glyph the lower.
+    float inset = border + 0.06f * std::min(w, h);
+    int boxW = int(w - 2 * inset), boxH = int(h - 2 * inset);
+    bool withGlyph = !look.glyph.empty();
+    if (withGlyph) boxH = int(boxH * 0.62f);
+    SDL_Surface* picture = look.picture.empty() ? nullptr : Pictures::Get(look.picture, boxW, boxH);
     SDL_LockSurface(s);
     auto* px = static_cast<uint32_t*>(s->pixels);
     int pitch = s->pitch / 4;
@@ -203,8 +306,10 @@ const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, in
             if (outer <= 0) continue;
             uint32_t& p = px[y * pitch + x];
             if (border > 0 && look.border.a > 0) {
+                // The border is a ring: a clear fill leaves a frame, not a block of border colour.
                 float inner = std::clamp(0.5f - (d + border), 0.0f, 1.0f);
-                p = Blend(p, look.border, outer);
+                float under = look.fill.a >= 0.999f ? outer : outer - inner;
+                if (!picture) p = Blend(p, look.border, under);
                 p = Blend(p, look.fill, inner);
             } else {
                 p = Blend(p, look.fill, outer);
@@ -212,38 +317,68 @@ const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, in
         }
     }
     SDL_UnlockSurface(s);
-    if (!look.glyph.empty()) {
+    float glyphTop = 0;
+    if (picture) {
+        int top = withGlyph ? int(inset) + (boxH - picture->h) / 2 : (h - picture->h) / 2;
+        SDL_Rect r{(w - picture->w) / 2, top, picture->w, picture->h};
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(picture, Uint8(std::lround(std::clamp(look.pictureAlpha, 0.0f, 1.0f) * 255)));
+        SDL_BlitSurface(picture, nullptr, s, &r);
+        SDL_SetSurfaceAlphaMod(picture, 255);
+        glyphTop = inset + boxH;
+        if (border > 0 && look.border.a > 0) {
+            SDL_LockSurface(s);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    float d = RoundedBoxDistance(x + 0.5f - hx, y + 0.5f - hy, hx, hy, radius);
+                    float ring =
+                        std::clamp(0.5f - d, 0.0f, 1.0f) - std::clamp(0.5f - (d + border), 0.0f, 1.0f);
+                    if (ring > 0) px[y * pitch + x] = Blend(px[y * pitch + x], look.border, ring);
+                }
+            }
+            SDL_UnlockSurface(s);
+        }
+    }
+    if (withGlyph) {
         float size = (look.glyphSize > 0 ? look.glyphSize : 0.55f * std::min(look.width, look.height)) * k;
         float textW = Fonts::Measure(look.glyph, size);
         if (textW > w * 0.9f) size *= w * 0.9f / textW;
+        if (picture) size = std::min(size, (h - inset - glyphTop) * 0.95f);
         if (TTF_Font* font = Fonts::Get(int(std::lround(size)))) {
+            ++textRendered_;
             if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, look.glyph.c_str(), ToSdl(look.glyphColor))) {
-                BlitCentered(g, s, w / 2, h / 2);
+                int cy = picture ? int(glyphTop + (h - inset - glyphTop) / 2) : h / 2;
+                BlitCentered(g, s, w / 2, cy);
                 SDL_FreeSurface(g);
             }
         }
     }
-    return Store(std::move(key), s);
+    return Store(std::move(key), std::move(family), float(w), s);
 }
 
-const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item) {
+const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item, float& scale) {
     const DrawText& t = item.text;
     int px = std::clamp(int(std::lround(t.fontSize)), 4, 512);
     int outline = t.outline ? std::max(1, int(std::lround(t.outlineSize))) : 0;
     Color base{item.color.r, item.color.g, item.color.b, 1};
+    // The family leaves out the sizes: a label zooming in a tween shows one texture scaled until its
+    // size holds still. The wrap width counts in font sizes so that it scales with them.
     char buf[160];
     std::snprintf(
         buf, sizeof buf,
-        "t\x1f%d\x1f%d\x1f%.0f\x1f%.0f\x1f%d\x1f%d%02x%02x%02x\x1f%02x%02x%02x\x1f%d%02x%02x%02x%02x%02x%02x",
-        px, outline, t.maxWidth, t.spacingY, int(t.align), int(t.colorTags), base.R8(), base.G8(), base.B8(),
-        t.outlineColor.R8(), t.outlineColor.G8(), t.outlineColor.B8(), int(t.gradient), t.gradientTop.R8(),
-        t.gradientTop.G8(), t.gradientTop.B8(), t.gradientBottom.R8(), t.gradientBottom.G8(),
-        t.gradientBottom.B8());
-    std::string key = std::string(buf) + "\x1f" + t.text;
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
+        "t\x1f%.1f\x1f%.0f\x1f%d\x1f%d%02x%02x%02x\x1f%d%02x%02x%02x\x1f%d%02x%02x%02x%02x%02x%02x\x1f",
+        t.maxWidth / std::max(t.fontSize, 1.0f), t.spacingY / std::max(t.fontSize, 1.0f) * 100, int(t.align),
+        int(t.colorTags), base.R8(), base.G8(), base.B8(), int(t.outline), t.outlineColor.R8(),
+        t.outlineColor.G8(), t.outlineColor.B8(), int(t.gradient), t.gradientTop.R8(), t.gradientTop.G8(),
+        t.gradientTop.B8(), t.gradientBottom.R8(), t.gradientBottom.G8(), t.gradientBottom.B8());
+    std::string family = buf + t.text;
+    std::snprintf(buf, sizeof buf, "\x1f%d\x1f%d\x1f%.0f\x1f%.0f", px, outline, t.maxWidth, t.spacingY);
+    std::string key = family + buf;
+    if (const Cached* c = Find(key, family, float(px))) {
+        scale = float(px) / std::max(c->size, 1.0f);
+        return c;
     }
+    scale = 1;
     TTF_Font* font = Fonts::Get(px);
     if (!font) return nullptr;
     TextLayout layout = TextLayout::Build(t.text, base, float(px), t.maxWidth, t.spacingY, t.colorTags);
@@ -277,11 +412,11 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item) {
         if (t.align == TextAlign::Right) x += width - widths[i];
         int y = outline + int(i) * step;
         for (const TextRun& run : layout.lines[i].runs) {
+            ++textRendered_;
             if (outlineFont) {
                 if (SDL_Surface* o =
                         TTF_RenderUTF8_Blended(outlineFont, run.text.c_str(), ToSdl(t.outlineColor))) {
-                    SDL_Rect r{x - outline, y - outline, o->w, o->h};
-                    SDL_BlitSurface(o, nullptr, out, &r);
+                    Over(o, out, x - outline, y - outline);
                     SDL_FreeSurface(o);
                 }
             }
@@ -289,8 +424,7 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item) {
                 t.gradient && !run.tagged ? Color::White() : Color{run.color.r, run.color.g, run.color.b, 1};
             int advance = 0;
             if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, run.text.c_str(), ToSdl(c))) {
-                SDL_Rect r{x, y, g->w, g->h};
-                SDL_BlitSurface(g, nullptr, fill, &r);
+                Over(g, fill, x, y);
                 int h = 0;
                 TTF_SizeUTF8(font, run.text.c_str(), &advance, &h);
                 SDL_FreeSurface(g);
@@ -317,45 +451,88 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item) {
         }
         SDL_UnlockSurface(fill);
     }
-    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(fill, nullptr, out, nullptr);
+    Over(fill, out, 0, 0);
     SDL_FreeSurface(fill);
-    return Store(std::move(key), out);
+    return Store(std::move(key), std::move(family), float(px), out);
+}
+
+void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Color& color, bool flipX,
+                            bool flipY) {
+    SDL_Texture* tex = texture ? texture->texture : nullptr;
+    if (allGeometry_) {
+        DrawPolygon(renderer_, tex, at, color, flipX, flipY, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        return;
+    }
+    // Whole pixels, so that a texture made at its shown size is copied texel for texel.
+    int x0 = int(std::lround(at.cx - at.w / 2)), y0 = int(std::lround(at.cy - at.h / 2));
+    SDL_Rect dst{x0, y0, int(std::lround(at.cx + at.w / 2)) - x0, int(std::lround(at.cy + at.h / 2)) - y0};
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_Color c = ToSdl(color);
+    if (!tex) {
+        if (at.angle != 0) {
+            DrawPolygon(renderer_, nullptr, at, color, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_SetTextureBlendMode(
+        tex, texture->opaque && c.a == 255 && at.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (at.angle == 0 && !flipX && !flipY) {
+        SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+        return;
+    }
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    // SDL turns clockwise; our angles count counter-clockwise.
+    SDL_RenderCopyEx(renderer_, tex, nullptr, &dst, -at.angle, nullptr, SDL_RendererFlip(flip));
 }
 
 void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
     const DrawSprite& s = item.sprite;
-    std::vector<SDL_FPoint> shape = FillShape(s);
-    if (shape.empty() || item.at.w < 0.5f || item.at.h < 0.5f) return;
-    SDL_Texture* tex = nullptr;
-    if (s.look) {
-        const Cached* c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
-        if (c) tex = c->texture;
+    if (item.at.w < 0.5f || item.at.h < 0.5f) return;
+    float f = std::clamp(s.fillAmount, 0.0f, 1.0f);
+    if (f <= 0) return;
+    if (f >= 1 && !allGeometry_ && (!s.look || SolidLook(*s.look))) {
+        DrawWhole(nullptr, item.at, s.look ? s.look->fill * item.color : item.color, false, false);
+        return;
     }
-    DrawPolygon(renderer_, tex, item.at, item.color, s.flipX, s.flipY, shape);
+    const Cached* c = nullptr;
+    if (s.look) c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
+    if (f >= 1) {
+        DrawWhole(c, item.at, item.color, s.flipX, s.flipY);
+        return;
+    }
+    // Partial and radial fills cut the quad, so they go through the triangles.
+    DrawPolygon(renderer_, c ? c->texture : nullptr, item.at, item.color, s.flipX, s.flipY, FillShape(s));
 }
 
 void SdlRenderer::DrawTextItem(const DrawItem& item) {
-    const Cached* c = TextTexture(item);
+    float scale = 1;
+    const Cached* c = TextTexture(item, scale);
     if (!c) return;
     Placement at = item.at;
     float outline = item.text.outline ? std::max(1.0f, std::round(item.text.outlineSize)) : 0;
+    float w = c->width * scale, h = c->height * scale;
     // Align the rendered text inside the label's box; rotation turns the box about its centre.
     float dx = 0;
     float boxW = item.at.w;
-    if (item.text.align == TextAlign::Left) dx = (c->width - boxW) / 2 - outline;
-    if (item.text.align == TextAlign::Right) dx = (boxW - c->width) / 2 + outline;
+    if (item.text.align == TextAlign::Left) dx = (w - boxW) / 2 - outline;
+    if (item.text.align == TextAlign::Right) dx = (boxW - w) / 2 + outline;
     float rad = -at.angle * std::numbers::pi_v<float> / 180.0f;
     at.cx += dx * std::cos(rad);
     at.cy += dx * std::sin(rad);
-    at.w = float(c->width);
-    at.h = float(c->height);
-    Color tint{1, 1, 1, item.color.a};
-    DrawPolygon(renderer_, c->texture, at, tint, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    at.w = w;
+    at.h = h;
+    DrawWhole(c, at, Color{1, 1, 1, item.color.a}, false, false);
 }
 
 void SdlRenderer::DrawBoxItem(const DrawItem& item) {
-    DrawPolygon(renderer_, nullptr, item.at, item.color, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    DrawWhole(nullptr, item.at, item.color, false, false);
     if (!item.caption.empty()) {
         DrawItem label = item;
         label.kind = DrawItem::Kind::Text;
@@ -369,12 +546,63 @@ void SdlRenderer::DrawBoxItem(const DrawItem& item) {
     }
 }
 
+SdlRenderer::Rect SdlRenderer::Output() const {
+    Rect r;
+    SDL_GetRendererOutputSize(renderer_, &r.w, &r.h);
+    return r;
+}
+
+SdlRenderer::Rect SdlRenderer::Screen() const {
+    Rect out = Output();
+    if (aspectW_ <= 0 || aspectH_ <= 0 || out.w <= 0 || out.h <= 0) return out;
+    Rect r = out;
+    // Wider than the aspect: bars left and right; taller: bars above and below.
+    if (int64_t(out.w) * aspectH_ > int64_t(out.h) * aspectW_) {
+        r.w = std::max(1, int(int64_t(out.h) * aspectW_ / aspectH_));
+    } else {
+        r.h = std::max(1, int(int64_t(out.w) * aspectH_ / aspectW_));
+    }
+    r.x = (out.w - r.w) / 2;
+    r.y = (out.h - r.h) / 2;
+    return r;
+}
+
+void SdlRenderer::KeepAspect(int width, int height) {
+    aspectW_ = width;
+    aspectH_ = height;
+}
+
+void SdlRenderer::WindowToScreen(float& x, float& y) const {
+    // Mouse coordinates are in window points; the renderer may have more pixels (high DPI).
+    Rect out = Output(), screen = Screen();
+    int ww = out.w, wh = out.h;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    x = x * float(out.w) / std::max(ww, 1) - screen.x;
+    y = y * float(out.h) / std::max(wh, 1) - screen.y;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
     Fonts::Trim(kFontsKept);
+    Pictures::Trim(kPicturesKept);
+    Rect screen = Screen();
+    SDL_Rect viewport{screen.x, screen.y, screen.w, screen.h};
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(), 255);
-    SDL_RenderClear(renderer_);
+    bool boxed = viewport.x != 0 || viewport.y != 0;
+    if (boxed) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetViewport(renderer_, &viewport);
+        SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(),
+                               255);
+        SDL_Rect all{0, 0, screen.w, screen.h};
+        SDL_RenderFillRect(renderer_, &all);
+    } else if (allGeometry_ || !CoversScreen(list, screen.w, screen.h)) {
+        SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(),
+                               255);
+        SDL_RenderClear(renderer_);
+    }
     bool clipped = false;
     for (const DrawItem& item : list.items) {
         if (item.color.a <= 0.002f) continue;
@@ -406,10 +634,21 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 void SdlRenderer::Evict() {
+    for (auto it = missed_.begin(); it != missed_.end();) {
+        it = it->second < frame_ - 1 ? missed_.erase(it) : std::next(it);
+    }
+    for (auto it = familyMisses_.begin(); it != familyMisses_.end();) {
+        it = it->second.last < frame_ - 1 ? familyMisses_.erase(it) : std::next(it);
+    }
     if (cache_.size() <= kCacheSoftLimit) return;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > kCacheMaxAge || it->second.lastUsed < frame_ - 1) {
             SDL_DestroyTexture(it->second.texture);
+            auto f = families_.find(it->second.family);
+            if (f != families_.end()) {
+                std::erase(f->second, &it->second);
+                if (f->second.empty()) families_.erase(f);
+            }
             it = cache_.erase(it);
         } else {
             ++it;

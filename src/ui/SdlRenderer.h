@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ui/Renderer.h"
 
@@ -22,37 +23,72 @@ public:
                                                std::string& error);
     ~SdlRenderer() override;
 
+    // The screen the game draws on, in pixels: the whole target, or with a fixed aspect the
+    // largest centred rectangle of it (bars fill the rest).
     int Width() const override;
     int Height() const override;
     void Draw(const DrawList& list) override;
     bool SavePng(const std::string& path, std::string& error) override;
 
+    // Keeps the screen at this aspect inside a window of any shape (letterbox or pillarbox).
+    void KeepAspect(int width, int height);
+    // A point in window coordinates (as mouse events give them) to screen pixels.
+    void WindowToScreen(float& x, float& y) const;
+
     SDL_Window* NativeWindow() const { return window_; }
     // The colour of a drawn pixel of an offscreen target as 0xRRGGBB (0 for a window).
     uint32_t PixelAt(int x, int y) const;
     size_t CachedTextures() const { return cache_.size(); }
+    // Textures made and text runs rendered since the start, to check that a still frame costs none.
+    long long TexturesMade() const { return texturesMade_; }
+    long long TextRendered() const { return textRendered_; }
+    // The old way, kept for the benchmark's comparison: every quad through the triangle rasterizer.
+    void SetGeometryForEverything(bool on) { allGeometry_ = on; }
 
 private:
     SdlRenderer() = default;
     struct Cached {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        float size = 0;  // what the texture was made for: a font size, or a sprite's width
         long long lastUsed = 0;
+        std::string family;
+        bool opaque = false;
     };
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // A texture at the exact size when there is one or the size held for a frame; while a size
+    // changes every frame (a tween) the nearest one of the same family, to be scaled.
+    const Cached* Find(const std::string& key, const std::string& family, float size);
     const Cached* SpriteTexture(const SpriteLook& look, int w, int h);
-    const Cached* TextTexture(const DrawItem& item);
-    const Cached* Store(std::string key, SDL_Surface* surface);
+    const Cached* TextTexture(const DrawItem& item, float& scale);
+    const Cached* Store(std::string key, std::string family, float size, SDL_Surface* surface);
     void DrawSpriteItem(const DrawItem& item);
     void DrawTextItem(const DrawItem& item);
     void DrawBoxItem(const DrawItem& item);
+    void DrawWhole(const Cached* texture, const Placement& at, const Color& color, bool flipX, bool flipY);
     void Evict();
+    Rect Output() const;
+    Rect Screen() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target
     bool ownsVideo_ = false;
-    std::map<std::string, Cached> cache_;
+    int aspectW_ = 0, aspectH_ = 0;
+    bool allGeometry_ = false;
+    std::unordered_map<std::string, Cached> cache_;
+    std::unordered_map<std::string, std::vector<const Cached*>> families_;
+    std::unordered_map<std::string, long long> missed_;  // key -> frame it was last put off
+    struct FamilyMiss {
+        long long last = -10;
+        bool changing = false;
+    };
+    std::unordered_map<std::string, FamilyMiss> familyMisses_;
     long long frame_ = 0;
+    long long texturesMade_ = 0;
+    long long textRendered_ = 0;
 };
 
 }  // namespace volix::ui

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/Time.h"
+#include "ui/Atlas.h"
 
 namespace volix::ui {
 
@@ -101,6 +103,7 @@ void SkeletonAnimation::Stop() {
 }
 
 void SkeletonAnimation::OnUpdate() {
+    idleTime_ += engine::Time::DeltaTime() * timeScale;
     if (!playing_) {
         if (!startClip_.empty() && current_.empty()) Play(startClip_, loop_);
         if (!playing_) return;
@@ -129,7 +132,39 @@ void SkeletonAnimation::OnUpdate() {
 }
 
 void SkeletonAnimation::AppendDraw(const DrawContext& ctx) const {
-    Placeholder(ctx, Color::Bytes(150, 90, 200, 200), "skeleton: " + (current_.empty() ? "-" : current_));
+    DrawItem item = ctx.base;
+    const Atlas* atlas = nullptr;
+    std::shared_ptr<const Atlas> held;
+    if (!portraitAtlas.empty()) held = AtlasLibrary::Get(portraitAtlas);
+    atlas = held.get();
+    item.sprite.look = atlas ? atlas->Find(portraitSprite) : nullptr;
+    item.kind = item.sprite.look ? DrawItem::Kind::Sprite : DrawItem::Kind::Box;
+    if (!item.sprite.look) item.color = item.color * Color::Bytes(150, 90, 200, 160);
+    constexpr float kPi = std::numbers::pi_v<float>;
+    // A slow breath keeps the portrait alive between clips.
+    float sway = std::sin(idleTime_ * 2 * kPi / 1.6f);
+    float lift = 0.02f * sway, scale = 1 + 0.015f * sway;
+    const AnimationClip* clip = playing_ ? FindClip(current_) : nullptr;
+    if (clip && clip->length > 0 && current_.find("idle") == std::string::npos) {
+        float p = std::clamp(time_ / clip->length, 0.0f, 1.0f);
+        auto named = [&](std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                if (current_.find(w) != std::string::npos) return true;
+            return false;
+        };
+        if (named({"turn", "spin", "rot"})) {
+            item.at.angle += 360 * (p < 0.5f ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p));
+        } else if (named({"flash", "hit", "get", "open"})) {
+            item.color.a *= 0.35f + 0.65f * std::abs(std::cos(3 * kPi * p));
+            scale *= 1 + 0.1f * std::sin(kPi * p);
+        } else {
+            lift += 0.25f * 4 * p * (1 - p);
+        }
+    }
+    item.at.cy -= lift * item.at.h;
+    item.at.w *= scale;
+    item.at.h *= scale;
+    ctx.list->items.push_back(std::move(item));
 }
 
 void SkeletonAnimation::Read(PropReader& r) {
@@ -138,6 +173,8 @@ void SkeletonAnimation::Read(PropReader& r) {
     r.String("animation", startClip_);
     r.Bool("loop", loop_);
     r.Float("timeScale", timeScale);
+    r.String("atlas", portraitAtlas);
+    r.String("sprite", portraitSprite);
 }
 
 void SkeletonAnimation::Write(nlohmann::json& j) const {
@@ -146,6 +183,8 @@ void SkeletonAnimation::Write(nlohmann::json& j) const {
     j["animation"] = startClip_;
     j["loop"] = loop_;
     j["timeScale"] = timeScale;
+    j["atlas"] = portraitAtlas;
+    j["sprite"] = portraitSprite;
 }
 
 void ParticleSystem::Play() {
@@ -155,11 +194,16 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     playing_ = false;
-    if (clear) ages_.clear();
+    if (clear) particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) ages_.push_back(0);
+    // Golden-angle steps spread the sparks evenly without the engine's random stream.
+    constexpr float kGolden = 2.39996323f;
+    for (int i = 0; i < count; ++i, ++emitted_) {
+        float spread = std::fmod(emitted_ * 0.618034f, 1.0f);
+        particles_.push_back({0, emitted_ * kGolden, 0.55f + 0.45f * spread});
+    }
 }
 
 void ParticleSystem::OnStart() {
@@ -168,8 +212,8 @@ void ParticleSystem::OnStart() {
 
 void ParticleSystem::OnUpdate() {
     float dt = engine::Time::DeltaTime();
-    for (float& a : ages_) a += dt;
-    std::erase_if(ages_, [&](float a) { return a >= lifetime; });
+    for (Particle& p : particles_) p.age += dt;
+    std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
     if (!playing_) return;
     time_ += dt;
     emitDebt_ += emissionRate * dt;
@@ -180,8 +224,21 @@ void ParticleSystem::OnUpdate() {
 }
 
 void ParticleSystem::AppendDraw(const DrawContext& ctx) const {
-    if (!IsAlive()) return;
-    Placeholder(ctx, Color::Bytes(255, 200, 80, 140), "particles " + std::to_string(ages_.size()));
+    float half = 0.5f * std::min(ctx.base.at.w, ctx.base.at.h);
+    for (const Particle& p : particles_) {
+        float t = lifetime > 0 ? std::clamp(p.age / lifetime, 0.0f, 1.0f) : 1;
+        DrawItem item = ctx.base;
+        item.kind = DrawItem::Kind::Box;
+        float reach = half * p.speed * (1 - (1 - t) * (1 - t));  // fast at first, then slowing
+        item.at.cx += std::cos(p.angle) * reach;
+        item.at.cy += std::sin(p.angle) * reach;
+        item.at.w = item.at.h = std::max(2.0f, 0.16f * half * (1 - 0.6f * t));
+        item.at.angle = 45 + 180 * t;
+        Color spark = t < 0.5f ? Color::Bytes(255, 236, 140) : Color::Bytes(255, 170, 70);
+        spark.a = 1 - t;
+        item.color = ctx.base.color * spark;
+        ctx.list->items.push_back(std::move(item));
+    }
 }
 
 void ParticleSystem::Read(PropReader& r) {

@@ -18,7 +18,8 @@ struct AnimationClip {
 };
 
 // Stand-in for a skeletal animation: plays named clips once or looping, raises their events and
-// completion, and draws a box naming the clip.
+// completion, and draws its portrait (an atlas sprite) with a gentle idle sway; a playing clip moves
+// it as a hop, a turn or a flash, chosen by the clip's name.
 class SkeletonAnimation : public Widget {
 public:
     std::string_view Kind() const override { return "skeleton"; }
@@ -34,6 +35,7 @@ public:
     const std::string& Current() const { return current_; }
     float Time() const { return time_; }
     float timeScale = 1;
+    std::string portraitAtlas, portraitSprite;
 
     Event<const std::string&> onEvent;     // clip event names
     Event<const std::string&> onComplete;  // clip name, at each end (every loop)
@@ -48,9 +50,11 @@ private:
     bool loop_ = false;
     bool playing_ = false;
     float time_ = 0;
+    float idleTime_ = 0;
 };
 
-// Stand-in for a particle effect: counts particles that live for a while and draws a box.
+// Stand-in for a particle effect: particles that live for a while, drawn as small sparks that fly
+// out from the centre and fade.
 class ParticleSystem : public Widget {
 public:
     std::string_view Kind() const override { return "particles"; }
@@ -67,8 +71,8 @@ public:
     void Stop(bool clear = false);
     void Emit(int count);
     bool IsPlaying() const { return playing_; }
-    bool IsAlive() const { return playing_ || !ages_.empty(); }
-    int ParticleCount() const { return int(ages_.size()); }
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+    int ParticleCount() const { return int(particles_.size()); }
 
     void OnStart() override;
     void OnUpdate() override;
@@ -78,7 +82,13 @@ private:
     bool playing_ = false;
     float time_ = 0;
     float emitDebt_ = 0;
-    std::vector<float> ages_;
+    struct Particle {
+        float age = 0;
+        float angle = 0;  // radians
+        float speed = 1;  // share of the widget's half size covered in a lifetime
+    };
+    std::vector<Particle> particles_;
+    int emitted_ = 0;
 };
 
 // Stand-in for an animator: named flag parameters and clips; a clip that is not looping raises

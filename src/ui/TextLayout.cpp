@@ -8,11 +8,6 @@ namespace volix::ui {
 
 namespace {
 
-struct Piece {
-    std::string text;
-    size_t run;
-};
-
 size_t CharLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead >> 5) == 0x6) return 2;
@@ -46,6 +41,30 @@ void TrimTrailingBlank(TextLine& line) {
     }
 }
 
+// Marks that close what comes before them; a line never starts with one.
+bool StartsWithClosingMark(std::string_view s) {
+    static constexpr std::string_view kWide[] = {"」", "』", "）", "］", "｝", "〉", "》", "】", "、", "。",
+                                                 "，", "．", "！", "？", "：", "；", "’",  "”",  "…",  "～"};
+    if (s.empty()) return false;
+    if (std::string_view(".,!?)]}:;%").find(s[0]) != std::string_view::npos) return true;
+    for (std::string_view mark : kWide) {
+        if (s.starts_with(mark)) return true;
+    }
+    return false;
+}
+
+// A line's pieces (words, blanks, single wide characters) as they were cut from the runs.
+struct Piece {
+    const TextRun* style;
+    std::string_view text;
+};
+
+std::string PiecesText(const std::vector<Piece>& pieces) {
+    std::string s;
+    for (const Piece& p : pieces) s += p.text;
+    return s;
+}
+
 }  // namespace
 
 TextLayout TextLayout::Build(std::string_view text, const Color& base, float fontSize, float maxWidth,
@@ -55,12 +74,16 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
     std::vector<TextRun> runs =
         colorTags ? ParseColorTags(text, base) : std::vector<TextRun>{{std::string(text), base, false}};
 
-    // Words break at blanks; Hangul and other wide characters may break anywhere.
-    TextLine line;
+    // Words break at blanks; Hangul and other wide characters may break anywhere, except before a
+    // closing mark, which takes the piece before it down to the new line.
+    std::vector<Piece> pieces;
     auto finish = [&] {
+        TextLine line;
+        for (const Piece& p : pieces) Append(line, *p.style, p.text);
+        TrimTrailingBlank(line);
         line.width = Fonts::Measure(LineText(line), fontSize);
         out.lines.push_back(std::move(line));
-        line = TextLine{};
+        pieces.clear();
     };
     for (const TextRun& run : runs) {
         size_t i = 0;
@@ -83,17 +106,31 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
             }
             end = std::min(end, run.text.size());
             std::string_view word(run.text.data() + i, end - i);
-            if (maxWidth > 0 && !line.runs.empty() && word != " ") {
-                std::string candidate = LineText(line);
-                candidate += word;
-                if (Fonts::Measure(candidate, fontSize) > maxWidth) {
-                    TrimTrailingBlank(line);
-                    finish();
-                }
-            }
-            if (!(word == " " && line.runs.empty() && !out.lines.empty() && maxWidth > 0))
-                Append(line, run, word);
             i = end;
+            if (maxWidth > 0 && !pieces.empty() && word != " " &&
+                Fonts::Measure(PiecesText(pieces) + std::string(word), fontSize) > maxWidth) {
+                size_t keep = pieces.size();
+                if (StartsWithClosingMark(word)) {
+                    // Back to the last piece that may start a line, past a blank to the word before it.
+                    while (keep > 0 && StartsWithClosingMark(pieces[keep - 1].text)) --keep;
+                    if (keep > 0) --keep;
+                    while (keep > 0 && pieces[keep].text == " ") --keep;
+                    // The whole word goes down (back to the blank before it), if the line has a blank.
+                    size_t wordStart = keep;
+                    while (wordStart > 0 && pieces[wordStart - 1].text != " ") --wordStart;
+                    if (wordStart > 0) keep = wordStart;
+                }
+                if (keep > 0) {
+                    std::vector<Piece> carried(pieces.begin() + std::ptrdiff_t(keep), pieces.end());
+                    pieces.resize(keep);
+                    finish();
+                    while (!carried.empty() && carried.front().text == " ") carried.erase(carried.begin());
+                    pieces = std::move(carried);
+                }
+                // A line that is all one unbreakable piece stays long rather than break badly.
+            }
+            if (word == " " && pieces.empty() && !out.lines.empty() && maxWidth > 0) continue;
+            pieces.push_back({&run, word});
         }
     }
     finish();

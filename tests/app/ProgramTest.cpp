@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataDirLock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Program.h"
@@ -143,6 +144,29 @@ TEST_F(RunProgramTest, AnUnusableDataFolderOrUnknownSceneEndsWithAReason) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(options, parts), 2);
     EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("no scene named Nowhere"));
+}
+
+TEST_F(RunProgramTest, ASecondProgramOnTheSameDataFolderIsRefused) {
+    int builds = 0;
+    ProgramParts parts;
+    parts.registerScenes = [&](Engine& engine) {
+        engine.RegisterScene("StartScene", [&](Engine&) { ++builds; });
+    };
+    AppOptions options = Headless(2);
+    std::filesystem::create_directories(options.dataDir);
+    {
+        // The first program, still running.
+        std::optional<DataDirLock> running = DataDirLock::Take(options.dataDir);
+        ASSERT_TRUE(running);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunProgram(options, parts), 2);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "volix: data folder " + options.dataDir.string() + " is in use by another volix\n");
+        EXPECT_EQ(builds, 0) << "refused before any scene runs";
+    }
+    EXPECT_EQ(RunProgram(options, parts), 0) << "the folder is free once the first program ends";
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(DataDirLock::Take(options.dataDir)) << "and free again after the second";
 }
 
 TEST_F(RunProgramTest, AWindowDriverRunsTheFramesWhenNotHeadless) {

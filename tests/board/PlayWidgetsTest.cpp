@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "support/SceneTest.h"
+#include "ui/Display.h"
 #include "ui/Label.h"
+#include "ui/Pictures.h"
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"
+#include "ui/UISystem.h"
 #include "ui/Widget.h"
 
 namespace volix {
@@ -36,6 +42,10 @@ protected:
         LoadScene("BoardShowcase");
         board = GetEngine().FindComponent<TileManager>();
         ASSERT_NE(board, nullptr);
+        // The clock waits for START.
+        StepSeconds(2.0);
+        ASSERT_FALSE(board->isTimerStart);
+        ASSERT_TRUE(Click("UI Root/AnchorCenter/StartEffect/ButtonStart"));
         for (int i = 0; i < 60 * 10 && !board->isTimerStart; ++i) StepFrames(1);
         ASSERT_TRUE(board->isTimerStart) << "the sample stage did not start its clock";
         StepFrames(1);
@@ -60,7 +70,7 @@ protected:
 
 TEST_F(PlayWidgetsTest, ClockLabelAndBarFollowTheTimeLeft) {
     EXPECT_EQ(Text("AnchorCenter/StartEffect/LabelTitle"), "쇼케이스 스테이지");
-    EXPECT_TRUE(At("AnchorCenter/StartEffect/ButtonStart")->ActiveSelf());
+    EXPECT_FALSE(At("AnchorCenter/StartEffect/ButtonStart")->ActiveSelf());  // gone once pressed
     std::string last;
     for (int second = 0; second < 3; ++second) {
         StepSeconds(1.0);
@@ -114,8 +124,23 @@ TEST_F(PlayWidgetsTest, RemovedPairLowersTheRemainingCount) {
 
 TEST_F(PlayWidgetsTest, CloseButtonLeavesTheStage) {
     Listen(EVENT_TYPE::RESULT_EXIT_BUTTON);
+    EXPECT_FALSE(GetEngine().QuitRequested());
     EXPECT_TRUE(Click("UI Root/AnchorCenter/StartEffect/ButtonClose"));
     EXPECT_EQ(events, std::vector<EVENT_TYPE>{EVENT_TYPE::RESULT_EXIT_BUTTON});
+    EXPECT_TRUE(GetEngine().QuitRequested());  // the showcase ends with it
+}
+
+TEST_F(PlayWidgetsTest, ItemButtonsArmTheBombAndTheEraser) {
+    EXPECT_TRUE(Click("UI Root/AnchorBottom/BombButton"));
+    StepFrames(1);
+    EXPECT_TRUE(board->bombItem);
+    EXPECT_EQ(Text("AnchorBottom/BombButton/Label"), "On");
+    EXPECT_TRUE(Click("UI Root/AnchorBottom/DestroyButton"));
+    StepFrames(1);
+    EXPECT_TRUE(board->beakItem);
+    EXPECT_FALSE(board->bombItem);
+    EXPECT_EQ(Text("AnchorBottom/DestroyButton/Label"), "On");
+    EXPECT_EQ(Text("AnchorBottom/BombButton/Label"), "Off");
 }
 
 TEST_F(PlayWidgetsTest, LetterStageShowsOneTargetIconUntilTheStageEnds) {
@@ -204,6 +229,52 @@ TEST_F(PlayWidgetsTest, RevivalPanelConfirmStartsTheCountdown) {
     EXPECT_FLOAT_EQ(StarOn(3), 0);
     EXPECT_TRUE(background->ActiveSelf());
     EXPECT_FLOAT_EQ(background->Get<ui::Sprite>()->Alpha(), 1);
+}
+
+TEST_F(PlayWidgetsTest, ScreenshotShowsAPictureOnEveryFaceTile) {
+    if (!ui::Pictures::Available()) GTEST_SKIP() << "no emoji font";
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    std::unique_ptr<ui::Display> display = ui::Display::OpenOffscreen(540, 960, error);
+    ASSERT_NE(display, nullptr) << error;
+    display->Attach();
+    ASSERT_TRUE(display->SaveScreenshot((DataDir() / "board.png").string(), error)) << error;
+    display->Detach();
+    const ui::SdlRenderer& shot = display->GetRenderer();
+    int faces = 0;
+    std::set<int> numbers;
+    for (int r = 0; r < 13; ++r)
+        for (int c = 0; c < 12; ++c) {
+            TileInfo* tile = board->At(r, c);
+            if (tile == nullptr || tile->m_nType != 0 || !tile->GetGameObject().ActiveInHierarchy()) continue;
+            auto* icon = tile->GetGameObject().Find("NormalState/SpriteBurstTile")->Get<ui::Sprite>();
+            const engine::GameObject& object = icon->GetGameObject();
+            const ui::LocalRect rect = icon->Rect();
+            const engine::Vector2 a =
+                ui::UISystem::Ins().WorldToScreen(object, object.LocalToWorld({rect.x0, rect.y1, 0}));
+            const engine::Vector2 b =
+                ui::UISystem::Ins().WorldToScreen(object, object.LocalToWorld({rect.x1, rect.y0, 0}));
+            // A picture, not a flat card with a digit: many strongly coloured pixels of several hues.
+            int colourful = 0, total = 0;
+            std::set<uint32_t> hues;
+            for (int y = int(a.y) + 2; y < int(b.y) - 2; ++y)
+                for (int x = int(a.x) + 2; x < int(b.x) - 2; ++x) {
+                    const uint32_t p = shot.PixelAt(x, y);
+                    const int pr = int(p >> 16) & 0xFF, pg = int(p >> 8) & 0xFF, pb = int(p) & 0xFF;
+                    ++total;
+                    if (std::max({pr, pg, pb}) - std::min({pr, pg, pb}) > 60) {
+                        ++colourful;
+                        hues.insert(((pr >> 6) << 4) | ((pg >> 6) << 2) | (pb >> 6));
+                    }
+                }
+            SCOPED_TRACE(tile->GetGameObject().Name());
+            EXPECT_GT(colourful, total / 10);
+            EXPECT_GE(hues.size(), 3u);
+            ++faces;
+            numbers.insert(tile->m_nNo);
+        }
+    EXPECT_GT(faces, 40);
+    EXPECT_GE(numbers.size(), 4u);
 }
 
 TEST_F(PlayWidgetsTest, EraserArmedShowsOnTheItemLabels) {

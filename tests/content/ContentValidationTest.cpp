@@ -58,6 +58,15 @@ std::string WalledInMap() {
     return FormatMapText("walled", codes);
 }
 
+// A clearable board whose only letters are 601, so its letter goal would never show.
+std::string LettersWithoutTheFirstMap() {
+    BoardCodes codes;
+    codes.fill(-1);
+    codes[2 * 12 + 2] = codes[2 * 12 + 3] = 601;
+    codes[4 * 12 + 2] = codes[4 * 12 + 3] = 0;
+    return FormatMapText("letters", codes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentValidationBroken,
     testing::Values(
@@ -109,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "r_tutorial_stage_info row 0 (map_id 290020001): key \"map_info\": code 0 is 404"},
         BrokenCase{"UnsolvableMap", [](json& d) { d["r_stage_info"][5]["map_info"] = WalledInMap(); },
                    "r_stage_info row 5 (stage_id 200110106): key \"map_info\": the board cannot be cleared"},
+        BrokenCase{"LetterRunWithoutTheFirst",
+                   [](json& d) { d["r_stage_info"][5]["map_info"] = LettersWithoutTheFirstMap(); },
+                   "r_stage_info row 5 (stage_id 200110106): key \"map_info\": letter 600 is missing"},
         BrokenCase{"StageOutsideItsCity", [](json& d) { d["r_stage_info"][0]["city_id"] = 2001102; },
                    "key \"stage_id\" must be city_id × 100 + 1 to 10"}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });

@@ -117,6 +117,25 @@ TEST(SolveBoard, OddCountsAreReportedWithoutSearching) {
     EXPECT_EQ(SolveBoard(codes).reason, "code 702 appears an odd number of times");
 }
 
+TEST(GenerateBoard, LettersAlwaysRunFromSixHundred) {
+    // The board's letter goal starts at 600; a run that skips it shows no goal at all.
+    for (int letters = 2; letters <= 4; ++letters) {
+        for (unsigned seed : {3u, 11u, 200110604u}) {
+            StageRecipe recipe;
+            recipe.seed = seed;
+            recipe.pairs = 30;
+            recipe.letters = letters;
+            auto board = GenerateBoard(recipe);
+            ASSERT_TRUE(board) << letters << " letters, seed " << seed;
+            std::map<int, int> counts;
+            for (int c : board->codes) ++counts[c];
+            for (int letter = 600; letter <= 604; ++letter)
+                EXPECT_EQ(counts[letter], letter < 600 + letters ? 2 : 0)
+                    << letter << " of " << letters << " letters, seed " << seed;
+        }
+    }
+}
+
 TEST(GenerateBoard, SameRecipeSameBoardAndEverySpecialPlaced) {
     StageRecipe recipe;
     recipe.seed = 77;

@@ -69,6 +69,12 @@ TEST_F(LocalDatabaseTest, ScriptRunner_FailedStatementRollsBackWholeScript) {
         {"UPDATE p_info SET gold = 1;\nINSERT INTO p_info VALUES (1, 2);\nUPDATE p_info SET gold = 3;\n", 2},
         {"UPDATE p_info SET gold = 1;\nUPDATE p_info SET gold = 2;\nUPDATE p_info SET gold = ;\n", 3},
         {"BEGIN TRANSACTION;\nUPDATE p_info SET gold = 1;\nROLLBACK;\n", 3},
+        // A comment before the script's own COMMIT or ROLLBACK hides nothing from the runner.
+        {"INSERT INTO p_info VALUES (1, 'a', 1);\n-- note\nCOMMIT;\nINSERT INTO p_info VALUES (2, 'b', 2);\n"
+         "INSERT INTO p_info VALUES (3);\n",
+         4},
+        {"UPDATE p_info SET gold = 1;\n/* give up\n */ ROLLBACK;\nUPDATE p_info SET gold = 2;\n", 2},
+        {"UPDATE p_info SET gold = 1;\n-- a\n  /* b */ -- c\n\tROLLBACK;\n", 2},
     };
     for (const auto& c : cases) {
         const auto db = PlayerDb();
@@ -86,6 +92,10 @@ TEST_F(LocalDatabaseTest, ScriptWithItsOwnTransactionStillRuns) {
     const auto db = PlayerDb();
     ASSERT_TRUE(RunSaveScript(db, "BEGIN TRANSACTION;\nUPDATE p_info SET gold = 5;\nCOMMIT;\n-- done\n"));
     EXPECT_EQ(Query(db, "SELECT gold FROM p_info"), "5;");
+    const auto commented =
+        RunSaveScript(db, "/* save */ BEGIN;\nUPDATE p_info SET gold = 6;\n-- end\nCOMMIT;\n");
+    ASSERT_TRUE(commented) << commented.what;
+    EXPECT_EQ(Query(db, "SELECT gold FROM p_info"), "6;");
 }
 
 TEST_F(LocalDatabaseTest, ScriptOnMissingDatabaseFailsWithoutMakingOne) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -12,10 +17,24 @@
 namespace volix::engine {
 namespace {
 
+// The names in the folder that start with the prefix, sorted.
+std::vector<std::string> NamesStartingWith(const std::filesystem::path& dir, std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class PreferencesTest : public test::EngineTest {
 protected:
     Preferences& Prefs() { return GetEngine().GetPreferences(); }
     std::filesystem::path File() const { return DataDir() / "preferences.json"; }
+    std::vector<std::string> SetAside() const {
+        return NamesStartingWith(DataDir(), "preferences.json.damaged");
+    }
 };
 
 TEST_F(PreferencesTest, ValuesSurviveARestart) {
@@ -83,12 +102,40 @@ TEST_F(PreferencesTest, AFileCutShortIsReportedAndReplacedByDefaults) {
         EXPECT_TRUE(LogContains(LogLevel::Error, "damaged")) << "an empty or cut file is a damaged one";
         EXPECT_FALSE(Prefs().HasKey("SFX"));
         EXPECT_EQ(Prefs().GetInt("SFX", 1), 1);
-        EXPECT_TRUE(std::filesystem::exists(DataDir() / "preferences.json.damaged"));
         Prefs().SetInt("SFX", 0);
         Prefs().SetString("Language", "Korean");
         StepFrames(1);
         EXPECT_EQ(*ReadWholeFile(File()), whole) << "the next save writes a whole new file";
     }
+    // Every damaged copy is kept, each under a name of its own, though all came in one second.
+    const std::vector<std::string> aside = SetAside();
+    ASSERT_EQ(aside.size(), 4u);
+    std::vector<std::string> kept;
+    for (const std::string& name : aside) kept.push_back(*ReadWholeFile(DataDir() / name));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> cuts = {whole.substr(0, 0), whole.substr(0, 1),
+                                     whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 1)};
+    std::sort(cuts.begin(), cuts.end());
+    EXPECT_EQ(kept, cuts);
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsReportedAndNeitherSetAsideNorWrittenOver) {
+    // A folder where the file should be cannot be read whoever runs the test (a file without
+    // read permission still reads for root).
+    std::filesystem::remove(File());
+    std::filesystem::create_directories(File() / "inside");
+    ClearLogHistory();
+    RestartEngine();
+    EXPECT_TRUE(LogContains(LogLevel::Error, "cannot be read"));
+    EXPECT_FALSE(LogContains(LogLevel::Error, "damaged"));
+    EXPECT_TRUE(SetAside().empty());
+    EXPECT_EQ(Prefs().GetInt("SFX", 1), 1);
+    Prefs().SetInt("SFX", 0);
+    StepFrames(1);
+    EXPECT_FALSE(Prefs().Save());
+    EXPECT_EQ(Prefs().GetInt("SFX", 1), 0) << "the values stay in memory";
+    EXPECT_TRUE(std::filesystem::is_directory(File() / "inside")) << "what was there is kept";
+    std::filesystem::remove_all(File());
 }
 
 TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedOnceAndKeepsTheValuesInMemory) {
@@ -114,10 +161,38 @@ TEST(AtomicWriteTest, ReplacesTheWholeFileAndLeavesNoTemporary) {
     ASSERT_TRUE(WriteFileAtomically(file, "first, longer text"));
     ASSERT_TRUE(WriteFileAtomically(file, "second"));
     EXPECT_EQ(*ReadWholeFile(file), "second");
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "a.json.tmp"));
+    EXPECT_EQ(NamesStartingWith(dir.Path(), ""), std::vector<std::string>{"a.json"});
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(dir.Path() / "missing" / "b.json", "x", &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
+    // A folder in the target's place: the rename fails and the temporary file goes with it.
+    std::filesystem::create_directories(dir.Path() / "c.json" / "inside");
+    EXPECT_FALSE(WriteFileAtomically(dir.Path() / "c.json", "x", &error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos);
+    EXPECT_EQ(NamesStartingWith(dir.Path(), "c.json"), std::vector<std::string>{"c.json"});
+}
+
+TEST(AtomicWriteTest, AnotherWritersTemporaryFileIsLeftAlone) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "preferences.json";
+    // Another program on the same folder, in the middle of its own write.
+    const auto theirs = dir.Path() / "preferences.json.tmp";
+    ASSERT_TRUE(WriteFileAtomically(theirs, "{\"half"));
+    ASSERT_TRUE(WriteFileAtomically(file, "{}"));
+    EXPECT_EQ(*ReadWholeFile(file), "{}");
+    EXPECT_EQ(ReadWholeFile(theirs), "{\"half");
+}
+
+TEST(ReadWholeFileTest, GivesTheSystemsReasonWhenTheFileCannotBeRead) {
+    test::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(ReadWholeFile(dir.Path() / "missing", &error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
+    EXPECT_FALSE(ReadWholeFile(dir.Path(), &error)) << "a folder is not a file";
+    EXPECT_EQ(error, std::strerror(EISDIR));
+    const std::string big(100000, 'v');
+    ASSERT_TRUE(WriteFileAtomically(dir.Path() / "big", big));
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "big"), big);
 }
 
 }  // namespace

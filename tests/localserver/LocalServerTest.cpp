@@ -1,4 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -144,10 +150,7 @@ struct BadInput {
 class BadInputs : public testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputs, GetAnErrorStatusAndALogLineAndTheServerGoesOn) {
-    LocalServerFixture fx([](ServerOptions& o) {
-        FixedClock(o);
-        o.maxBodyBytes = 4096;
-    });
+    LocalServerFixture fx(FixedClock);
     fx.Server().Pages().Add("Test/Throw",
                             [](const PageRequest&) -> PageReply { throw std::runtime_error("boom"); });
     auto client = fx.Client();
@@ -157,10 +160,24 @@ TEST_P(BadInputs, GetAnErrorStatusAndALogLineAndTheServerGoesOn) {
     bool logged = false;
     for (const auto& line : fx.LogLines()) logged |= line.find(GetParam().logged) != std::string::npos;
     EXPECT_TRUE(logged) << "wanted a log line with: " << GetParam().logged;
-    for (const auto& line : fx.LogLines()) EXPECT_EQ(line.find(fx.Keys().aesKey), std::string::npos);
+    for (const auto& line : fx.LogLines()) {
+        EXPECT_EQ(line.find(fx.Keys().aesKey), std::string::npos);
+        EXPECT_LE(line.size(), 400u) << line.substr(0, 400);
+        EXPECT_TRUE(
+            std::none_of(line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+            << "a control character reached the log: " << line.substr(0, 400);
+    }
     auto good = fx.Post("Carrier/GetServerTime", {}, UtcSendTime(1, 2, 3));
     EXPECT_EQ(good.status, 200);
     EXPECT_TRUE(good.plain);
+}
+
+// Letters that do not deflate much, so a field of them stays about as long once enciphered.
+std::string Noise(std::size_t size) {
+    std::string noise;
+    for (unsigned x = 1; noise.size() < size; x = x * 1103515245u + 12345u)
+        noise += static_cast<char>('a' + (x >> 16) % 26);
+    return noise;
 }
 
 httplib::Result PostRaw(httplib::Client& c, const char* page, httplib::Params params) {
@@ -211,13 +228,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "404 GET"},
         BadInput{"OversizedBody",
                  [](LocalServerFixture& fx, httplib::Client& c) {
-                     std::string noise;
-                     for (unsigned x = 1; noise.size() < 20000; x = x * 1103515245u + 12345u)
-                         noise += static_cast<char>('a' + (x >> 16) % 26);
                      return PostRaw(c, "Carrier/GetServerTime",
-                                    fx.Form({{"padding", noise}}, UtcSendTime(0, 0, 0)));
+                                    fx.Form({{"padding", Noise(2 * kMaxBodyBytes)}}, UtcSendTime(0, 0, 0)));
                  },
                  413, "413 POST /page/Carrier/GetServerTime.aspx"},
+        BadInput{"LineBreaksInThePath",
+                 [](LocalServerFixture&, httplib::Client& c) {
+                     return c.Get("/page/Login/x%0a404 GET /forged%0d%1b[2J");
+                 },
+                 404, "404 GET /page/Login/x\\n404 GET /forged\\r\\x1b[2J"},
+        BadInput{"LineBreakInAFieldName",
+                 [](LocalServerFixture& fx, httplib::Client& c) {
+                     auto form = fx.Form({}, UtcSendTime(0, 0, 0));
+                     form.emplace("uid\n400 forged", "not*base64");
+                     return PostRaw(c, "Carrier/GetServerTime", form);
+                 },
+                 400, "field \"uid\\n400 forged\" does not decipher"},
+        BadInput{
+            "PathLongerThanALogLine",
+            [](LocalServerFixture&, httplib::Client& c) { return c.Get("/page/" + std::string(4000, 'p')); },
+            404, "404 GET /page/ppp"},
         BadInput{
             "FramedPageAsGet",
             [](LocalServerFixture&, httplib::Client& c) { return c.Get("/page/Carrier/GetServerTime.aspx"); },
@@ -228,6 +258,30 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  500, "the page failed: boom"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+// The stated body limit is the one enforced: a form well over the library's own 8,192 bytes is
+// taken, one over the limit gets 413 and one log line.
+TEST(LocalServer, FormBodiesAreTakenUpToTheStatedLimit) {
+    LocalServerFixture fx(FixedClock);
+    auto client = fx.Client();
+    auto form = fx.Form({{"padding", Noise(kMaxBodyBytes / 2)}}, UtcSendTime(4, 5, 6));
+    auto res = PostRaw(*client, "Carrier/GetServerTime", form);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_TRUE(cipher::DecryptPacket(res->body, UtcSendTime(4, 5, 6), fx.Keys()));
+    EXPECT_TRUE(fx.LogLines().empty());
+
+    const std::string over(kMaxBodyBytes + 1, 'a');
+    for (const char* type : {"application/x-www-form-urlencoded", "text/plain"}) {
+        const auto before = fx.LogLines().size();
+        res = client->Post("/page/Carrier/GetServerTime.aspx", over, type);
+        ASSERT_TRUE(res) << type;
+        EXPECT_EQ(res->status, 413) << type;
+        const auto lines = fx.LogLines();
+        ASSERT_EQ(lines.size(), before + 1) << type;
+        EXPECT_EQ(lines.back().rfind("413 POST /page/Carrier/GetServerTime.aspx", 0), 0u) << lines.back();
+    }
+}
 
 TEST(LocalServer, GivenPortThatIsTakenIsAnError) {
     LocalServerFixture first;
@@ -260,6 +314,121 @@ TEST(LocalServer, StateChangesAreAllOrNothing) {
                    &count, nullptr) == SQLITE_OK;
     });
     EXPECT_EQ(count, 1);
+}
+
+// A raw loopback connection that sends what it is told and reads nothing until asked.
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) Close();
+    }
+    ~RawConnection() { Close(); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Open() const { return fd_ >= 0; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool Send(const std::string& text) {
+        return Open() &&
+               ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    // True once the server has closed its side, reading (and dropping) whatever it answered first.
+    bool ClosedByServerBefore(std::chrono::steady_clock::time_point deadline) {
+        char buffer[4096];
+        while (Open()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            if (::recv(fd_, buffer, sizeof(buffer), 0) <= 0) return true;
+        }
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Idle sockets and ones that send a header line every 3 s must neither hold the server from a
+// client nor stay open for long. Before the bounds, the client waited behind them for 50 s.
+TEST(LocalServer, IdleAndTricklingConnectionsNeitherStarveClientsNorStayOpen) {
+    LocalServerFixture fx(FixedClock);
+    constexpr int kIdle = 200, kTrickling = 8;
+    std::vector<std::unique_ptr<RawConnection>> idle, trickling;
+    for (int i = 0; i < kIdle; ++i) idle.push_back(std::make_unique<RawConnection>(fx.Port()));
+    for (int i = 0; i < kTrickling; ++i) {
+        trickling.push_back(std::make_unique<RawConnection>(fx.Port()));
+        trickling.back()->Send("POST /page/Carrier/GetServerTime.aspx HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    for (const auto& c : idle) ASSERT_TRUE(c->Open());
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        for (int line = 0; line < 5 && !stop; ++line) {
+            for (int tick = 0; tick < 30 && !stop; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (auto& c : trickling) c->Send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+        }
+    });
+    // Let the server take them all in first, so the client's connection queues behind them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto client = fx.Client();
+    client->set_connection_timeout(5);
+    client->set_read_timeout(5);
+    for (int i = 0; i < 3; ++i) {
+        auto reply = fx.Post("Carrier/GetServerTime", {}, UtcSendTime(1, 2, i), client.get());
+        EXPECT_EQ(reply.status, 200) << "request " << i << " was not answered within 5 s";
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    int idleLeft = 0, tricklingLeft = 0;
+    for (auto& c : idle) idleLeft += c->ClosedByServerBefore(deadline) ? 0 : 1;
+    for (auto& c : trickling) tricklingLeft += c->ClosedByServerBefore(deadline) ? 0 : 1;
+    stop = true;
+    trickle.join();
+    EXPECT_EQ(idleLeft, 0) << "idle connections the server still held";
+    EXPECT_EQ(tricklingLeft, 0) << "trickling connections the server still held";
+}
+
+// The listening socket in this process that serves port.
+int ListeningSocketOf(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        sockaddr_in address{};
+        socklen_t addressSize = sizeof(address);
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0) continue;
+        if (address.sin_family == AF_INET && ntohs(address.sin_port) == port) return fd;
+    }
+    return -1;
+}
+
+// A burst of connections must not wait for a second SYN behind a queue of 5.
+TEST(LocalServer, ListensWithARoomyBacklog) {
+    LocalServerFixture fx;
+    const int fd = ListeningSocketOf(fx.Port());
+    ASSERT_GE(fd, 0);
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    // For a listening socket the kernel reports its backlog here, capped by net.core.somaxconn.
+    EXPECT_GE(info.tcpi_sacked, 128u);
 }
 
 // 8 clients × 200 requests at once, a mix of pages and a download: every reply must arrive and

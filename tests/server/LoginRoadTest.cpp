@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "core/Define.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/Message.h"
+#include "engine/Log.h"
 #include "server/FakePopups.h"
 #include "server/GameDataManager.h"
 #include "support/EngineTest.h"
 #include "support/LocalServerFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/WebSteps.h"
+
+extern char** environ;
 
 namespace volix {
 namespace {
@@ -103,6 +110,17 @@ protected:
         ASSERT_TRUE(manager->localLoginSucceeded);
     }
 
+    // The next launch of the same device, up to its local login.
+    void Relaunch() {
+        RestartEngine();
+        RegisterScenes();
+        LoadScene("StartScene");
+        Connect();
+        ServerInfo();
+        EXPECT_EQ(Check(), std::make_pair(1, 1));
+        Run(manager->SQLitePlayerLogin());
+    }
+
     test::LocalServerFixture server;
     std::shared_ptr<test::FakePopups> popups = std::make_shared<test::FakePopups>();
     GameDataManager* manager = nullptr;
@@ -123,23 +141,93 @@ TEST_F(LoginRoadTest, ANewDeviceCreatesItsAccountSeedsItsSaveAndLoadsItAgain) {
     EXPECT_TRUE(popups->shown.empty());
 
     // The same device on its next launch: one account, logged in from the save.
-    RestartEngine();
-    RegisterScenes();
-    LoadScene("StartScene");
-    Connect();
-    ServerInfo();
-    EXPECT_EQ(Check(), std::make_pair(1, 1));
-    Run(manager->SQLitePlayerLogin());
+    Relaunch();
     EXPECT_TRUE(manager->localLoginSucceeded);
     EXPECT_EQ(manager->PlayerInfo->_player_uid(), uid);
     EXPECT_EQ(Query("SELECT count(*) FROM p_info"), "1");
+}
+
+// Runs the script on the save in another process that is killed inside the script's commit;
+// the signal that ended it, or -1.
+int RunSaveScriptKilledInsideCommit(const std::filesystem::path& save, const std::string& script) {
+    std::string program = VOLIX_KILLED_SAVE, file = save.string(), text = script;
+    char* argv[] = {program.data(), file.data(), text.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status)) return -1;
+    return WTERMSIG(status);
+}
+
+TEST_F(LoginRoadTest, ASaveKilledInsideItsCommitIsRolledBackAtTheNextLaunch) {
+    NewPlayer("Before");
+    const int uid = manager->PlayerInfo->_player_uid();
+    const std::string gold = Query("SELECT gold FROM p_info");
+    const std::string stages = Query("SELECT count(*) FROM p_stage_info");
+    const std::filesystem::path save = DataDir() / GameDataManager::PDB_NAME;
+    ASSERT_EQ(
+        RunSaveScriptKilledInsideCommit(
+            save, "UPDATE p_info SET nickname = 'After', gold = gold + 1000;\nDELETE FROM p_stage_info;\n"),
+        SIGKILL);
+    std::filesystem::path journal = save;
+    journal += "-journal";
+    ASSERT_TRUE(std::filesystem::exists(journal)) << "the crash leaves a hot journal";
+
+    Relaunch();
+    EXPECT_TRUE(manager->localLoginSucceeded);
+    ASSERT_TRUE(manager->PlayerInfo);
+    EXPECT_EQ(manager->PlayerInfo->_player_uid(), uid);
+    EXPECT_EQ(manager->PlayerInfo->_nickname(), "Before");
+    EXPECT_FALSE(std::filesystem::exists(journal)) << "rolled back on the first read";
+    EXPECT_EQ(Query("SELECT nickname FROM p_info"), "Before");
+    EXPECT_EQ(Query("SELECT gold FROM p_info"), gold);
+    EXPECT_EQ(Query("SELECT count(*) FROM p_stage_info"), stages);
+}
+
+TEST_F(LoginRoadTest, ASaveThatCannotBeReadIsLoggedWithSqlitesReason) {
+    NewPlayer("Reader");
+    {
+        std::ofstream out(DataDir() / GameDataManager::PDB_NAME, std::ios::binary | std::ios::trunc);
+        out << std::string(4096, 'x');
+    }
+    engine::ClearLogHistory();
+    Relaunch();
+    EXPECT_FALSE(manager->localLoginSucceeded);
+    EXPECT_TRUE(engine::LogContains(engine::LogLevel::Error, "file is not a database (26)"));
 }
 
 TEST_F(LoginRoadTest, NicknamesAreUniqueAndBannedWordsRefused) {
     ServerInfo();
     EXPECT_EQ(Create("운영자123"), -1);
     EXPECT_EQ(Create("Traveler"), 1);
+    // The same nickname from another sign-in on this device.
+    GetEngine().GetPreferences().SetInt("LOGINTYPE", 1);
+    manager->signInUid = "google-user-000000002";
     EXPECT_EQ(Create("Traveler"), 2);
+    EXPECT_TRUE(popups->shown.empty());
+}
+
+// The server made the account but its reply never arrived: the client's repeat gets "created",
+// logs in to that account, and another nickname from the same device is "in use", not a failure.
+TEST_F(LoginRoadTest, ACreationWhoseReplyWasLostIsRepeatedIntoTheSameAccount) {
+    ServerInfo();
+    const std::string device = manager->DevicePrefixNow();
+    auto lost = server.Post("Login/CreatePlayer",
+                            {{"nick", "Traveler"},
+                             {"id", device},
+                             {"device_id", device},
+                             {"login_type", "guest"},
+                             {"store_type", "play"}},
+                            test::UtcSendTime(8, 0, 0));
+    ASSERT_EQ(lost.status, 200);
+    EXPECT_EQ(Create("Traveler"), 1);
+    EXPECT_EQ(Create("Wanderer"), 2);
+    EXPECT_TRUE(popups->shown.empty()) << "no retry popup: every reply was a result";
+    InstallTemplate();
+    Run(manager->SQLitePlayerLogin());
+    ASSERT_TRUE(manager->localLoginSucceeded);
+    EXPECT_EQ(manager->PlayerInfo->_nickname(), "Traveler");
+    EXPECT_EQ(Check(), std::make_pair(1, 1));
 }
 
 TEST_F(LoginRoadTest, ALoginWithoutAnAccountIsNotAppliedAndTheLocalLoginStops) {

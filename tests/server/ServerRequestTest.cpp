@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
 #include "core/Define.h"
@@ -302,6 +303,158 @@ TEST_F(GateTest, WithoutServerInformationTheGateClosesInsteadOfReadingNothing) {
     ASSERT_EQ(popups->shown.size(), 1u);
     EXPECT_EQ(popups->shown[0].kind, "message");
     EXPECT_EQ(stub->Posts(), 0);
+}
+
+// A page that keeps the form it was sent and answers with a scripted body as it stands.
+class FormRecorder {
+public:
+    FormRecorder() {
+        server_.Http().Post(R"(/page/(.+)\.aspx)",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                std::lock_guard lock(mutex_);
+                                form_.clear();
+                                for (const auto& [name, value] : req.params) form_[name] = value;
+                                res.set_content(body_, "text/plain");
+                            });
+        server_.Start();
+    }
+    void Answer(std::string body) {
+        std::lock_guard lock(mutex_);
+        body_ = std::move(body);
+    }
+    std::map<std::string, std::string> Form() {
+        std::lock_guard lock(mutex_);
+        return form_;
+    }
+    std::string Base() const { return server_.Url("/"); }
+
+private:
+    test::LoopbackServer server_;
+    std::mutex mutex_;
+    std::string body_;
+    std::map<std::string, std::string> form_;
+};
+
+class CallOptionsTest : public RequestPatternTest {
+protected:
+    // Sends `call` to its end; true when its `done` ran.
+    bool Run(ServerCall& call) {
+        bool done = false;
+        call.done = [&done] { done = true; };
+        auto handle = manager->StartRoutine(manager->Send(call));
+        test::StepFramesUntil(GetEngine(), [&handle] { return handle.IsDone(); });
+        return done;
+    }
+    FormRecorder recorder;
+};
+
+TEST_F(CallOptionsTest, TheReplyOptionsReadEachFamilysBody) {
+    Define::Ins().serverPath = recorder.Base();
+    const std::string carrier = R"({"carrier":4,"carrier_time":"2026-01-02 03:04:05"})";
+    const struct Case {
+        const char* what;
+        CallReply replyKind;
+        ReplyLayout layout;
+        std::string body;
+        CallStatus status;
+        int carrier;  // what the part applied, -1 when nothing
+    } cases[] = {
+        {"inflated, top level", CallReply::Inflated, ReplyLayout::TopLevel,
+         cipher::CompressToDeflate(carrier).text, CallStatus::Replied, 4},
+        {"inflated, read as tables", CallReply::Inflated, ReplyLayout::Tables,
+         cipher::CompressToDeflate(carrier).text, CallStatus::BadReply, -1},
+        {"Base64 only", CallReply::Base64, ReplyLayout::TopLevel, Base64Encode(carrier), CallStatus::Replied,
+         4},
+        {"inflated, but only Base64 sent", CallReply::Inflated, ReplyLayout::TopLevel, Base64Encode(carrier),
+         CallStatus::BadReply, -1},
+        {"not read", CallReply::NotRead, ReplyLayout::Tables, "anything at all", CallStatus::Replied, -1},
+        {"top level without the member", CallReply::Base64, ReplyLayout::TopLevel, Base64Encode(R"({"x":1})"),
+         CallStatus::BadReply, -1},
+    };
+    for (const Case& c : cases) {
+        recorder.Answer(c.body);
+        int applied = -1;
+        ServerCall call;
+        call.page = "Carrier/UpdateCarrier";
+        call.gated = false;
+        call.replyKind = c.replyKind;
+        call.layout = c.layout;
+        call.parts.push_back({"carrier", [&applied](const nlohmann::json& value) -> PartResult {
+                                  const int read = value.get<int>();
+                                  return std::function<void()>([&applied, read] { applied = read; });
+                              }});
+        EXPECT_EQ(Run(call), c.status == CallStatus::Replied) << c.what;
+        EXPECT_EQ(call.status, c.status) << c.what;
+        EXPECT_EQ(applied, c.carrier) << c.what;
+    }
+    EXPECT_TRUE(popups->shown.empty()) << "no retry given: failures show nothing";
+}
+
+TEST_F(CallOptionsTest, PlainFieldsSendStUnderTheStringCipherAndTheRestAsTheyAre) {
+    Define::Ins().serverPath = recorder.Base();
+    ServerCall call;
+    call.page = "Login/CheckItem";
+    call.gated = false;
+    call.form = CallForm::PlainFields;
+    call.replyKind = CallReply::NotRead;
+    call.fields = [] { return platform::FormFields{{"player_uid", "42"}}; };
+    ASSERT_TRUE(Run(call));
+    auto form = recorder.Form();
+    EXPECT_EQ(form["player_uid"], "42");
+    const auto st = cipher::DecryptString_AES(form["st"], Define::Ins());
+    ASSERT_TRUE(st) << ToString(st.error);
+    EXPECT_EQ(st.text, FormatSendTime(call.sendTime));
+
+    ServerCall packet;
+    packet.page = "Login/Anything";
+    packet.gated = false;
+    packet.replyKind = CallReply::NotRead;
+    packet.fields = [] { return platform::FormFields{{"player_uid", "42"}}; };
+    ASSERT_TRUE(Run(packet));
+    form = recorder.Form();
+    EXPECT_NE(form["player_uid"], "42") << "the frame's fields go under the packet cipher";
+    EXPECT_NE(cipher::DecryptString_AES(form["st"], Define::Ins()).text, FormatSendTime(packet.sendTime));
+}
+
+TEST_F(CallOptionsTest, AFailureRunsTheErrorVariantThenTheEventThenThePopup) {
+    test::RefusingPort refusing;
+    Define::Ins().serverPath = refusing.Url("/");
+    std::vector<std::string> order;
+    engine::GameObject& listenerObject = GetEngine().CreateObject("Listener");
+    auto& listener = listenerObject.Add<engine::Component>();
+    EventManager::Ins().AddListener(
+        EVENT_TYPE::LIGHT_LOADING_INACTIVE,
+        OnEvent(listener,
+                [&order](EVENT_TYPE, engine::Component*, const EventParams&) { order.push_back("event"); }));
+    ServerCall call;
+    call.page = "Store/BuyCurrency";
+    call.onFail = [&order, this] {
+        order.push_back("callback");
+        EXPECT_TRUE(popups->shown.empty());
+    };
+    call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
+    call.retry = [] {};
+    EXPECT_FALSE(Run(call));
+    EXPECT_EQ(call.status, CallStatus::TransferFailed);
+    EXPECT_EQ(order, (std::vector<std::string>{"callback", "event"}));
+    ASSERT_EQ(popups->shown.size(), 1u);
+    EXPECT_EQ(popups->shown[0].kind, "yesno");
+}
+
+TEST_F(CallOptionsTest, ABadPartLeavesTheEarlierPartsUnapplied) {
+    stub->Answer(R"({"RT":[{"rt":1}],"p_mailbox_info":[{"mail_uid":"x"}]})");
+    int rt = -1;
+    bool listApplied = false;
+    ServerCall call;
+    call.page = "MailBox/GetMailboxItem";
+    call.parts = {ResultCode("rt", rt),
+                  TableRows<p_mailbox_info>(
+                      "p_mailbox_info", [&listApplied](std::vector<p_mailbox_info>) { listApplied = true; })};
+    EXPECT_FALSE(Run(call));
+    EXPECT_EQ(call.status, CallStatus::BadReply);
+    EXPECT_EQ(rt, -1);
+    EXPECT_FALSE(listApplied);
+    EXPECT_NE(call.failure.find("p_mailbox_info"), std::string::npos) << call.failure;
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ TEST_F(AdsScriptTest, InitStartsTheServiceOnceAndListsTheTestDevices) {
 }
 
 TEST_F(AdsScriptTest, CloseWithoutTheRewardClosesTheStoreAndGrantsNothing) {
+    ads().Init();  // a title scene made again: still one close routine per close
     fakes.ads.ScriptView(test::FakeRewardedAds::View::NotRewarded);
     Watch(AdsScript::kFreeGem);
     EXPECT_EQ(trace->posted, (std::vector<EVENT_TYPE>{EVENT_TYPE::CLOSE_STORE_POPUP}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LoaderAssets.h"
+#include "services/PopUpManager.h"
 #include "support/EngineTest.h"
 #include "title/AtlasManager.h"
 
@@ -99,6 +100,16 @@ TEST_F(AtlasManagerTest, MissingHolderLeavesItsSlotEmptyAndTheGetterAnswersNone)
     EXPECT_EQ(atlases.PF_CurrencyAtlas, nullptr);
     EXPECT_EQ(atlases.GetCurrencyAtlas(), nullptr);
     EXPECT_NE(atlases.PF_TileAtlas_21004, nullptr);
+}
+
+TEST_F(AtlasManagerTest, PopupHooksAskTheManagerAndFallBackToThePlainAtlases) {
+    PopupHooks hooks;
+    InstallAtlasHooks(hooks);
+    EXPECT_EQ(hooks.characterAtlas(7), "Character");
+    EXPECT_EQ(hooks.landmarkAtlas(21002), "Landmark_21002");
+    AtlasManager::Ins().LoadAtlasPrefab();
+    EXPECT_EQ(hooks.characterAtlas(7), "Small2");
+    EXPECT_EQ(hooks.landmarkAtlas(21002), "Land21002");
 }
 
 TEST_F(AtlasManagerTest, AccessorMakesOneSurvivorNamedForTheManager) {

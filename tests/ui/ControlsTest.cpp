@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "ui/Fonts.h"
 #include "ui/StandIns.h"
+#include "ui/TextLayout.h"
 
 namespace volix::ui {
 namespace {
@@ -113,6 +115,39 @@ TEST_F(UiTest, LabelMeasuresWrapsAndStripsTags) {
     label.SetOverflow(Overflow::ResizeFreely);
     label.SetText("두 줄\n텍스트");
     EXPECT_EQ(label.Layout().lines.size(), 2u);
+}
+
+// No line starts with a closing mark: the word before it goes down with it. Each text is wrapped at
+// the width of its first line, cut just before the mark, so the mark alone would not fit.
+TEST_F(UiTest, ClosingMarksNeverStartALine) {
+    if (!Fonts::Available()) GTEST_SKIP() << "no font";
+    struct Case {
+        std::string fits, rest;
+    };
+    const Case cases[] = {
+        {"기기가 네트워크에 연결되지 않았습니다", "."},
+        {"Hello there my friend", "!"},
+        {"보상을 받으세요 (오늘만", ")"},
+        {"「선물」을 받았다", "」 끝"},
+        {"한 줄에 가득 찬글자들", ".」"},
+        {"Wait a moment", ", please."},
+    };
+    for (const Case& c : cases) {
+        const float width = Fonts::Measure(c.fits, 40) + 1;
+        TextLayout layout = TextLayout::Build(c.fits + c.rest, Color::White(), 40, width, 0, false);
+        ASSERT_GE(layout.lines.size(), 2u) << c.fits + c.rest;
+        for (const TextLine& line : layout.lines) {
+            ASSERT_FALSE(line.runs.empty()) << c.fits + c.rest;
+            const std::string& text = line.runs.front().text;
+            for (std::string mark : {".", ",", "!", ")", "」"})
+                EXPECT_FALSE(text.starts_with(mark)) << "'" << text << "' in " << c.fits + c.rest;
+        }
+    }
+    // A whole word goes down, not just its last syllable.
+    TextLayout sentence = TextLayout::Build("연결되지 않았습니다.", Color::White(), 40,
+                                            Fonts::Measure("연결되지 않았습니다", 40) + 1, 0, false);
+    ASSERT_EQ(sentence.lines.size(), 2u);
+    EXPECT_EQ(sentence.lines[1].runs.front().text, "않았습니다.");
 }
 
 TEST_F(UiTest, SpriteNaturalSizeFromAtlas) {

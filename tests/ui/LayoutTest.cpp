@@ -154,6 +154,33 @@ TEST_F(ScrollViewTest, ResetAndDragPastTheEndSpringsBack) {
     EXPECT_NEAR(view->GetGameObject().LocalPosition().y, top, 0.5);
 }
 
+// The list's touch area is a collider on the view itself, as in the showcase: it has to stay on the
+// window while the content moves, or presses stop reaching it after a few drags.
+TEST_F(ScrollViewTest, DragsReachBothEndsAndBack) {
+    view->ResetPosition();
+    view->GetGameObject().Add<BoxCollider>().SetSize({400, 500});
+    UISystem& ui = UISystem::Ins();
+    auto drag = [&](float fromY, float toY) {
+        ui.Press(540, fromY);
+        for (int i = 1; i <= 8; ++i) {
+            ui.Move(540, fromY + (toY - fromY) * i / 8);
+            StepFrames(1);
+        }
+        ui.Release(540, toY);
+        StepSeconds(1.5);
+    };
+    auto bottomReached = [&] { return view->ContentBounds().y0 >= view->Window().y0 - 0.5f; };
+    auto topReached = [&] { return view->ContentBounds().y1 <= view->Window().y1 + 0.5f; };
+    // Upwards from low in the list, down from high in it.
+    int drags = 0;
+    for (; drags < 12 && !bottomReached(); ++drags) drag(960 + 200, 960 - 100);
+    EXPECT_TRUE(bottomReached()) << "after " << drags << " drags";
+    EXPECT_FALSE(topReached());
+    for (drags = 0; drags < 12 && !topReached(); ++drags) drag(960 - 200, 960 + 100);
+    EXPECT_TRUE(topReached()) << "after " << drags << " drags";
+    EXPECT_FALSE(bottomReached());
+}
+
 TEST_F(ScrollViewTest, CenterOnChild) {
     view->ResetPosition();
     engine::GameObject* row = view->GetGameObject().Find("Grid/Row10");

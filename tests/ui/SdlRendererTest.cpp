@@ -1,5 +1,15 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UiFixture.h"
+#include "ui/Display.h"
 #include "ui/Fonts.h"
 #include "ui/SdlRenderer.h"
 
@@ -74,6 +84,151 @@ TEST_F(SdlRendererTest, ZoomingTextKeepsFewFontsOpen) {
         for (int x = 0; x < 200; ++x) lit += renderer->PixelAt(x, y) != 0;
     EXPECT_GT(lit, 200);  // the last, largest text is on screen
 }
+
+}  // namespace
+}  // namespace volix::ui
+
+namespace volix::ui {
+namespace {
+
+TEST_F(SdlRendererTest, StillFrameMakesNoTextureAndRendersNoText) {
+    look.glyph = "7";
+    list.items.push_back(Box(30, 50));
+    DrawItem turned = Box(90, 50);
+    turned.at.angle = 30;
+    turned.sprite.flipX = true;
+    list.items.push_back(turned);
+    DrawItem half = Box(150, 50);
+    half.sprite.fill = FillDirection::Radial;
+    half.sprite.fillAmount = 0.4f;
+    list.items.push_back(half);
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.at = {100, 20, 200, 30, 0};
+    text.text.text = "[ffd700]34[-] 골드";
+    text.text.fontSize = 18;
+    text.text.outline = true;
+    text.text.outlineSize = 1;
+    list.items.push_back(text);
+    DrawItem caption;
+    caption.at = {170, 80, 50, 30, 0};
+    caption.caption = "box";
+    list.items.push_back(caption);
+    renderer->Draw(list);
+    const long long made = renderer->TexturesMade(), rendered = renderer->TextRendered();
+    EXPECT_GT(made, 0);
+    EXPECT_GT(rendered, 0);
+    for (int i = 0; i < 3; ++i) renderer->Draw(list);
+    EXPECT_EQ(renderer->TexturesMade(), made);
+    EXPECT_EQ(renderer->TextRendered(), rendered);
+}
+
+// A label on a screen drawn at a fraction of the layout's size keeps every stroke: its pixels match
+// the same text rendered straight at the shown size, wherever the label sits.
+class SharpTextTest : public UiTest, public testing::WithParamInterface<float> {};
+
+TEST_P(SharpTextTest, GlyphsKeepTheirStrokesAtTheShownSize) {
+    if (!Fonts::Available()) GTEST_SKIP() << "no font";
+    const int w = int(std::lround(1080 * GetParam())), h = int(std::lround(1920 * GetParam()));
+    const std::string text = "클릭 34번 900 골드";
+    UISystem& ui = UISystem::Ins();
+    ui.SetScreenSize(w, h);
+    engine::GameObject& go = Child(*root, "Label", {13.3f, 407.7f, 0});
+    Label& label = go.Add<Label>();
+    label.SetFontSize(48);
+    label.SetText(text);
+    std::string error;
+    std::unique_ptr<SdlRenderer> r = SdlRenderer::Offscreen(w, h, error);
+    ASSERT_NE(r, nullptr) << error;
+    DrawList frame = ui.BuildDrawList();
+    frame.background = Color::Black();
+    r->Draw(frame);
+
+    const int px = std::clamp(int(std::lround(48.0 * w / 1080)), 4, 512);
+    SDL_Surface* ref = TTF_RenderUTF8_Blended(Fonts::Get(px), text.c_str(), SDL_Color{255, 255, 255, 255});
+    ASSERT_NE(ref, nullptr);
+    SDL_Surface* refArgb = SDL_ConvertSurfaceFormat(ref, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(ref);
+    ASSERT_NE(refArgb, nullptr);
+    auto refInk = [&](int x, int y) {
+        return int(static_cast<const uint32_t*>(refArgb->pixels)[y * refArgb->pitch / 4 + x] >> 24);
+    };
+    auto drawnInk = [&](int x, int y) { return int(r->PixelAt(x, y) & 0xFF); };
+    // The top-left corner of the ink in each picture lines the two up.
+    auto corner = [](int width, int height, auto ink) {
+        int left = width, top = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (ink(x, y) > 96) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        return std::pair{left, top};
+    };
+    auto [rx, ry] = corner(refArgb->w, refArgb->h, refInk);
+    auto [dx, dy] = corner(w, h, drawnInk);
+    ASSERT_LT(rx, refArgb->w) << "nothing in the reference";
+    ASSERT_LT(dx, w) << "nothing drawn";
+    int strokes = 0, lost = 0;
+    for (int y = 0; y < refArgb->h; ++y) {
+        for (int x = 0; x < refArgb->w; ++x) {
+            const int want = refInk(x, y);
+            if (want < 160) continue;
+            ++strokes;
+            const int gx = x - rx + dx, gy = y - ry + dy;
+            if (gx < 0 || gy < 0 || gx >= w || gy >= h || drawnInk(gx, gy) < want - 48) ++lost;
+        }
+    }
+    SDL_FreeSurface(refArgb);
+    EXPECT_GT(strokes, 20);
+    EXPECT_EQ(lost, 0) << "of " << strokes << " stroke pixels at scale " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SharpTextTest, testing::Values(0.5f, 0.33f, 1.0f));
+
+// A window of any shape shows the whole portrait screen with bars, and taps on its corners land on
+// the widgets there.
+struct WindowShape {
+    int width, height;
+};
+class LetterboxTest : public UiTest, public testing::WithParamInterface<WindowShape> {};
+
+TEST_P(LetterboxTest, WholeScreenShowsAndTapsLand) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    std::string error;
+    std::unique_ptr<Display> display = Display::OpenWindow(GetParam().width, GetParam().height, error);
+    if (!display) GTEST_SKIP() << error;
+    display->Attach();
+    SdlRenderer& r = display->GetRenderer();
+    // 9 by 16, as large as fits.
+    EXPECT_NEAR(float(r.Width()) / r.Height(), 9.0f / 16, 0.01f);
+    EXPECT_TRUE(r.Width() == GetParam().width || r.Height() == GetParam().height);
+    MakeButton(*root, "TopLeft", 1, {-440, 860, 0});
+    MakeButton(*root, "BottomRight", 1, {440, -860, 0});
+    auto tap = [&](float x, float y) {
+        // Local point to window point: the screen's scale and where the bars leave it.
+        const float scale = r.Width() / 1080.0f;
+        const float ox = (GetParam().width - r.Width()) / 2.0f, oy = (GetParam().height - r.Height()) / 2.0f;
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(std::lround(ox + r.Width() / 2.0f + x * scale));
+            e.button.y = int(std::lround(oy + r.Height() / 2.0f - y * scale));
+            SDL_PushEvent(&e);
+        }
+        display->PumpEvents(GetEngine());
+    };
+    tap(-440, 860);
+    tap(440, -860);
+    tap(0, 0);  // between them, on nothing
+    EXPECT_EQ(clicks, (std::vector<std::string>{"TopLeft", "BottomRight"}));
+    display->Detach();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LetterboxTest,
+                         testing::Values(WindowShape{800, 700}, WindowShape{360, 900}, WindowShape{540, 960},
+                                         WindowShape{540, 600}));
 
 }  // namespace
 }  // namespace volix::ui

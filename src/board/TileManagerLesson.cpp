@@ -1,0 +1,204 @@
+#include <algorithm>
+
+#include "board/TileKinds.h"
+#include "board/TileManager.h"
+#include "board/TileManagerInternal.h"
+#include "engine/GameObject.h"
+#include "ui/Sprite.h"
+
+namespace volix {
+
+using namespace board_detail;
+
+// ---- lesson boards ----
+
+engine::GameObject* TileManager::LessonRoot(TileInfo* tile) {
+    engine::GameObject* parent = tile->GetGameObject().Parent();
+    return parent != nullptr ? parent->Parent() : nullptr;
+}
+
+bool TileManager::IsLesson(engine::GameObject* root, const char* name) {
+    return root != nullptr && root->Name() == name;
+}
+
+void TileManager::ClickLesson(engine::GameObject* root) {
+    if (root == nullptr) return;
+    if (TutorialCtrBase* lesson = root->Get<TutorialCtrBase>()) lesson->ClickTutorial(root);
+}
+
+void TileManager::PressLessonTile(TileInfo* tile) {
+    if (tile != nullptr && tile->touchArea && tile->IsShown()) onBtnSelectedTileTest1Tutorial(tile);
+}
+
+void TileManager::ReleaseLessonTile(TileInfo* tile) {
+    if (tile != nullptr && tile->IsShown()) onBtnSelectedTileTest2Tutorial(tile);
+}
+
+void TileManager::onBtnSelectedTileTest1Tutorial(TileInfo* T) {
+    if (!PressStarts(T, true)) return;
+    TileInfo* S = m_SelectedTile;
+    if (S == nullptr) {
+        SelectedTileTest1Tutorial(T);
+        if (IsLesson(LessonRoot(T), "PF_Tutorial_5")) ClickLesson(LessonRoot(T));
+        return;
+    }
+    S->touchArea = true;
+    if (S->m_nNo != T->m_nNo) {
+        UnSelectedTile();
+        SelectedTileTest1Tutorial(T);
+        return;
+    }
+    if (S == T) return;
+    if (m_Algorithm->FindPath(S->m_nRow, S->m_nCol, T->m_nRow, T->m_nCol, &pathScratch_)) {
+        nodes = pathScratch_;
+        BurstTileForTutorial(S, T);
+        return;
+    }
+    if (Services().VibOnOff()) Services().Vibrate();
+    if (IsLesson(LessonRoot(T), "PF_Tutorial_1")) {
+        S->m_bIsTutorial = false;
+        T->m_bIsTutorial = false;
+        ClickLesson(LessonRoot(T));
+        UnSelectedTileForTutorial();
+    }
+}
+
+void TileManager::onBtnSelectedTileTest2Tutorial(TileInfo* T) {
+    if (m_SelectedTile != nullptr && T->m_bRemovable) SelectedTileTest2Tutorial(T);
+}
+
+void TileManager::SelectedTileTest2Tutorial(TileInfo* T) {
+    // The lesson's own marker stands in for the stage marker; a combo still shows the combo marker.
+    engine::GameObject* marker = comboCount <= 0 ? LessonSelector(T) : comboTileSelector;
+    SelectedTileTest2With(T, marker, {-5.0f, 30.0f, 0.0f});
+}
+
+void TileManager::UnSelectedTileForTutorial() {
+    if (TileInfo* S = m_SelectedTile) {
+        S->TileScaleInit(S);
+        for (engine::GameObject* marker : {m_TileSelector, comboTileSelector})
+            if (marker != nullptr) marker->SetLocalScale({1, 1, 1});
+        HideLessonSelectorBeside(S);
+    }
+    if (comboTileSelector != nullptr) comboTileSelector->SetActive(false);
+    m_SelectedTile = nullptr;
+}
+
+void TileManager::BurstTileForTutorial(TileInfo* info1, TileInfo* info2) {
+    Services().PlaySFX(SFX_TILE_BURST);
+    if (info1 == nullptr) return;
+    engine::GameObject* root = LessonRoot(info1);
+    if (TileKinds::IsGerm(info1->m_nType)) {
+        HitGermPair(info1, info2);
+        if (info1->m_nHealth > 0) {
+            StartRoutine(GermShuffle(info1, info2, false));
+            UnSelectedTileForTutorial();
+            if (IsLesson(root, "PF_Tutorial_7") && root->Get<TutorialCtrBase>() != nullptr &&
+                root->Get<TutorialCtrBase>()->mainIndex == 3)
+                ClickLesson(root);
+            return;
+        }
+        const bool allDead = std::none_of(germTileList.begin(), germTileList.end(),
+                                          [](TileInfo* g) { return g->m_nHealth > 0; });
+        if (IsLesson(root, "PF_Tutorial_7") && root->Get<TutorialCtrBase>() != nullptr &&
+            root->Get<TutorialCtrBase>()->mainIndex == 6 && allDead) {
+            UnSelectedTileForTutorial();
+            germTileList.clear();
+            ClickLesson(root);
+        }
+    }
+    CountRemoved(info1->m_nType, 2);
+    if (!info1->m_bIsTutorial && !info2->m_bIsTutorial) {
+        m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
+        m_Algorithm->SetMoveAble(info2->m_nRow, info2->m_nCol, true);
+        DestroyTile(info1, info2);
+        return;
+    }
+    if (IsLesson(root, "PF_Tutorial_1") && root->Get<TutorialCtrBase>() != nullptr &&
+        root->Get<TutorialCtrBase>()->mainIndex < 7) {
+        info1->m_bIsTutorial = false;
+        info2->m_bIsTutorial = false;
+        ClickLesson(root);
+        UnSelectedTileForTutorial();
+        return;
+    }
+    DestroyTileForTutorial(info1, info2);
+    if (TileKinds::IsKey(info1->m_nType) && !isUnlocked) StartRoutine(UnLockForTutorial(info1->m_nType));
+    StopRoutineIfRunning(comboCoroutine);
+    if (!isItemBonus) {
+        comboCoroutine = StartRoutine(comboCheckerForTutorial());
+        ComboEffecterForTutorial(info2, comboCount);
+    }
+    if (IsLesson(root, "PF_Tutorial_1") && m_ScriptTutorialCtr != nullptr &&
+        m_ScriptTutorialCtr->mainIndex > 7 && m_nBreakableCount == 0) {
+        ClickLesson(root);
+    } else if (IsLesson(root, "PF_Tutorial_4") && m_nRemainCount == 2) {
+        bowlTileList.clear();
+        ClickLesson(root);
+    }
+    if (TileKinds::IsLetter(info1->m_nType) && TileKinds::IsLetter(info2->m_nType)) {
+        NextQuestTile();
+        if (IsLesson(root, "PF_Tutorial_8") && info1->m_nType == 604) ClickLesson(root);
+    }
+}
+
+void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
+    if (sound) Services().PlaySFX(SFX_TILE_BURST);
+    m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
+    ExplosionEffectForTutorial(info1, nullptr);
+    info1->DestroyTile();
+    HideLessonSelectorBeside(info1);
+    if (info1->m_nType == Constants::kTILE_KEY1 && !isUnlocked) StartRoutine(UnLockForTutorial(500));
+    engine::GameObject* root = LessonRoot(info1);
+    if (IsLesson(root, "PF_Tutorial_2") && m_ScriptTutorialCtr != nullptr &&
+        m_ScriptTutorialCtr->mainIndex == 4) {
+        engine::GameObject* list = root->Find("TileList_0");
+        auto gone = [list](const char* name) {
+            engine::GameObject* tile = list != nullptr ? list->Find(name) : nullptr;
+            return tile == nullptr || !tile->ActiveInHierarchy();
+        };
+        if (gone("2-2") && gone("4-2")) ClickLesson(root);
+    }
+}
+
+void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
+    // Lesson tiles burst and hide but keep their cells: the lesson script owns the board.
+    ExplosionEffectForTutorial(info1, info2);
+    info1->DestroyTile();
+    info2->DestroyTile();
+    HideLessonSelectorBeside(info2);
+}
+
+Routine TileManager::UnLockForTutorial(int keyNum) {
+    return OpenLocks(keyNum, true);
+}
+
+Routine TileManager::comboCheckerForTutorial() {
+    return RunComboWindow(&comboTimeForTutorial, comboTimeLimitForTutorial);
+}
+
+void TileManager::ComboEffecterForTutorial(TileInfo* tile, int comboCnt) {
+    if (comboCnt < 2 || tile == nullptr) return;
+    engine::GameObject* parent = tile->GetGameObject().Parent();
+    engine::GameObject* effects = parent != nullptr ? parent->Find("Effect") : nullptr;
+    engine::GameObject& object =
+        CopyEffectTemplate(m_ComboEffect, effects != nullptr ? *effects : *m_RootEffect, "ComboEffect");
+    object.SetLocalPosition(tile->GetGameObject().LocalPosition());
+    object.SetLocalRotation(0);
+    object.SetLocalScale({1, 1, 1});
+    ComboEffect* found = object.Get<ComboEffect>();
+    ComboEffect& effect = found != nullptr ? *found : object.Add<ComboEffect>();
+    static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-80, -20, 0}, {-140, -80, -20}};
+    LayOutDigits(effect, comboCnt, kPlaces);
+    ++lessonEffects;
+}
+
+Routine TileManager::RequestBombExplosion(engine::GameObject* root) {
+    co_await BombExplosionForTutorial(root);
+}
+
+Routine TileManager::BombExplosionForTutorial(engine::GameObject* root) {
+    return BombSmoke(root != nullptr ? root : m_RootEffect, true);
+}
+
+}  // namespace volix
