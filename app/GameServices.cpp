@@ -9,16 +9,11 @@
 #include "services/AnimationWidgets.h"
 #include "services/PopUpManager.h"
 #include "services/PopupShowcase.h"
-<<<<<<< HEAD
 #include "shell/ShowLandmarkCtr.h"
 #include "title/AtlasManager.h"
 #include "title/GameSceneManager.h"
 #include "title/TitleScenes.h"
-#include "ui/Atlas.h"
 #include "ui/Prefab.h"
-=======
-#include "title/AtlasManager.h"
->>>>>>> titleload
 #include "ui/Showcase.h"
 
 namespace volix {
@@ -38,19 +33,10 @@ void InstallGameServices(engine::Engine&) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
-<<<<<<< HEAD
     PopupHooks& hooks = PopUpManager::Instance().hooks;
     // Popups go over the loading overlay's panel, so a question asked while it shows is seen.
     hooks.centerPanel = []() -> engine::GameObject* { return GameSceneManager::Ins().centerPanel.Get(); };
-    // The atlas the loaders hand out, or the shipped default when they have none.
-    hooks.characterAtlas = [](int characterId) -> std::string {
-        const ui::Atlas* atlas = AtlasManager::Ins().GetCharacterAtlas(characterId);
-        return atlas != nullptr ? atlas->Name() : std::string("Character");
-    };
-    hooks.landmarkAtlas = [](int countryId) -> std::string {
-        const ui::Atlas* atlas = AtlasManager::Ins().GetLandmarkAtlas(countryId);
-        return atlas != nullptr ? atlas->Name() : "Landmark_" + std::to_string(countryId);
-    };
+    InstallAtlasHooks(hooks);
     hooks.showTerms = [](bool privacy) {
         ShowLandmarkCtr* view = TermsWebView();
         if (view == nullptr) {
@@ -62,9 +48,6 @@ void InstallGameServices(engine::Engine&) {
         else
             view->ShowTermsOne();
     };
-=======
-    InstallAtlasHooks(PopUpManager::Instance().hooks);
->>>>>>> titleload
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

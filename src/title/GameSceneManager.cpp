@@ -134,7 +134,10 @@ void GameSceneManager::SceneLoadComplete() {
 }
 
 engine::Routine GameSceneManager::CoLoadScene() {
-    co_await Common::Ins().VerifyNetworkStateAndServerState();
+    // Built outside the co_await, whose temporaries GCC 12 destroys twice.
+    engine::Routine network =
+        GameDataManager::Ins().VerifyNetworkStateAndServerState(engine::Handle<Common>(&Common::Ins()));
+    co_await std::move(network);
     const std::shared_ptr<b_server_info> info = GameDataManager::Ins().ServerInfo;
     if (!info) co_return;
     const Define& define = Define::Ins();
