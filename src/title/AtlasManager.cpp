@@ -108,36 +108,21 @@ const ui::Atlas* AtlasManager::GetCountryNameAtlas(int) {
     return Hand(PF_CountryNameAtlas);
 }
 
-const ui::Atlas* AtlasManager::GetLandmarkAtlas(int countryId) {
+const ui::Atlas* AtlasManager::ByCountry(int countryId, const std::array<const Holder*, 4>& holders) {
     resultAtlas = nullptr;
-    switch (countryId) {
-        case 21001:
-            return Hand(PF_LandmarkAtlas_21001);
-        case 21002:
-            return Hand(PF_LandmarkAtlas_21002);
-        case 21003:
-            return Hand(PF_LandmarkAtlas_21003);
-        case 21004:
-            return Hand(PF_LandmarkAtlas_21004);
-        default:
-            return nullptr;
-    }
+    // The four countries by their exact ids; any other id gets none.
+    if (countryId < 21001 || countryId > 21004) return nullptr;
+    return Hand(*holders[countryId - 21001]);
+}
+
+const ui::Atlas* AtlasManager::GetLandmarkAtlas(int countryId) {
+    return ByCountry(countryId, {&PF_LandmarkAtlas_21001, &PF_LandmarkAtlas_21002, &PF_LandmarkAtlas_21003,
+                                 &PF_LandmarkAtlas_21004});
 }
 
 const ui::Atlas* AtlasManager::GetTileAtlas(int countryId) {
-    resultAtlas = nullptr;
-    switch (countryId) {
-        case 21001:
-            return Hand(PF_TileAtlas_21001);
-        case 21002:
-            return Hand(PF_TileAtlas_21002);
-        case 21003:
-            return Hand(PF_TileAtlas_21003);
-        case 21004:
-            return Hand(PF_TileAtlas_21004);
-        default:
-            return nullptr;
-    }
+    return ByCountry(countryId,
+                     {&PF_TileAtlas_21001, &PF_TileAtlas_21002, &PF_TileAtlas_21003, &PF_TileAtlas_21004});
 }
 
 void InstallAtlasHooks(PopupHooks& hooks) {

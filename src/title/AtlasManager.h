@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -70,6 +71,7 @@ public:
 
 private:
     const ui::Atlas* Hand(const Holder& holder);
+    const ui::Atlas* ByCountry(int countryId, const std::array<const Holder*, 4>& holders);
 };
 
 // Points the popups' character and landmark atlases at the manager's holders (each popup asks

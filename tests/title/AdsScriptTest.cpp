@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -7,6 +6,7 @@
 #include "core/Define.h"
 #include "core/EventManager.h"
 #include "core/LocalDatabaseAccess.h"
+#include "core/SqliteQuery.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
 #include "services/PopUpManager.h"
@@ -78,30 +78,9 @@ protected:
         ASSERT_TRUE(test::StepFramesUntil(
             GetEngine(), [&] { return handle.IsDone(); }, 1200));
     }
-    void Exec(const std::string& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open((DataDir() / GameDataManager::PDB_NAME).c_str(), &db);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
+    void Exec(const std::string& sql) { test::ExecSql(DataDir() / GameDataManager::PDB_NAME, sql); }
     std::string Saved(const std::string& columns) {
-        sqlite3* db = nullptr;
-        sqlite3_open((DataDir() / GameDataManager::PDB_NAME).c_str(), &db);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM p_info").c_str(), -1, &statement, nullptr);
-        std::string out;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                if (i) out += '|';
-                const auto* text = sqlite3_column_text(statement, i);
-                out += text ? reinterpret_cast<const char*>(text) : "NULL";
-            }
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return out;
+        return test::QuerySql(DataDir() / GameDataManager::PDB_NAME, "SELECT " + columns + " FROM p_info");
     }
 
     GameObject* Shown() { return PopUpManager::Instance().GetPopupObject(); }
@@ -158,7 +137,7 @@ TEST_F(AdsScriptTest, GemRewardClosedByTheBackKeyGrantsInMemoryAndInTheSave) {
     EXPECT_EQ(player()._gem(), 6);
     EXPECT_EQ(player()._ads(), 9);
     EXPECT_EQ(player()._ads_time(), (DateTime{2026, 3, 14, 12, 0, 10}));
-    EXPECT_EQ(Saved("gem, ads, ads_time, carrier"), "6|9|2026-03-14 12:00:10|3");
+    EXPECT_EQ(Saved("gem, ads, ads_time, carrier"), "6,9,2026-03-14 12:00:10,3;");
     EXPECT_EQ(trace->posted,
               (std::vector<EVENT_TYPE>{EVENT_TYPE::CLOSE_STORE_POPUP, EVENT_TYPE::UPDATE_USER_INFO,
                                        EVENT_TYPE::UPDATE_USER_INFO, EVENT_TYPE::REFRESH_FREE_GEM,
@@ -175,7 +154,7 @@ TEST_F(AdsScriptTest, CarrierRewardLateNoticeStillCountsAndTheButtonGrants) {
     WaitForGrant();
     EXPECT_EQ(player()._carrier(), 4);
     EXPECT_EQ(player()._carrier_ads(), 9);
-    EXPECT_EQ(Saved("carrier, carrier_ads, carrier_ads_time, gem"), "4|9|2026-03-14 12:00:10|5");
+    EXPECT_EQ(Saved("carrier, carrier_ads, carrier_ads_time, gem"), "4,9,2026-03-14 12:00:10,5;");
     EXPECT_EQ(trace->posted.back(), EVENT_TYPE::UPDATE_CARRIER_INFO);
 }
 

@@ -135,7 +135,7 @@ TEST_F(ShippedAtlasesTest, EveryHolderNamesAShippedAtlas) {
     for (int country = 21001; country <= 21004; ++country) {
         const ui::Atlas* landmark = atlases.GetLandmarkAtlas(country);
         ASSERT_NE(landmark, nullptr) << country;
-        EXPECT_NE(landmark->Find(std::to_string(country * 100 + 1)), nullptr) << country;
+        EXPECT_EQ(landmark->Name(), "Landmark_" + std::to_string(country));
         const ui::Atlas* tiles = atlases.GetTileAtlas(country);
         ASSERT_NE(tiles, nullptr) << country;
         EXPECT_EQ(tiles->Name(), "Tile_" + std::to_string(country));
