@@ -36,7 +36,9 @@ TEST_P(TitleShowcaseTest, ShowsTheAskedPanel) {
         IsActive(
             "SingleTon_GameSceneManager/PF_GameSceneMangerRoot(Clone)/AnchorCenter/CenterPanel/LoadingObj"),
         panel == "overlay");
-    if (panel == "nickname") EXPECT_EQ(LabelText(center + "InputPanel/InputPopup/ByteLabel"), "6byte");
+    if (panel == "nickname") {
+        EXPECT_EQ(LabelText(center + "InputPanel/InputPopup/ByteLabel"), "6byte");
+    }
     EXPECT_EQ(GetEngine().ActiveScene(), "TitleShowcase");
 }
 
