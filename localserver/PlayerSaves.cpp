@@ -28,19 +28,22 @@ bool Run(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool FileHoldsPlayer(const std::filesystem::path& file, int uid) {
-    Connection c;
-    std::string error;
-    if (!c.Open(file, SQLITE_OPEN_READONLY, error)) return false;
+bool HoldsPlayer(sqlite3* db, int uid) {
     sqlite3_stmt* statement = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(c.db, "SELECT 1 FROM p_info WHERE player_uid = ?", -1, &statement, nullptr) ==
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM p_info WHERE player_uid = ?", -1, &statement, nullptr) ==
         SQLITE_OK) {
         sqlite3_bind_int(statement, 1, uid);
         found = sqlite3_step(statement) == SQLITE_ROW;
     }
     sqlite3_finalize(statement);
     return found;
+}
+
+bool FileHoldsPlayer(const std::filesystem::path& file, int uid) {
+    Connection c;
+    std::string error;
+    return c.Open(file, SQLITE_OPEN_READONLY, error) && HoldsPlayer(c.db, uid);
 }
 
 }  // namespace
@@ -84,6 +87,11 @@ PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
     if (!c.Open(*file, SQLITE_OPEN_READONLY, result.error)) return result;
     // One snapshot for every statement of the read.
     if (!Run(c.db, "BEGIN")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
+    // The game may have put another player's save in place since the file was chosen.
+    if (uid && !HoldsPlayer(c.db, *uid)) {
+        Run(c.db, "ROLLBACK");
+        return {Outcome::NoSave, "the save no longer holds the player"};
+    }
     bool ok = false;
     try {
         ok = work(c.db);
@@ -118,6 +126,10 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
             return {Outcome::Failed, std::string("cannot attach the state file: ") + sqlite3_errmsg(c.db)};
     }
     if (!Run(c.db, "BEGIN IMMEDIATE")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
+    if (uid && !HoldsPlayer(c.db, *uid)) {
+        Run(c.db, "ROLLBACK");
+        return {Outcome::NoSave, "the save no longer holds the player"};
+    }
     bool ok = false;
     try {
         ok = work(c.db);
