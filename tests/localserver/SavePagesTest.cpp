@@ -72,5 +72,47 @@ TEST(SavePages, AReadPageLeavesTheSaveAsItWasAndAnswersEveryTable) {
     EXPECT_TRUE(nlohmann::json::parse(text.text).at("p_mailbox_info").is_array());
 }
 
+// A login answers the rows of the player's save, and stores there the connect time it carries.
+TEST(SavePages, ALoginAnswersFromThePlayersSave) {
+    SaveFolder folder;
+    LocalServerFixture fx([&](ServerOptions& o) {
+        o.savesDir = folder.Path();
+        o.now = [] { return DateTime{2026, 3, 4, 5, 6, 7}; };
+    });
+    const auto created = fx.Post("Login/CreatePlayer",
+                                 {{"nick", "mina"},
+                                  {"id", "device0001"},
+                                  {"device_id", "device0001"},
+                                  {"login_type", "guest"},
+                                  {"store_type", "play"}},
+                                 UtcSendTime(9, 0, 0));
+    ASSERT_EQ(created.status, 200);
+    const auto login = [&] {
+        const auto reply = fx.Post("Login/PlayerLogin",
+                                   {{"id", "device0001"},
+                                    {"device_id", "device0001"},
+                                    {"login_id", "device0001"},
+                                    {"store_type", "play"}},
+                                   UtcSendTime(9, 0, 1));
+        EXPECT_EQ(reply.status, 200);
+        return nlohmann::json::parse(reply.plain.text, nullptr, false);
+    };
+    const auto first = login();
+    ASSERT_EQ(first["p_info"].size(), 1u);
+    EXPECT_TRUE(first["p_stage_info"].empty()) << "no save yet: the account answers";
+    const int uid = first["p_info"][0]["player_uid"];
+
+    p_info player = SaveFolder::Player(uid, 777);
+    SaveFolder::MakeSave(folder.Active(), player);
+    SaveFolder::Exec(folder.Active(), "INSERT INTO p_stage_info(player_uid, stage_id, score) VALUES(" +
+                                          std::to_string(uid) + ", 100010101, 900)");
+    const auto second = login();
+    EXPECT_EQ(second["p_info"][0]["gold"], 777);
+    ASSERT_EQ(second["p_stage_info"].size(), 1u);
+    EXPECT_EQ(second["p_stage_info"][0]["score"], 900);
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT connect_time FROM p_info"), "2026-03-04 05:06:07");
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "777");
+}
+
 }  // namespace
 }  // namespace volix::localserver
