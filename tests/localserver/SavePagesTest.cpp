@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "PlayerSaves.h"
 #include "core/JsonRows.h"
 #include "support/LocalServerFixture.h"
@@ -70,6 +73,27 @@ TEST(SavePages, AReadPageLeavesTheSaveAsItWasAndAnswersEveryTable) {
     const auto text = cipher::DeCompressionFromDeflate(res->body);
     ASSERT_TRUE(text);
     EXPECT_TRUE(nlohmann::json::parse(text.text).at("p_mailbox_info").is_array());
+}
+
+// Claims of one mail at once: the save grants it once, the others find it received.
+TEST(SavePages, ClaimsOfOneMailAtOnceGrantItOnce) {
+    SaveFolder folder;
+    SaveFolder::MakeSave(folder.Active(), SaveFolder::Player(7, 100));
+    SaveFolder::Exec(folder.Active(),
+                     "INSERT INTO p_mailbox_info(player_uid, item_id, amount, expiration_date, is_receive)"
+                     " VALUES(7, 4110103, 50, '2099-01-01 00:00:00', 0)");
+    LocalServerFixture fx([&](ServerOptions& o) { o.savesDir = folder.Path(); });
+    std::vector<int> codes(6, 0);
+    std::vector<std::thread> claims;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        claims.emplace_back([&, i] {
+            const auto reply = fx.Post("MailBox/GetMailboxItem", {{"mail_uid", "1"}}, UtcSendTime(1, 2, 3));
+            if (reply.status == 200) codes[i] = nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"];
+        });
+    for (auto& claim : claims) claim.join();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "150");
 }
 
 // A login answers the rows of the player's save, and stores there the connect time it carries.
