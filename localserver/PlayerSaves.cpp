@@ -77,6 +77,33 @@ std::optional<std::filesystem::path> PlayerSaves::Resolve(std::optional<int> uid
     return std::nullopt;
 }
 
+namespace {
+
+// Runs `work` in one transaction on the open save, after checking that it still holds the
+// player: the game may have put another player's save in place since the file was chosen. A
+// read commits nothing it could change; a write commits only when `work` succeeded.
+PlayerSaves::Result InTransaction(sqlite3* db, const char* begin, std::optional<int> uid,
+                                  const std::function<bool(sqlite3*)>& work) {
+    using Outcome = PlayerSaves::Outcome;
+    if (!Run(db, begin)) return {Outcome::Failed, sqlite3_errmsg(db)};
+    if (uid && !HoldsPlayer(db, *uid)) {
+        Run(db, "ROLLBACK");
+        return {Outcome::NoSave, "the save no longer holds the player"};
+    }
+    bool ok = false;
+    try {
+        ok = work(db);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok && Run(db, "COMMIT")) return {Outcome::Done, {}};
+    PlayerSaves::Result result{Outcome::Failed, sqlite3_errmsg(db)};
+    Run(db, "ROLLBACK");
+    return result;
+}
+
+}  // namespace
+
 PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
                                       const std::function<bool(sqlite3*)>& work) const {
     if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
@@ -86,22 +113,7 @@ PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
     Result result;
     if (!c.Open(*file, SQLITE_OPEN_READONLY, result.error)) return result;
     // One snapshot for every statement of the read.
-    if (!Run(c.db, "BEGIN")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
-    // The game may have put another player's save in place since the file was chosen.
-    if (uid && !HoldsPlayer(c.db, *uid)) {
-        Run(c.db, "ROLLBACK");
-        return {Outcome::NoSave, "the save no longer holds the player"};
-    }
-    bool ok = false;
-    try {
-        ok = work(c.db);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) result.error = sqlite3_errmsg(c.db);
-    Run(c.db, "COMMIT");
-    if (ok) result.outcome = Outcome::Done;
-    return result;
+    return InTransaction(c.db, "BEGIN", uid, work);
 }
 
 PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::function<bool(sqlite3*)>& work,
@@ -125,21 +137,7 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
         if (!attached)
             return {Outcome::Failed, std::string("cannot attach the state file: ") + sqlite3_errmsg(c.db)};
     }
-    if (!Run(c.db, "BEGIN IMMEDIATE")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
-    if (uid && !HoldsPlayer(c.db, *uid)) {
-        Run(c.db, "ROLLBACK");
-        return {Outcome::NoSave, "the save no longer holds the player"};
-    }
-    bool ok = false;
-    try {
-        ok = work(c.db);
-    } catch (...) {
-        ok = false;
-    }
-    if (ok && Run(c.db, "COMMIT")) return {Outcome::Done, {}};
-    result.error = sqlite3_errmsg(c.db);
-    Run(c.db, "ROLLBACK");
-    return result;
+    return InTransaction(c.db, "BEGIN IMMEDIATE", uid, work);
 }
 
 bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params) {
