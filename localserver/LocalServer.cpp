@@ -151,6 +151,9 @@ bool OptionsFromSettingsFile(const std::filesystem::path& file, ServerOptions& o
     options.keys = *keys;
     if (auto v = settings.find("client_version"); v != settings.end() && v->is_string())
         options.clientVersion = v->get<std::string>();
+    if (auto v = settings.find("saves_dir");
+        v != settings.end() && v->is_string() && options.savesDir.empty())
+        options.savesDir = v->get<std::string>();
     return true;
 }
 
@@ -260,6 +263,7 @@ struct LocalServer::Impl {
             auto reply = run(*form, request);
             if (!reply) return;
             if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+            if (reply->deflated) return SendDeflated(req, res, *reply);
             res.set_content(reply->body.dump(), "application/json");
             return;
         }
@@ -286,9 +290,17 @@ struct LocalServer::Impl {
         auto reply = run(*handler, request);
         if (!reply) return;
         if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+        if (reply->deflated) return SendDeflated(req, res, *reply);
         auto body = cipher::EncryptReply(reply->body.dump(), request.sendTime, options.keys);
         if (!body)
             return Fail(req, res, 500, std::string("cannot encipher the reply: ") + ToString(body.error));
+        res.set_content(body.text, "text/plain");
+    }
+
+    void SendDeflated(const httplib::Request& req, httplib::Response& res, const PageReply& reply) const {
+        auto body = cipher::CompressToDeflate(reply.body.dump());
+        if (!body)
+            return Fail(req, res, 500, std::string("cannot deflate the reply: ") + ToString(body.error));
         res.set_content(body.text, "text/plain");
     }
 
@@ -349,6 +361,8 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterAccountPages(impl_->pages);
     RegisterLoginPages(impl_->pages);
     RegisterRefDataPages(impl_->pages);
+    RegisterMailPages(impl_->pages);
+    RegisterCharacterPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {
