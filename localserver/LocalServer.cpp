@@ -254,6 +254,12 @@ struct LocalServer::Impl {
             auto reply = run(*form, request);
             if (!reply) return;
             if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+            if (pages.DeflatesReply(page)) {
+                auto body = cipher::CompressToDeflate(reply->body.dump());
+                if (!body) return Fail(req, res, 500, "cannot compress the reply");
+                res.set_content(body.text, "text/plain");
+                return;
+            }
             res.set_content(reply->body.dump(), "application/json");
             return;
         }
@@ -336,6 +342,9 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterAccountPages(impl_->pages);
     RegisterLoginPages(impl_->pages);
     RegisterRefDataPages(impl_->pages);
+    RegisterPlayPages(impl_->pages);
+    RegisterWorldRankPages(impl_->pages);
+    RegisterRankingPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {

@@ -42,6 +42,8 @@ struct ServerSwitches {
     DateTime maintenanceStart;
     DateTime maintenanceFinish;
     std::string clientVersion;  // when not empty, announced instead of the configured version
+    // The world-rank check's answer: 1 open, 0 the week is being settled, 3 maintenance.
+    int worldRankCheck = 1;
 };
 
 // The settings the server shares with the client (assets/config/volix.json): the key material

@@ -20,6 +20,11 @@ void PageRegistry::AddForm(const std::string& page, PageHandler handler) {
     form_[page] = std::move(handler);
 }
 
+void PageRegistry::AddDeflatedForm(const std::string& page, PageHandler handler) {
+    form_[page] = std::move(handler);
+    deflated_.insert(page);
+}
+
 const PageHandler* PageRegistry::FindForm(const std::string& page) const {
     auto it = form_.find(page);
     return it == form_.end() ? nullptr : &it->second;

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "LocalServer.h"
@@ -53,6 +54,9 @@ public:
     // A page that takes its fields as sent, with "st" under the string cipher, and answers in
     // plain JSON (the item-count report).
     void AddForm(const std::string& page, PageHandler handler);
+    // The same, answered as Base64 text of raw-DEFLATE JSON (the carrier update).
+    void AddDeflatedForm(const std::string& page, PageHandler handler);
+    bool DeflatesReply(const std::string& page) const { return deflated_.count(page) > 0; }
 
     const PageHandler* Find(const std::string& page) const;
     const PageHandler* FindForm(const std::string& page) const;
@@ -62,6 +66,7 @@ private:
     std::map<std::string, PageHandler> framed_;
     std::map<std::string, PageHandler> plain_;
     std::map<std::string, PageHandler> form_;
+    std::set<std::string> deflated_;
 };
 
 // One line per area; LocalServer calls them all.
@@ -70,5 +75,8 @@ void RegisterCarrierPages(PageRegistry& pages);
 void RegisterAccountPages(PageRegistry& pages);
 void RegisterLoginPages(PageRegistry& pages);
 void RegisterRefDataPages(PageRegistry& pages);
+void RegisterPlayPages(PageRegistry& pages);
+void RegisterWorldRankPages(PageRegistry& pages);
+void RegisterRankingPages(PageRegistry& pages);
 
 }  // namespace volix::localserver
