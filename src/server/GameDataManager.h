@@ -239,6 +239,9 @@ public:
     engine::Routine ReMapLoader(std::string name, std::function<void()> OnMapLoaderFinish);
     std::string GetMapInfo() const;
 
+    // --- Local reads ---
+    engine::Routine CoGet_Player_Mission_Progress(std::function<void()> action);
+
     // --- Stage finish (StageFinishRequests.cpp) ---
     void StageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID, int aIsRevival,
                      std::function<void()> OnServerUploadFinish);

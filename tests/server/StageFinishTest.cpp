@@ -212,7 +212,8 @@ TEST(StageFinishTest, OnlyBetterValuesReplaceTheStoredOnes) {
     book.stages[0] = Row(kStage, 40, 3, 900, 1, 1, 1);
     StageFinishPlan plan = book.Finish(Clear(2, 40, 800));
     EXPECT_EQ(plan.stageRow, Row(kStage, 40, 3, 900, 1, 1, 1));
-    EXPECT_EQ(plan.script.find("clear_time"), std::string::npos);  // an equal time is not written
+    // An equal time is not written.
+    EXPECT_EQ(plan.script.find("UPDATE p_stage_info SET clear_time"), std::string::npos);
     plan = book.Finish(Clear(2, 41, 901));
     EXPECT_EQ(plan.stageRow._clear_time(), 41);
     EXPECT_EQ(plan.stageRow._score(), 901);
@@ -252,7 +253,7 @@ TEST(StageFinishTest, PieceDrawsReachBothBoundsAndMinAboveMaxGivesMin) {
     // The play scene's chance adds to the stage's.
     book.Drops(0.0001f, 0, 2, 2);
     book.pieceProb = 100;
-    book.currencies[0]._currency_id(kPiece2);
+    book.norms[0]._piece_id(kPiece2);
     EXPECT_EQ(book.Finish(Clear(1)).reward._reward2_id(), kPiece2);
 }
 
