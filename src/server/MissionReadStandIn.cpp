@@ -18,7 +18,8 @@ engine::Routine GameDataManager::CoGet_Player_Mission_Progress(std::function<voi
         sqlite3_busy_timeout(db, 5000);
         auto rows = ReadTableRows<p_mission_progress>(db, "p_mission_progress");
         if (rows)
-            PlayerMissionProgressList = std::make_shared<std::vector<p_mission_progress>>(std::move(rows).value());
+            PlayerMissionProgressList =
+                std::make_shared<std::vector<p_mission_progress>>(std::move(rows).value());
         else
             engine::LogError("player database: " + rows.error().ToString());
     }

@@ -1,5 +1,3 @@
-#include "server/StageFinish.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,6 +8,7 @@
 #include "core/LocalDatabase.h"
 #include "core/SqliteRows.h"
 #include "core/StageOrder.h"
+#include "server/StageFinish.h"
 #include "support/TempDir.h"
 
 namespace volix {
@@ -29,7 +28,8 @@ r_stage_info RefStage(int id, int continent = 20001) {
     return r;
 }
 
-p_stage_info Row(int id, float clearTime = 0, int stars = 0, int score = 0, int f1 = 0, int f2 = 0, int f3 = 0) {
+p_stage_info Row(int id, float clearTime = 0, int stars = 0, int score = 0, int f1 = 0, int f2 = 0,
+                 int f3 = 0) {
     p_stage_info s;
     s._player_uid(7);
     s._stage_id(id);
@@ -57,7 +57,8 @@ struct Book {
     p_info player;
     std::vector<p_stage_info> stages{Row(kStage)};
     std::vector<r_stage_info> refs{RefStage(kStage), RefStage(kStage + 1)};
-    std::vector<p_mission_progress> missions{Mission(kMissionClearGold, 0, 100), Mission(kMissionStageGem, 0, 5),
+    std::vector<p_mission_progress> missions{Mission(kMissionClearGold, 0, 100),
+                                             Mission(kMissionStageGem, 0, 5),
                                              Mission(kMissionStageClear, 0, 3)};
     std::vector<p_character_info> characters;
     std::vector<r_currency> currencies;
@@ -110,8 +111,9 @@ struct Book {
         refs[0]._reward2_max_count(high);
     }
     StageFinishData Data() const {
-        return {player, stages, refs,  missions, characters, currencies, norms, needs, gachas,
-                DateTime{2026, 1, 1, 9, 0, 0}, "over", goldBonus, pieceProb};
+        return {player,     stages,    refs,     missions, characters,
+                currencies, norms,     needs,    gachas,   DateTime{2026, 1, 1, 9, 0, 0},
+                "over",     goldBonus, pieceProb};
     }
     StageFinishPlan Finish(StageFinishArgs args, std::uint32_t seed = 1) const {
         engine::Random random(seed);
@@ -135,7 +137,8 @@ public:
         EXPECT_FALSE(InsertRows<p_stage_info>(db_, "p_stage_info", book.stages));
         EXPECT_FALSE(InsertRows<p_mission_progress>(db_, "p_mission_progress", book.missions));
         EXPECT_FALSE(InsertRows<p_character_info>(db_, "p_character_info", book.characters));
-        sqlite3_exec(db_, "INSERT INTO p_newcheck(player_uid, character_new) VALUES(7, 0)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "INSERT INTO p_newcheck(player_uid, character_new) VALUES(7, 0)", nullptr, nullptr,
+                     nullptr);
     }
     ~Save() { sqlite3_close(db_); }
     std::filesystem::path File() const { return dir_.Path() / "save.sqlite"; }
@@ -148,7 +151,8 @@ public:
     long long Int(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         long long value = -999;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             value = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         return value;
@@ -174,13 +178,16 @@ TEST(StageFinishTest, FirstThreeStarClearPaysEveryStarAndSavesWhatMemoryGets) {
     Save save(book);
     save.Run(plan.script);
     EXPECT_EQ(save.Int("SELECT gold FROM p_info"), 1060);
-    EXPECT_EQ(save.Int("SELECT star1_rewarded + star2_rewarded + star3_rewarded FROM p_stage_info WHERE stage_id = " +
-                       std::to_string(kStage)),
-              3);
+    EXPECT_EQ(
+        save.Int(
+            "SELECT star1_rewarded + star2_rewarded + star3_rewarded FROM p_stage_info WHERE stage_id = " +
+            std::to_string(kStage)),
+        3);
     EXPECT_EQ(save.Int("SELECT get_star FROM p_stage_info WHERE stage_id = " + std::to_string(kStage)), 3);
     // The stamp flag belongs to the main scene: the finish leaves it alone.
     EXPECT_EQ(save.Int("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(kStage)), 0);
-    EXPECT_EQ(save.Int("SELECT COUNT(*) FROM p_stage_info WHERE stage_id = " + std::to_string(kStage + 1)), 1);
+    EXPECT_EQ(save.Int("SELECT COUNT(*) FROM p_stage_info WHERE stage_id = " + std::to_string(kStage + 1)),
+              1);
     EXPECT_EQ(save.Int("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401012"), 60);
     EXPECT_EQ(save.Int("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401015"), 1);
 }
@@ -198,8 +205,8 @@ TEST(StageFinishTest, StarGoldTable) {
         Book book;
         book.stages[0] = Row(kStage, c.f1 ? 20.f : 0.f, c.f1 + c.f2 + c.f3, 100, c.f1, c.f2, c.f3);
         const StageFinishPlan plan = book.Finish(Clear(c.stars));
-        SCOPED_TRACE(std::to_string(c.f1) + std::to_string(c.f2) + std::to_string(c.f3) + " s=" +
-                     std::to_string(c.stars));
+        SCOPED_TRACE(std::to_string(c.f1) + std::to_string(c.f2) + std::to_string(c.f3) +
+                     " s=" + std::to_string(c.stars));
         EXPECT_EQ(plan.reward._reward1_amount(), c.gold);
         EXPECT_EQ(plan.stageRow._star1_rewarded(), c.stars >= 1 ? 1 : c.f1);
         EXPECT_EQ(plan.stageRow._star2_rewarded(), c.stars >= 2 ? 1 : c.f2);
@@ -294,8 +301,9 @@ TEST(StageFinishTest, ADropForANewCharacterAddsALevelZeroRowAndItsNewMark) {
     EXPECT_EQ(plan.newCharacter->_piece_count(), 2);
     Save save(book);
     save.Run(plan.script);
-    EXPECT_EQ(save.Int("SELECT character_id FROM p_character_info WHERE piece_id = " + std::to_string(kPiece1)),
-              3100001);
+    EXPECT_EQ(
+        save.Int("SELECT character_id FROM p_character_info WHERE piece_id = " + std::to_string(kPiece1)),
+        3100001);
     EXPECT_EQ(save.Int("SELECT character_new FROM p_newcheck"), 1);
 }
 
