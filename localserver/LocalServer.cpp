@@ -363,6 +363,9 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterRefDataPages(impl_->pages);
     RegisterMailPages(impl_->pages);
     RegisterCharacterPages(impl_->pages);
+    RegisterPlayPages(impl_->pages);
+    RegisterWorldRankPages(impl_->pages);
+    RegisterRankingPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {

@@ -48,6 +48,8 @@ struct ServerSwitches {
     std::string clientVersion;  // when not empty, announced instead of the configured version
     // Pages ("Area/Operation") whose next N requests fail with 500, counted down as they come.
     std::map<std::string, int> failNext;
+    // The world-rank check's answer: 1 open, 0 the week is being settled, 3 maintenance.
+    int worldRankCheck = 1;
 };
 
 // The settings the server shares with the client (assets/config/volix.json): the key material,

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "LocalServer.h"
@@ -56,6 +57,7 @@ public:
     // A page that takes its fields as sent, with "st" under the string cipher, and answers in
     // plain JSON (the item-count report).
     void AddForm(const std::string& page, PageHandler handler);
+    // The same, answered as Base64 text of raw-DEFLATE JSON (the carrier update).
 
     const PageHandler* Find(const std::string& page) const;
     const PageHandler* FindForm(const std::string& page) const;
@@ -75,5 +77,8 @@ void RegisterLoginPages(PageRegistry& pages);
 void RegisterRefDataPages(PageRegistry& pages);
 void RegisterMailPages(PageRegistry& pages);
 void RegisterCharacterPages(PageRegistry& pages);
+void RegisterPlayPages(PageRegistry& pages);
+void RegisterWorldRankPages(PageRegistry& pages);
+void RegisterRankingPages(PageRegistry& pages);
 
 }  // namespace volix::localserver

@@ -291,6 +291,55 @@ public:
     void Get_Player_Package_Shop(std::function<void()> action);
     engine::Routine CoGet_Player_Package_Shop(std::function<void()> action);
 
+    // --- Stage finish (StageFinishRequests.cpp) ---
+    void StageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID, int aIsRevival,
+                     std::function<void()> OnServerUploadFinish);
+    engine::Routine CoStageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID,
+                                  int aIsRevival, std::function<void()> OnServerUploadFinish);
+    engine::Routine ReStageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID,
+                                  int aIsRevival, std::function<void()> OnServerUploadFinish);
+
+    // --- Mission progress at stage end (MissionRequests.cpp) ---
+    void SetMissionProgress(int mission_id, int count, std::function<void()> OnSetMissionProgressFinish);
+    engine::Routine CoSetMissionProgress(int mission_id, int count,
+                                         std::function<void()> OnSetMissionProgressFinish);
+    engine::Routine ReSetMissionProgress(int mission_id, int count,
+                                         std::function<void()> OnSetMissionProgressFinish);
+
+    // --- Carriers (CarrierRequests.cpp) ---
+    void UseCarrier(int aStage_id, std::function<void(int)> OnCarrierUseFinish);
+    engine::Routine CoUseCarrier(int aStage_id, std::function<void(int)> OnCarrierUseFinish);
+    engine::Routine ReUseCarrier(int aStage_id, std::function<void(int)> OnCarrierUseFinish);
+    void UpdateCarrier(std::function<void()> OnUpdateCarrier);
+    engine::Routine CoUpdateCarrier(std::function<void()> OnUpdateCarrier);
+
+    // --- Play items (PlayItemRequests.cpp) ---
+    void UsePlayItem(int aItem_id, int aStage_id, std::function<void()> OnUsePlayItemFinish);
+    engine::Routine CoUsePlayItem(int aItem_id, int aStage_id, std::function<void()> OnUsePlayItemFinish);
+    engine::Routine ReCoUsePlayItem(int aItem_id, int aStage_id, std::function<void()> OnUsePlayItemFinish);
+
+    // --- World rank (WorldRankRequests.cpp) ---
+    void WorldRankPlayCheck(std::function<void(int)> FinishAction);
+    engine::Routine CoWorldRankPlayCheck(std::function<void(int)> FinishAction);
+    engine::Routine ReWorldRankPlayCheck(std::function<void(int)> FinishAction);
+    void WorldRankPlayFinish(int aClearScore, float aClearTime, int aStageID,
+                             std::function<void(int)> OnServerUploadFinish);
+    engine::Routine CoWorldRankPlayFinish(int aClearScore, float aClearTime, int aStageID,
+                                          std::function<void(int)> OnServerUploadFinish);
+    engine::Routine ReWorldRankPlayFinish(int aClearScore, float aClearTime, int aStageID,
+                                          std::function<void(int)> OnServerUploadFinish);
+    void GetPlayerRankPercent(int type, std::function<void(float)> FinishAction);
+    engine::Routine CoGetPlayerRankPercent(int type, std::function<void(float)> FinishAction);
+    engine::Routine ReGetPlayerRankPercent(int type, std::function<void(float)> FinishAction);
+
+    // --- Other player's profile (ProfileRequests.cpp) ---
+    // The callback gets no record when the server knows no such player.
+    void GetUserInfo(int oppUid, int type, std::function<void(std::optional<o_user_info>)> FinishAction);
+    engine::Routine CoGetUserInfo(int oppUid, int type,
+                                  std::function<void(std::optional<o_user_info>)> FinishAction);
+    engine::Routine ReGetUserInfo(int oppUid, int type,
+                                  std::function<void(std::optional<o_user_info>)> FinishAction);
+
 private:
     // PlayerInfo's uid, 0 without a player record.
     int PlayerUidNow() const;

@@ -5,7 +5,7 @@
 #include "core/FieldConvert.h"
 #include "core/LocalDatabase.h"
 #include "core/LocalDatabaseAccess.h"
-#include "core/SqlText.h"
+#include "core/SqlScript.h"
 #include "core/SqliteRows.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -16,36 +16,6 @@ namespace volix {
 
 using engine::Routine;
 
-namespace {
-
-// Builds one "INSERT INTO t(c1, ...) VALUES(v1, ...);" line from (column, literal) pairs.
-class InsertLine {
-public:
-    explicit InsertLine(std::string_view table) : table_(table) {}
-    InsertLine& Int(std::string_view column, long long value) { return Add(column, std::to_string(value)); }
-    InsertLine& Text(std::string_view column, std::string_view value) { return Add(column, SqlText(value)); }
-    InsertLine& Date(std::string_view column, const DateTime& value) {
-        return Text(column, value.ToString());
-    }
-    InsertLine& Real(std::string_view column, float value) { return Add(column, FloatText(value)); }
-    std::string Line() const {
-        return "INSERT INTO " + table_ + "(" + columns_ + ") VALUES(" + values_ + ");\n";
-    }
-
-private:
-    InsertLine& Add(std::string_view column, const std::string& literal) {
-        if (!columns_.empty()) {
-            columns_ += ", ";
-            values_ += ", ";
-        }
-        columns_ += column;
-        values_ += literal;
-        return *this;
-    }
-    std::string table_, columns_, values_;
-};
-
-}  // namespace
 
 std::string BuildSeedScript(const p_info& p, std::span<const p_character_info> characters,
                             std::span<const p_mission_progress> missions,

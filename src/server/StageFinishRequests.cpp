@@ -1,0 +1,138 @@
+#include <sqlite3.h>
+
+#include "core/Define.h"
+#include "core/LocalDatabaseAccess.h"
+#include "core/Message.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "server/GameDataManager.h"
+#include "server/StageFinish.h"
+
+namespace volix {
+
+using engine::Routine;
+
+namespace {
+
+// The id the save gave the character row that holds `pieceId`, or 0 when it cannot be read.
+int SavedCharacterUid(const std::filesystem::path& save, int pieceId) {
+    sqlite3* db = nullptr;
+    int uid = 0;
+    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT character_uid FROM p_character_info WHERE piece_id = ? "
+                               "ORDER BY character_uid DESC LIMIT 1",
+                               -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(statement, 1, pieceId);
+            if (sqlite3_step(statement) == SQLITE_ROW) uid = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    if (uid == 0) engine::LogWarning("stage finish: the new character's id could not be read back");
+    return uid;
+}
+
+}  // namespace
+
+void GameDataManager::StageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID,
+                                  int aIsRevival, std::function<void()> OnServerUploadFinish) {
+    engine::Preferences& prefs = GetEngine().GetPreferences();
+    for (const char* key : {"hint", "shuffle", "beak", "beak3"}) prefs.SetInt(key, -1);
+    PlayScene().StopFeverEffect();
+    PlayScene().BeakItemHintOff();
+    StartRoutine(CoStageFinish(aClearScore, aUserGetStar, aClearTime, aStageID, aIsRevival,
+                               std::move(OnServerUploadFinish)));
+}
+
+Routine GameDataManager::CoStageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID,
+                                       int aIsRevival, std::function<void()> OnServerUploadFinish) {
+    const auto finish = [&OnServerUploadFinish] {
+        if (OnServerUploadFinish) OnServerUploadFinish();
+    };
+    if (PlayScene().GetIsRankPlay() || aClearTime <= 0) {
+        finish();
+        co_return;
+    }
+    const StageFinishArgs args{aClearScore, aUserGetStar, aClearTime, aStageID, aIsRevival};
+    // The lists are read afresh after every wait: a mission read replaces its list.
+    const auto data = [this] {
+        return StageFinishData{*PlayerInfo,
+                               *PlayerStageInfoList,
+                               *RefStageInfoList,
+                               *PlayerMissionProgressList,
+                               *PlayerCharacterInfoList,
+                               *RefCurrency,
+                               *RefCharacterNorm,
+                               *RefNeedPiece,
+                               *RefGacha,
+                               DateTime::FromLocalTime(GetEngine().GetClock().LocalNow()),
+                               Message::Ins().MAIL_GACHA_PIECE_OVER,
+                               PlayScene().CheckGoldBonus(),
+                               PlayScene().CheckPieceProb()};
+    };
+    // Nothing in memory changes before the script is committed, so a failed save leaves the
+    // player as the save has them, and the result panel shows no reward.
+    const auto nothingSaved = [this, &finish] {
+        playerStageReward = std::make_shared<p_stage_reward>();
+        finish();
+    };
+
+    co_await CoGet_Player_Mission_Progress(nullptr);
+    StageFinishPlan plan = PlanStageFinish(args, data(), engine::SharedRandom());
+    if (!plan.Ok()) {
+        engine::LogError("stage finish: " + plan.problem);
+        nothingSaved();
+        co_return;
+    }
+    co_await CoGet_Player_Mission_Progress(nullptr);
+    PlanStageFinishEnd(plan, args, data(), *PlayerMissionProgressList);
+
+    bool committed = false;
+    co_await LocalDatabaseAccess::Ins().ChangeDataPDB(
+        cipher::EncryptString_AES(plan.script, Define::Ins()).text, [&committed] { committed = true; },
+        [](const DbResult&) {});
+    if (!committed) {
+        nothingSaved();
+        co_return;
+    }
+
+    for (p_stage_info& row : *PlayerStageInfoList) {
+        if (row._stage_id() != aStageID) continue;
+        row._clear_time(plan.stageRow._clear_time());
+        row._get_star(plan.stageRow._get_star());
+        row._score(plan.stageRow._score());
+        row._star1_rewarded(plan.stageRow._star1_rewarded());
+        row._star2_rewarded(plan.stageRow._star2_rewarded());
+        row._star3_rewarded(plan.stageRow._star3_rewarded());
+    }
+    PlayerInfo->_gold(plan.gold);
+    PlayerInfo->_gem(plan.gem);
+    if (plan.pieceCount)
+        for (p_character_info& row : *PlayerCharacterInfoList)
+            if (row._piece_id() == plan.pieceCount->first) row._piece_count(plan.pieceCount->second);
+    if (plan.newCharacter) {
+        plan.newCharacter->_character_uid(
+            SavedCharacterUid(SaveFile(PDB_NAME), plan.newCharacter->_piece_id()));
+        PlayerCharacterInfoList->push_back(std::move(*plan.newCharacter));
+    }
+    if (plan.nextStage) PlayerStageInfoList->push_back(std::move(*plan.nextStage));
+    if (plan.clearMissionAmount)
+        for (p_mission_progress& row : *PlayerMissionProgressList)
+            if (row._mission_id() == kMissionStageClear) row._current_amount(*plan.clearMissionAmount);
+    playerStageReward = std::make_shared<p_stage_reward>(plan.reward);
+    finish();
+}
+
+Routine GameDataManager::ReStageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID,
+                                       int aIsRevival, std::function<void()> OnServerUploadFinish) {
+    return Restart([=, this] {
+        return CoStageFinish(aClearScore, aUserGetStar, aClearTime, aStageID, aIsRevival,
+                             OnServerUploadFinish);
+    });
+}
+
+}  // namespace volix
