@@ -212,6 +212,7 @@ void Engine::DestroyComponentNow(Component& component) {
     if (it != owner.components_.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         owner.components_.erase(it);
+        owner.lookups_.clear();
     }
 }
 

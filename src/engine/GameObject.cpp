@@ -29,6 +29,8 @@ GameObject::GameObject(CreateKey, Engine& engine, std::string name)
 
 GameObject::~GameObject() {
     // Components first: their destructors may still look at this object's children.
+    destroying_ = true;
+    lookups_.clear();
     components_.clear();
     children_.clear();
 }
@@ -197,6 +199,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    lookups_.clear();
     engine_->Register(c);
     engine_->Guarded("OnCreate", [&] { c.OnCreate(); });
     Handle<Component> alive(c);

@@ -83,30 +83,27 @@ public:
     }
     template <class T>
     T* Get() const {
-        for (const auto& c : components_) {
-            if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (destroying_) return static_cast<T*>(Scan<T>().match);
+        for (Lookup& l : lookups_) {
+            if (l.key != &kTypeKey<T>) continue;
+            if (l.component == nullptr || !l.component->destroying_) return static_cast<T*>(l.match);
+            l = Scan<T>();
+            return static_cast<T*>(l.match);
         }
-        return nullptr;
+        lookups_.push_back(Scan<T>());
+        return static_cast<T*>(lookups_.back().match);
     }
     template <class T>
     std::vector<T*> GetAll() const {
         std::vector<T*> found;
-        for (const auto& c : components_) {
-            if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
-        }
+        AppendAll(found);
         return found;
     }
     // This object and its descendants, depth first; inactive objects only when asked.
     template <class T>
     T* FindInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-        if (T* t = Get<T>()) return t;
-        for (const auto& child : children_) {
-            if (T* t = child->FindInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        return FindBelow<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> FindAllInChildren(bool includeInactive = false) const {
@@ -137,8 +134,70 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
-        for (T* t : GetAll<T>()) found.push_back(t);
-        for (const auto& child : children_) child->CollectInChildren(found, includeInactive);
+        CollectBelow(found, includeInactive);
+    }
+    // This object's state was checked by the caller; children are checked on the way down.
+    template <class T>
+    void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
+        AppendAll(found);
+        for (const auto& child : children_) {
+            if (includeInactive || child->activeSelf_) child->CollectBelow(found, includeInactive);
+        }
+    }
+    template <class T>
+    T* FindBelow(bool includeInactive) const {
+        if (T* t = Get<T>()) return t;
+        for (const auto& child : children_) {
+            if (!includeInactive && !child->activeSelf_) continue;
+            if (T* t = child->FindBelow<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+
+    // Type queries run for every widget in every frame; a dynamic_cast per component each time
+    // is most of a frame's layout. The first answer per type is kept until components change.
+    template <class T>
+    static inline char kTypeKey = 0;
+    struct Lookup {
+        const void* key = nullptr;
+        Component* component = nullptr;  // the first match, null when none
+        void* match = nullptr;           // the same as T*
+        bool more = false;               // other matches follow it
+    };
+    template <class T>
+    Lookup Scan() const {
+        Lookup l;
+        l.key = &kTypeKey<T>;
+        for (const auto& c : components_) {
+            if (c->destroying_) continue;
+            if (T* t = dynamic_cast<T*>(c.get())) {
+                if (l.component != nullptr) {
+                    l.more = true;
+                    break;
+                }
+                l.component = c.get();
+                l.match = const_cast<void*>(static_cast<const void*>(t));
+            }
+        }
+        return l;
+    }
+    template <class T>
+    void AppendAll(std::vector<T*>& found) const {
+        if (!destroying_) {
+            T* first = Get<T>();
+            for (const Lookup& l : lookups_) {
+                if (l.key != &kTypeKey<T>) continue;
+                if (!l.more) {
+                    if (first != nullptr) found.push_back(first);
+                    return;
+                }
+                break;
+            }
+        }
+        for (const auto& c : components_) {
+            if (c->destroying_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        }
     }
 
     Engine* engine_;
@@ -146,6 +205,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;  // cleared whenever components_ changes
     bool activeSelf_ = true;
     bool keepAcrossScenes_ = false;
     bool destroying_ = false;

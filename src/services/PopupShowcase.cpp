@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
 #include "services/PopUpManager.h"
@@ -130,6 +131,12 @@ void PopupShowcaseCtr::OnCreate() {
 void PopupShowcaseCtr::OnStart() {
     const std::string first = GetEngine().GetSettings().GetString("showcase_popup");
     if (!first.empty()) Show(first);
+}
+
+void PopupShowcaseCtr::OnUpdate() {
+    if (!GetEngine().GetInput().BackPressedThisFrame()) return;
+    if (PopUpManager::Instance().GetPopupObject() == nullptr) return;
+    EventManager::Ins().PostNotification(EVENT_TYPE::POPUP_MAN_CLOSE, this);
 }
 
 bool PopupShowcaseCtr::Show(const std::string& which) {

@@ -17,6 +17,8 @@ class PopupShowcaseCtr : public engine::Component {
 public:
     void OnCreate() override;
     void OnStart() override;
+    // The back key (Escape in the window) closes the open popup, as the game's screens do.
+    void OnUpdate() override;
     // Opens the popup of that name; false for an unknown name or while a popup is open.
     bool Show(const std::string& which);
 };

@@ -239,6 +239,9 @@ engine::Routine PopUpManager::RewardEffect() {
     if (dimmer == nullptr || panel == nullptr) co_return;
     const Handle<GameObject> dim(dimmer);
     const Handle<GameObject> body(panel);
+    // Where the frame sits once the panel is open: the copy rises to there and then vanishes
+    // over the real frame. Read before the panel shrinks, which pulls every child to its centre.
+    const Vector3 framePlace = origin->WorldPosition();
     if (ui::Widget* w = dimmer->Get<ui::Widget>()) w->SetAlpha(0);
     panel->SetLocalScale({0, 0, 1});
 
@@ -253,7 +256,7 @@ engine::Routine PopUpManager::RewardEffect() {
     GameObject& clone = ui::Instantiate(*tree, popup.Get());
     const Handle<GameObject> copy(&clone);
     clone.SetLocalScale({0, 0, 1});
-    clone.SetWorldPosition(origin->WorldPosition());
+    clone.SetWorldPosition(framePlace);
     if (ui::Sprite* frame = clone.Get<ui::Sprite>()) frame->SetEnabled(false);
 
     ui::AlphaTo(*dimmer, 0.6f, 0.2f);

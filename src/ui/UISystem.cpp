@@ -81,14 +81,22 @@ struct UISystem::Visit {
     ScreenRect clip;
     int seq = 0;
     int panelSeq = 0;
+    // What a widget's draw needs from the walk; plain data, so sorting moves little.
     struct Entry {
         SortKey key;
         const Widget* widget;
-        DrawContext ctx;
+        Placement at;
+        Color color;
+        bool clipped;
+        ScreenRect clip;
+        float pixelsPerUnit;
     };
     std::vector<Entry> entries;
     std::vector<std::pair<SortKey, Hit>> hits;
 };
+
+UISystem::UISystem() : scratch_(std::make_unique<Visit>()) {}
+UISystem::~UISystem() = default;
 
 UISystem& UISystem::Ins() {
     return engine::FindOrCreate<UISystem>("@UISystem", true);
@@ -190,18 +198,18 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool draw) {
             engine::Vector2 c = r.Center();
             engine::Vector2 at = toScreen(object.LocalToWorld({c.x, c.y, 0}));
             engine::Vector3 ws = object.WorldScale();
-            DrawContext ctx;
-            ctx.base.at = {at.x, at.y, r.Width() * std::abs(ws.x) * v.scale,
-                           r.Height() * std::abs(ws.y) * v.scale, object.WorldRotation()};
+            Visit::Entry& e = v.entries.emplace_back();
+            e.at = {at.x, at.y, r.Width() * std::abs(ws.x) * v.scale, r.Height() * std::abs(ws.y) * v.scale,
+                    object.WorldRotation()};
             Color col = w->GetColor();
-            ctx.base.color = {col.r, col.g, col.b, finalAlpha};
-            ctx.base.clipped = v.clipped;
-            ctx.base.clip = v.clip;
-            ctx.pixelsPerUnit = std::abs(ws.y) * v.scale;
-            SortKey key = v.panel;
-            key.depth = w->Depth();
-            key.seq = seq;
-            v.entries.push_back({key, w, ctx});
+            e.color = {col.r, col.g, col.b, finalAlpha};
+            e.clipped = v.clipped;
+            e.clip = v.clip;
+            e.pixelsPerUnit = std::abs(ws.y) * v.scale;
+            e.key = v.panel;
+            e.key.depth = w->Depth();
+            e.key.seq = seq;
+            e.widget = w;
         }
         // A widget's alpha carries over to the widgets under it.
         v.alpha = finalAlpha;
@@ -253,14 +261,23 @@ const DrawList& UISystem::BuildDrawList() {
     drawList_.height = ScreenHeight();
     drawList_.items.clear();
     Visit v;
+    v.entries = std::move(scratch_->entries);
+    v.entries.clear();
     WalkRoots(v, true);
     std::stable_sort(v.entries.begin(), v.entries.end(), [](const Visit::Entry& a, const Visit::Entry& b) {
         return a.key.Tuple() < b.key.Tuple();
     });
-    for (Visit::Entry& entry : v.entries) {
-        entry.ctx.list = &drawList_;
-        Guarded("draw", [&] { entry.widget->AppendDraw(entry.ctx); });
+    DrawContext ctx;
+    ctx.list = &drawList_;
+    for (const Visit::Entry& entry : v.entries) {
+        ctx.base.at = entry.at;
+        ctx.base.color = entry.color;
+        ctx.base.clipped = entry.clipped;
+        ctx.base.clip = entry.clip;
+        ctx.pixelsPerUnit = entry.pixelsPerUnit;
+        Guarded("draw", [&] { entry.widget->AppendDraw(ctx); });
     }
+    scratch_->entries = std::move(v.entries);
     return drawList_;
 }
 

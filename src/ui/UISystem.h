@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ class BoxCollider;
 class UISystem : public engine::Component {
 public:
     static UISystem& Ins();
+    UISystem();
+    ~UISystem() override;
 
     TweenRunner& Tweens() { return tweens_; }
 
@@ -98,6 +101,8 @@ private:
     Renderer* renderer_ = nullptr;
     bool suppressHits_ = false;
     DrawList drawList_;
+    // Kept from frame to frame so that a frame's walk allocates nothing once warmed up.
+    std::unique_ptr<Visit> scratch_;
 
     engine::Handle<engine::GameObject> pressed_;
     engine::Handle<engine::GameObject> dragTarget_;

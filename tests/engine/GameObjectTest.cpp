@@ -9,6 +9,12 @@ namespace {
 
 class Marker : public Component {};
 class Other : public Component {};
+// A second base beside Component: queries for it are cross casts.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedMarker : public Marker, public Tagged {};
 
 class GameObjectTest : public test::EngineTest {
 protected:
@@ -59,6 +65,36 @@ TEST_F(GameObjectTest, ComponentSearchesInChildrenAndParents) {
     Marker& own = top->Get<Marker>()->GetGameObject().Add<Marker>();
     EXPECT_EQ(top->GetAll<Marker>().size(), 2u);
     EXPECT_EQ(own.Get<Marker>(), top->Get<Marker>()) << "Get returns the first";
+}
+
+// Answers are remembered per object; they must follow every change of its components.
+TEST_F(GameObjectTest, ComponentQueriesFollowAddedAndDestroyedComponents) {
+    GameObject& o = root->AddChild("Queried");
+    EXPECT_EQ(o.Get<Marker>(), nullptr);
+    EXPECT_EQ(o.Get<Tagged>(), nullptr);
+    Other& other = o.Add<Other>();
+    TaggedMarker& first = o.Add<TaggedMarker>();
+    Marker& second = o.Add<Marker>();
+    EXPECT_EQ(o.Get<Marker>(), &first) << "an answer of none is forgotten when a component comes";
+    ASSERT_NE(o.Get<Tagged>(), nullptr);
+    EXPECT_EQ(o.Get<Tagged>()->tag, 7);
+    EXPECT_EQ(o.Get<Tagged>(), static_cast<Tagged*>(&first));
+    EXPECT_EQ(o.Get<Other>(), &other);
+    EXPECT_EQ(o.GetAll<Marker>().size(), 2u);
+    EXPECT_EQ(root->FindAllInChildren<Marker>().size(), 3u);
+
+    Destroy(&first);
+    StepFrames(1);
+    EXPECT_EQ(o.Get<Marker>(), &second);
+    EXPECT_EQ(o.Get<Tagged>(), nullptr);
+    EXPECT_EQ(o.GetAll<Marker>(), std::vector<Marker*>{&second});
+    Destroy(&second);
+    Destroy(&other);
+    StepFrames(1);
+    EXPECT_EQ(o.Get<Marker>(), nullptr);
+    EXPECT_EQ(o.Get<Other>(), nullptr);
+    EXPECT_TRUE(o.GetAll<Marker>().empty());
+    EXPECT_EQ(o.ComponentCount(), 0u);
 }
 
 TEST_F(GameObjectTest, ReparentingMovesTheSubtreeAndItsActiveState) {

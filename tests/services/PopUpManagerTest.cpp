@@ -353,6 +353,30 @@ TEST_F(RewardPopupTest, PieceShowsItsCharacterWithThePieceMarkAndNamedRewardShow
                                              static_cast<PopUpManager::POPUP_STATE>(7), nullptr));
 }
 
+// The rising copy lands on the frame it copies, not on the centre of the still closed panel
+// (where it would hang over the message and the skill rows).
+TEST_F(RewardPopupTest, RevealCopyRisesOntoItsFrame) {
+    p_character_info card;
+    card._character_id(1111003);
+    card._character_level(5);
+    data->owned = {card};
+    for (auto state : {PopUpManager::POPUP_STATE::STARSHOP_ITEM, PopUpManager::POPUP_STATE::STARSHOP_CHAR}) {
+        const int id = state == PopUpManager::POPUP_STATE::STARSHOP_CHAR ? 1111003 : 1211003;
+        ASSERT_TRUE(Popups().PopUp_RewarConfirm("t", "m", popup_reward(id, 1), state, nullptr));
+        StepSeconds(0.3);
+        GameObject* copy = Shown()->Find("RewardBG");
+        ASSERT_NE(copy, nullptr);
+        StepSeconds(1.3);
+        const engine::Vector3 frame = At("Panel/Background/RewardBG").WorldPosition();
+        const engine::Vector3 landed = copy->WorldPosition();
+        EXPECT_NEAR(landed.x, frame.x, 0.5f) << static_cast<int>(state);
+        EXPECT_NEAR(landed.y, frame.y, 0.5f) << static_cast<int>(state);
+        EXPECT_GT(frame.y, 50.0f) << "the frame sits in the upper half of the panel";
+        Popups().DestroyAllPopUp();
+        StepFrames(1);
+    }
+}
+
 TEST_F(RewardPopupTest, BackKeyDuringTheRevealEndsTheShowAndNothingTouchesTheGonePopup) {
     Popups().PopUp_RewarConfirm("t", "m", popup_reward(4110101, 5), PopUpManager::POPUP_STATE::NORMAL,
                                 Note("go"));

@@ -27,5 +27,19 @@ TEST_F(PopupShowcaseTest, EveryButtonOpensItsPopupHeadless) {
     }
 }
 
+TEST_F(PopupShowcaseTest, BackKeyClosesTheOpenPopup) {
+    LoadScene("PopupShowcase");
+    ASSERT_TRUE(Click("UI Root/ButtonMessage"));
+    StepSeconds(1);
+    ASSERT_NE(PopUpManager::Instance().GetPopupObject(), nullptr);
+    GetEngine().GetInput().PressBack();
+    StepSeconds(1);
+    EXPECT_EQ(PopUpManager::Instance().GetPopupObject(), nullptr);
+    GetEngine().GetInput().PressBack();
+    StepFrames(2);
+    EXPECT_TRUE(Click("UI Root/ButtonPiece"))
+        << "the showcase still works after a back key with nothing open";
+}
+
 }  // namespace
 }  // namespace volix
