@@ -151,6 +151,9 @@ bool OptionsFromSettingsFile(const std::filesystem::path& file, ServerOptions& o
     options.keys = *keys;
     if (auto v = settings.find("client_version"); v != settings.end() && v->is_string())
         options.clientVersion = v->get<std::string>();
+    if (auto v = settings.find("saves_dir");
+        v != settings.end() && v->is_string() && options.savesDir.empty())
+        options.savesDir = v->get<std::string>();
     return true;
 }
 

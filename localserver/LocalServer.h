@@ -22,9 +22,12 @@ class ServerState;
 inline constexpr std::size_t kMaxBodyBytes = 256 * 1024;
 
 struct ServerOptions {
-    int port = 0;                         // 0 picks a free port
-    std::filesystem::path contentDir;     // holds VOLIX_LocalDB.sqlite and VOLIX_PlayerDB.sqlite
-    std::filesystem::path stateDir;       // the server's own SQLite file goes here
+    int port = 0;                      // 0 picks a free port
+    std::filesystem::path contentDir;  // holds VOLIX_LocalDB.sqlite and VOLIX_PlayerDB.sqlite
+    std::filesystem::path stateDir;    // the server's own SQLite file goes here
+    // The players' saves (the game's data folder on one machine); pages that need a save refuse
+    // without it.
+    std::filesystem::path savesDir;
     CipherKeys keys;                      // the key material the client ships with
     std::string clientVersion = "1.0.0";  // client_key of the server information
     // Connections served at once; more wait their turn. An idle or slow one holds its worker for
@@ -44,8 +47,9 @@ struct ServerSwitches {
     std::string clientVersion;  // when not empty, announced instead of the configured version
 };
 
-// The settings the server shares with the client (assets/config/volix.json): the key material
-// and the client version ("client_version", "1.0.0" when absent).
+// The settings the server shares with the client (assets/config/volix.json): the key material,
+// the client version ("client_version", "1.0.0" when absent) and the saves folder ("saves_dir",
+// when given; the command line wins).
 bool OptionsFromSettingsFile(const std::filesystem::path& file, ServerOptions& options, std::string* error);
 
 class LocalServer {

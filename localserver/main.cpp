@@ -26,11 +26,14 @@ int main(int argc, char** argv) {
             options.contentDir = next("--content");
         else if (!std::strcmp(argv[i], "--state"))
             options.stateDir = next("--state");
+        else if (!std::strcmp(argv[i], "--saves"))
+            options.savesDir = next("--saves");
         else if (!std::strcmp(argv[i], "--config"))
             config = next("--config");
         else {
             std::fprintf(stderr,
-                         "usage: volix-server [--port N] [--content DIR] [--state DIR] [--config FILE]\n");
+                         "usage: volix-server [--port N] [--content DIR] [--state DIR] [--saves DIR] "
+                         "[--config FILE]\n");
             return 2;
         }
     }

@@ -9,8 +9,17 @@ cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/normal -j "$(nproc)"
 
 state_dir="${VOLIX_SERVER_STATE:-build/normal/server-state}"
+# The server keeps the players' saves in the game's data folder (--data-dir, else the default).
+data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/volix"
+previous=""
+for arg in "$@"; do
+    [ "$previous" = "--data-dir" ] && data_dir="$arg"
+    case "$arg" in --data-dir=*) data_dir="${arg#--data-dir=}" ;; esac
+    previous="$arg"
+done
+mkdir -p "$data_dir"
 server_out="$(mktemp)"
-build/normal/localserver/volix-server --content build/normal/content --state "$state_dir" \
+build/normal/localserver/volix-server --content build/normal/content --state "$state_dir" --saves "$data_dir" \
     --config assets/config/volix.json >"$server_out" &
 server_pid=$!
 stop_server() {

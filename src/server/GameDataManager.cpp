@@ -12,6 +12,19 @@ GameDataManager& GameDataManager::Ins() {
 
 GameDataManager::GameDataManager() = default;
 
+PlaySceneLink& GameDataManager::PlayScene() {
+    class NoPlayScene final : public PlaySceneLink {
+    public:
+        bool GetIsRankPlay() const override { return false; }
+        void StopFeverEffect() override {}
+        void BeakItemHintOff() override {}
+        float CheckGoldBonus() const override { return 0.0f; }
+        float CheckPieceProb() const override { return 0.0f; }
+    };
+    static NoPlayScene none;
+    return playScene ? *playScene : none;
+}
+
 void GameDataManager::OnCreate() {
     PlayerStageInfoList = NewRowList<p_stage_info>();
     PlayerCharacterInfoList = NewRowList<p_character_info>();

@@ -27,6 +27,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "server/PlaySceneLink.h"
 #include "server/ServerRequest.h"
 
 namespace volix {
@@ -155,6 +156,11 @@ public:
     // --- The server link (ServerRequest.cpp) ---
     // The popup service, once it is there; until then requests only log what they would show.
     std::shared_ptr<RequestPopups> popups;
+
+    // The play scene while one is loaded; until then a stand-in that answers "not world rank",
+    // no bonus, and does nothing.
+    std::shared_ptr<PlaySceneLink> playScene;
+    PlaySceneLink& PlayScene();
 
     // The gate: the network check, then the maintenance and version tests (NetworkCheck.cpp).
     engine::Routine CheckNetworkState(std::function<void(int)> OnCheckNetworkFinish);

@@ -78,6 +78,23 @@ ReplyPart ResultCode(std::string key, int& code, std::string table) {
             }};
 }
 
+ReplyPart PlayerColumns(std::shared_ptr<p_info>& player, std::span<const std::string_view> columns) {
+    return {"p_info", [&player, columns](const nlohmann::json& value) -> PartResult {
+                if (value.empty()) return RowError{"p_info", 0, {}, "no row"};
+                // Read onto a blank record first: a bad value must not reach the player's.
+                p_info probe;
+                if (auto error = FillRowFromJson(value.front(), probe, JsonRead::AllKeys, columns)) {
+                    error->table = "p_info";
+                    error->row = 0;
+                    return *error;
+                }
+                return std::function<void()>([&player, columns, row = value.front()] {
+                    if (!player) player = std::make_shared<p_info>();
+                    FillRowFromJson(row, *player, JsonRead::AllKeys, columns);
+                });
+            }};
+}
+
 // --- GameDataManager: the link ---
 
 namespace {
@@ -234,10 +251,9 @@ void GameDataManager::Failed(ServerCall& call, CallStatus status, std::string_vi
     if (call.onFail) call.onFail();
     if (call.failEvent) PostEvent(*call.failEvent);
     if (!call.retry) return;
-    RequestPopups& shown = Popups();
-    // One popup at a time: with another one open the run just ends.
-    if (shown.IsPopupShown()) return;
-    shown.PopUp_YesORNo(
+    // With another popup open the question still goes to the popup service, which asks it once
+    // that popup has closed: a failed run never ends without its retry.
+    Popups().PopUp_YesORNo(
         Message::Ins().REQUEST_FAIL, call.retry, [this] { ReturnStartScene(); }, 2);
 }
 

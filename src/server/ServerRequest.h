@@ -14,6 +14,7 @@
 #include "core/Cipher.h"
 #include "core/EventManager.h"
 #include "core/JsonRows.h"
+#include "core/PlayerRecord.h"
 #include "core/RowFields.h"
 #include "core/ServerRows.h"
 #include "platform/WebRequest.h"
@@ -142,6 +143,47 @@ ReplyPart TableRows(std::string table, std::function<void(std::vector<Row>)> app
                     });
             }};
 }
+
+// The first row of the table `table` of `reply`, read whole (or only the `only` keys).
+template <class Row>
+RowResult<Row> FirstRowOf(const nlohmann::json& reply, std::string_view table,
+                          std::span<const std::string_view> only = {}) {
+    const std::string name(table);
+    const auto found = reply.find(name);
+    if (found == reply.end() || !found->is_array()) return RowError{name, -1, {}, "missing table"};
+    if (found->empty()) return RowError{name, 0, {}, "no row"};
+    auto row = RowFromJson<Row>(found->front(), JsonRead::AllKeys, only);
+    if (!row) {
+        RowError error = row.error();
+        error.table = name;
+        error.row = 0;
+        return error;
+    }
+    return row;
+}
+
+// The player-record columns a wallet reply carries: currencies, carriers' count, items, tickets.
+inline constexpr std::string_view kWalletColumns[] = {
+    "carrier",
+    "gold",
+    "gem",
+    "star",
+    "v_point",
+    "hint_item_count",
+    "shuffle_item_count",
+    "beak_item_count",
+    "beak3_item_count",
+    "time_add_item_count",
+    "easymode_item_count",
+    "point_add_item_count",
+    "easy_combo_item_count",
+    "normal_ticket",
+    "premium_ticket",
+};
+
+// Copies `columns` of the first "p_info" row into `*player` when applied (a record is made when
+// there is none); a missing row or key, or a bad value, fails the read.
+ReplyPart PlayerColumns(std::shared_ptr<p_info>& player, std::span<const std::string_view> columns);
 
 // The result code of a reply: `key` of the first row of `table`, or none when the table, its
 // row or the key is missing or not a whole number.

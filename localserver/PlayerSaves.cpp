@@ -1,0 +1,253 @@
+#include "PlayerSaves.h"
+
+#include <algorithm>
+
+#include "LocalServer.h"
+#include "ServerState.h"
+#include "core/SqliteRows.h"
+
+namespace volix::localserver {
+
+namespace {
+
+// A connection that closes itself; the busy timeout lets a write wait for the game's reader.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close(db); }
+    bool Open(const std::filesystem::path& file, int flags, std::string& error) {
+        if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            error = file.filename().string() + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
+            return false;
+        }
+        sqlite3_busy_timeout(db, PlayerSaves::kBusyTimeoutMs);
+        return true;
+    }
+};
+
+bool Run(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool FileHoldsPlayer(const std::filesystem::path& file, int uid) {
+    Connection c;
+    std::string error;
+    if (!c.Open(file, SQLITE_OPEN_READONLY, error)) return false;
+    sqlite3_stmt* statement = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(c.db, "SELECT 1 FROM p_info WHERE player_uid = ?", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_int(statement, 1, uid);
+        found = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
+}  // namespace
+
+PlayerSaves::PlayerSaves(std::filesystem::path savesDir, std::filesystem::path stateFile)
+    : dir_(std::move(savesDir)), stateFile_(std::move(stateFile)) {}
+
+PlayerSaves::PlayerSaves(const ServerOptions& options)
+    : PlayerSaves(options.savesDir, options.stateDir.empty() ? std::filesystem::path()
+                                                             : options.stateDir / ServerState::kFileName) {}
+
+std::string PlayerSaves::AsideName(int uid) {
+    return "VOLIX_PlayerDB_" + std::to_string(uid) + ".sqlite";
+}
+
+std::optional<std::filesystem::path> PlayerSaves::FileOf(int uid) const {
+    if (!Configured() || uid <= 0) return std::nullopt;
+    std::error_code ec;
+    const auto active = dir_ / kActiveName;
+    if (std::filesystem::is_regular_file(active, ec) && FileHoldsPlayer(active, uid)) return active;
+    const auto aside = dir_ / AsideName(uid);
+    if (std::filesystem::is_regular_file(aside, ec)) return aside;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> PlayerSaves::Resolve(std::optional<int> uid) const {
+    if (uid) return FileOf(*uid);
+    std::error_code ec;
+    const auto active = dir_ / kActiveName;
+    if (std::filesystem::is_regular_file(active, ec)) return active;
+    return std::nullopt;
+}
+
+PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
+                                      const std::function<bool(sqlite3*)>& work) const {
+    if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
+    const auto file = Resolve(uid);
+    if (!file) return {Outcome::NoSave, "no save holds the player"};
+    Connection c;
+    Result result;
+    if (!c.Open(*file, SQLITE_OPEN_READONLY, result.error)) return result;
+    // One snapshot for every statement of the read.
+    if (!Run(c.db, "BEGIN")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
+    bool ok = false;
+    try {
+        ok = work(c.db);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) result.error = sqlite3_errmsg(c.db);
+    Run(c.db, "COMMIT");
+    if (ok) result.outcome = Outcome::Done;
+    return result;
+}
+
+PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::function<bool(sqlite3*)>& work,
+                                       bool withState) const {
+    if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
+    const auto file = Resolve(uid);
+    if (!file) return {Outcome::NoSave, "no save holds the player"};
+    Connection c;
+    Result result;
+    if (!c.Open(*file, SQLITE_OPEN_READWRITE, result.error)) return result;
+    if (withState) {
+        if (stateFile_.empty()) return {Outcome::Failed, "no state file to attach"};
+        sqlite3_stmt* attach = nullptr;
+        bool attached =
+            sqlite3_prepare_v2(c.db, "ATTACH DATABASE ? AS state", -1, &attach, nullptr) == SQLITE_OK;
+        const std::string name = stateFile_.string();
+        attached = attached &&
+                   sqlite3_bind_text(attach, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                   sqlite3_step(attach) == SQLITE_DONE;
+        sqlite3_finalize(attach);
+        if (!attached)
+            return {Outcome::Failed, std::string("cannot attach the state file: ") + sqlite3_errmsg(c.db)};
+    }
+    if (!Run(c.db, "BEGIN IMMEDIATE")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
+    bool ok = false;
+    try {
+        ok = work(c.db);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok && Run(c.db, "COMMIT")) return {Outcome::Done, {}};
+    result.error = sqlite3_errmsg(c.db);
+    Run(c.db, "ROLLBACK");
+    return result;
+}
+
+bool SaveExec(sqlite3* save, const char* sql, std::initializer_list<long long> ints) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    int index = 1;
+    for (long long value : ints) sqlite3_bind_int64(statement, index++, value);
+    int step = SQLITE_ROW;
+    while (step == SQLITE_ROW) step = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return step == SQLITE_DONE;
+}
+
+std::optional<int> SavePlayerUid(sqlite3* save) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<int> uid;
+    if (sqlite3_prepare_v2(save, "SELECT player_uid FROM p_info LIMIT 1", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        uid = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return uid;
+}
+
+std::optional<p_info> SavePlayer(sqlite3* save, int uid) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<p_info> player;
+    if (sqlite3_prepare_v2(save, "SELECT * FROM p_info WHERE player_uid = ? LIMIT 1", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(statement, 1, uid);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            auto row = SqliteRowReader<p_info>(statement, "p_info").Read(0);
+            if (row) player = std::move(row).value();
+        }
+    }
+    sqlite3_finalize(statement);
+    return player;
+}
+
+bool WriteSavePlayer(sqlite3* save, const p_info& player, std::span<const std::string_view> columns) {
+    std::string sets;
+    std::vector<const RowField<p_info>*> bound;
+    for (const auto& field : p_info::Fields()) {
+        if (!field.loaded || field.Key() == "player_uid") continue;
+        if (!columns.empty() && std::find(columns.begin(), columns.end(), field.Key()) == columns.end())
+            continue;
+        sets += (sets.empty() ? "" : ", ") + std::string(field.Key()) + " = ?";
+        bound.push_back(&field);
+    }
+    if (bound.empty()) return true;
+    const std::string sql = "UPDATE p_info SET " + sets + " WHERE player_uid = ?";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(save, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    int index = 1;
+    bool ok = true;
+    for (const auto* field : bound) {
+        const sqlite_rows_detail::MemberBinder<p_info> binder{statement, index++, player};
+        ok = ok && std::visit(binder, field->member) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_bind_int(statement, index, player._player_uid()) == SQLITE_OK &&
+         sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(save) == 1;
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+std::optional<int> AddSaveMail(sqlite3* save, const p_mailbox_info& mail) {
+    sqlite3_stmt* statement = nullptr;
+    const char* sql =
+        "INSERT INTO p_mailbox_info(player_uid, send_player_uid, contents_id, item_id, item_name, amount,"
+        " send_date, item_get_date, expiration_date, is_receive, item_title, new_get)"
+        " VALUES(?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    if (sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    using sqlite_rows_detail::Bind;
+    bool ok = Bind(statement, 1, mail._player_uid()) == SQLITE_OK &&
+              Bind(statement, 2, mail._send_player_uid()) == SQLITE_OK &&
+              Bind(statement, 3, mail._item_id()) == SQLITE_OK &&
+              Bind(statement, 4, mail._item_name()) == SQLITE_OK &&
+              Bind(statement, 5, mail._amount()) == SQLITE_OK &&
+              Bind(statement, 6, mail._send_date()) == SQLITE_OK &&
+              Bind(statement, 7, mail._item_get_date()) == SQLITE_OK &&
+              Bind(statement, 8, mail._expiration_date()) == SQLITE_OK &&
+              Bind(statement, 9, mail._is_receive()) == SQLITE_OK &&
+              Bind(statement, 10, mail._item_title()) == SQLITE_OK &&
+              Bind(statement, 11, mail._new_get()) == SQLITE_OK;
+    ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    if (!ok) return std::nullopt;
+    const auto uid = static_cast<int>(sqlite3_last_insert_rowid(save));
+    const int player = mail._player_uid();
+    const bool marked =
+        SaveExec(save,
+                 "INSERT INTO p_newcheck(player_uid, character_new, mail_new, mission_new, event_mission_new,"
+                 " planner_new) SELECT ?, 0, 0, 0, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM p_newcheck)",
+                 {player}) &&
+        SaveExec(save, "UPDATE p_newcheck SET mail_new = 1");
+    if (!marked) return std::nullopt;
+    return uid;
+}
+
+p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& title, const DateTime& now) {
+    p_mailbox_info mail;
+    mail._player_uid(playerUid);
+    mail._item_id(itemId);
+    mail._amount(amount);
+    mail._item_name(title);
+    mail._item_title(title);
+    mail._send_date(now);
+    mail._item_get_date(now);
+    mail._expiration_date(now.AddDays(365));
+    mail._new_get(1);
+    return mail;
+}
+
+}  // namespace volix::localserver

@@ -1,0 +1,89 @@
+#pragma once
+
+// The players' saves: the server's record of each player. A folder holds the game's active
+// save "VOLIX_PlayerDB.sqlite" (the player in its p_info) and saves kept aside as
+// "VOLIX_PlayerDB_<uid>.sqlite". A page opens the save of the uid it was sent, reads it, and
+// writes into it what its reply hands to the client, committed before the reply goes out.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/DateTime.h"
+#include "core/PlayerRecord.h"
+#include "core/PlayerRows.h"
+
+namespace volix::localserver {
+
+struct ServerOptions;
+
+class PlayerSaves {
+public:
+    static constexpr const char* kActiveName = "VOLIX_PlayerDB.sqlite";
+    // The game may hold the active save open while a page writes it.
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // `stateFile`, when given, is attached as "state" to writes that ask for it.
+    explicit PlayerSaves(std::filesystem::path savesDir, std::filesystem::path stateFile = {});
+    // The options' saves folder, and the server's own file in its state folder.
+    explicit PlayerSaves(const ServerOptions& options);
+
+    bool Configured() const { return !dir_.empty(); }
+    const std::filesystem::path& Dir() const { return dir_; }
+
+    // "VOLIX_PlayerDB_<uid>.sqlite"; the name is made from the number only.
+    static std::string AsideName(int uid);
+    // The file of uid's save: the active save when its p_info holds the uid, else the save kept
+    // aside when it exists. None for a uid of 0 or below, or when there is no such save.
+    std::optional<std::filesystem::path> FileOf(int uid) const;
+
+    enum class Outcome {
+        Done,
+        NoSaves,  // no saves folder was given
+        NoSave,   // no save holds that player
+        Failed,   // the save could not be opened, or `work` or its commit failed
+    };
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        std::string error;
+        bool ok() const { return outcome == Outcome::Done; }
+    };
+
+    // The save of `uid` (none: the active save) opened read-only, handed to `work`; a false
+    // return is a failure.
+    Result Read(std::optional<int> uid, const std::function<bool(sqlite3*)>& work) const;
+    // The save of `uid` (none: the active save) in BEGIN IMMEDIATE ... COMMIT, committed before
+    // this returns; a false return or a failed statement rolls all back. `withState` attaches the
+    // server's own file as "state" first, so a change to both commits at once.
+    Result Write(std::optional<int> uid, const std::function<bool(sqlite3*)>& work,
+                 bool withState = false) const;
+
+private:
+    std::optional<std::filesystem::path> Resolve(std::optional<int> uid) const;
+    std::filesystem::path dir_;
+    std::filesystem::path stateFile_;
+};
+
+// Helpers for the pages, each on an open save (a write runs them inside its transaction).
+
+// Runs `sql` with the given int parameters bound in order; false on an error.
+bool SaveExec(sqlite3* save, const char* sql, std::initializer_list<long long> ints = {});
+// The player uid of the save's first p_info row, or none.
+std::optional<int> SavePlayerUid(sqlite3* save);
+// The save's p_info row of `uid`, or none.
+std::optional<p_info> SavePlayer(sqlite3* save, int uid);
+// Stores `columns` (p_info column names; all of them when empty) of `player` in its row.
+bool WriteSavePlayer(sqlite3* save, const p_info& player, std::span<const std::string_view> columns = {});
+// Appends a mail (its mail_uid is the save's new one, which is returned) and marks new mail in
+// p_newcheck, seeding its row when there is none.
+std::optional<int> AddSaveMail(sqlite3* save, const p_mailbox_info& mail);
+// A mail of `itemId` x `amount` to the player, sent now and kept for 365 days.
+p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& title, const DateTime& now);
+
+}  // namespace volix::localserver
