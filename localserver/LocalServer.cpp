@@ -339,6 +339,11 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterAccountPages(impl_->pages);
     RegisterLoginPages(impl_->pages);
     RegisterRefDataPages(impl_->pages);
+    RegisterMissionPages(impl_->pages);
+    RegisterAttendancePages(impl_->pages);
+    RegisterCollectionPages(impl_->pages);
+    RegisterNewMarkPages(impl_->pages);
+    RegisterTutorialPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {

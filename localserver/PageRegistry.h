@@ -70,5 +70,10 @@ void RegisterCarrierPages(PageRegistry& pages);
 void RegisterAccountPages(PageRegistry& pages);
 void RegisterLoginPages(PageRegistry& pages);
 void RegisterRefDataPages(PageRegistry& pages);
+void RegisterMissionPages(PageRegistry& pages);
+void RegisterAttendancePages(PageRegistry& pages);
+void RegisterCollectionPages(PageRegistry& pages);
+void RegisterNewMarkPages(PageRegistry& pages);
+void RegisterTutorialPages(PageRegistry& pages);
 
 }  // namespace volix::localserver
