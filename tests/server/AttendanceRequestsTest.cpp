@@ -71,8 +71,10 @@ TEST_F(AttendanceRequestsTest, DailyCheckInOncePerServerDayIntoTheSaveWithItsRew
     EXPECT_EQ(Mails(), 1);
     EXPECT_EQ(SavedInt("SELECT item_id FROM p_mailbox_info"), 4110103) << "day 1's gold";
 
-    // Taken today: error status, so the retry path runs and no callback says it went through.
+    // Taken today: error status, so the retry path runs and no callback says it went through;
+    // the question is asked also while another popup shows.
     popups->shown.clear();
+    popups->open = popups->keepOpen = true;
     Run(manager->CoTodayCheckReward([&](int rt) { codes.push_back(rt); }));
     EXPECT_EQ(codes.size(), 2u);
     EXPECT_EQ(RetryQuestions(), 1u);
