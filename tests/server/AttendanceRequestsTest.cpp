@@ -45,7 +45,7 @@ TEST_F(AttendanceRequestsTest, FourteenDaysByServerDateEachRewardDayMailedThenRe
             EXPECT_EQ(Memory(), before);
             EXPECT_EQ(Mails(), mailsBefore + 1);
         }
-        clock = clock.AddDays(1);
+        SetServerNow(ServerNow().AddDays(1));
     }
     EXPECT_EQ(mailedDays, (std::vector<int>{1, 2, 3, 5, 7, 10, 14}));
     EXPECT_EQ(Saved("SELECT item_id FROM p_mailbox_info ORDER BY mail_uid DESC"), "1114001")
@@ -77,10 +77,13 @@ TEST_F(AttendanceRequestsTest, DailyCheckInOncePerServerDayIntoTheSaveWithItsRew
     popups->open = popups->keepOpen = true;
     Run(manager->CoTodayCheckReward([&](int rt) { codes.push_back(rt); }));
     EXPECT_EQ(codes.size(), 2u);
+    EXPECT_EQ(RetryQuestions(), 0u) << "waits for the open popup";
+    popups->keepOpen = false;
+    popups->Close();
     EXPECT_EQ(RetryQuestions(), 1u);
     EXPECT_EQ(Mails(), 1);
 
-    clock = clock.AddDays(1);
+    SetServerNow(ServerNow().AddDays(1));
     Run(manager->CoTodayCheckReward([&](int rt) { codes.push_back(rt); }));
     EXPECT_EQ(codes.size(), 3u);
     Run(manager->CoGetPlayerDayCheck(nullptr));

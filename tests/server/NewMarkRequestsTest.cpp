@@ -45,7 +45,7 @@ TEST_F(NewMarkRequestsTest, MarksFollowTheSaveAndTheRunningEventsUntilConfirmed)
 }
 
 TEST_F(NewMarkRequestsTest, MarksOfEventsNotRunningStayOffAndAnUnknownTypeIsRefused) {
-    clock = DateTime{2031, 1, 2, 0, 0, 0};  // after every event
+    SetServerNow({2031, 1, 2, 0, 0, 0});  // after every event
     Run(manager->CoNewCheck(4, nullptr));
     ASSERT_TRUE(manager->PlayerNewCheck);
     EXPECT_EQ(MemoryFlags(), "00000") << "a fresh save gets its row";

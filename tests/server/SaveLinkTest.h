@@ -1,54 +1,27 @@
 #pragma once
 
-// The data manager against the local server on loopback, whose saves folder is the game's data
-// folder (one machine), with a player's save to prepare per test and the ways a reply can fail.
+// The shared feature fixture with a player's save prepared for the mission, attendance,
+// collection, new-mark and tutorial requests, and the ways a reply can fail.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "PageRegistry.h"
-#include "core/Define.h"
-#include "core/JsonRows.h"
 #include "core/LocalDatabase.h"
 #include "core/Message.h"
-#include "server/FakePopups.h"
-#include "server/GameDataManager.h"
-#include "support/EngineTest.h"
-#include "support/LocalServerFixture.h"
-#include "support/SaveFolder.h"
-#include "support/WebSteps.h"
+#include "server/FeatureFixture.h"
 
 namespace volix::test {
 
-class SaveLinkTest : public EngineTest {
+class SaveLinkTest : public FeatureTest {
 public:
     // Ways a run can fail, for the tables.
     enum class Failure { Gate, Refused, ErrorStatus, Garbage, MissingTable };
 
 protected:
-    static constexpr int kUid = 7;
-
-    SaveLinkTest()
-        : server([this](localserver::ServerOptions& o) {
-              o.savesDir = DataDir();
-              o.now = [this] { return clock; };
-          }) {
-        GetEngine().RegisterScene("StartScene", [](engine::Engine&) {});
-        LoadScene("StartScene");  // the gate fetches nothing itself there
-        GetEngine().GetSettings().Set("server_url", server.Server().BaseUrl());
-        GetEngine().GetSettings().Set("content_url", server.Server().BaseUrl());
-        Define::Ins().ApplySettings(GetEngine().GetSettings().Values());
-        manager = &GameDataManager::Ins();
-        manager->popups = popups;
-        manager->ServerInfo = std::make_shared<b_server_info>();
-        manager->ServerInfo->_client_state(1);
-        manager->ServerInfo->_client_key(Define::Ins().client_major_version + "." +
-                                         Define::Ins().client_middle_version + "." +
-                                         Define::Ins().client_minor_version);
-        const p_info player = SaveFolder::Player(kUid, 1000, 50, 5);
-        SaveFolder().MakeSave(Save(), player);
-        manager->PlayerInfo = std::make_shared<p_info>(player);
+    SaveLinkTest() {
+        SetServerNow({2026, 12, 27, 9, 8, 7});
+        MakeSave(1000, 50, 5);
     }
 
     // A made character (level above 0) or pieces only (level 0) in the save.
@@ -81,17 +54,10 @@ protected:
     }
     int Mails() const { return SavedInt("SELECT COUNT(*) FROM p_mailbox_info"); }
 
-    std::filesystem::path Save() const { return DataDir() / kPlayerDbName; }
-    void Sql(const std::string& sql) const { SaveFolder::Exec(Save(), sql); }
-    std::string Saved(const std::string& sql) const { return SaveFolder::Scalar(Save(), sql); }
-    int SavedInt(const std::string& sql) const { return std::stoi(Saved(sql)); }
+    void Sql(const std::string& sql) const { Exec(sql); }
+    std::string Saved(const std::string& sql) const { return Scalar(sql); }
+    int SavedInt(const std::string& sql) const { return std::stoi(Scalar(sql)); }
 
-    // Runs a routine on the data manager to its end (a failed run ends at its popup).
-    void Run(engine::Routine routine) {
-        auto handle = manager->StartRoutine(std::move(routine));
-        ASSERT_TRUE(StepFramesUntil(
-            GetEngine(), [&] { return handle.IsDone(); }, 1200));
-    }
     // Presses the retry popup's yes and steps until `done` holds.
     void RetryYes(const std::function<bool()>& done) {
         ASSERT_FALSE(popups->shown.empty());
@@ -164,12 +130,6 @@ protected:
         one("collection_new", manager->PlayerCollectionNewcheck);
         return all.dump();
     }
-
-    // The server's clock; set between requests only.
-    DateTime clock{2026, 12, 27, 9, 8, 7};
-    LocalServerFixture server;
-    std::shared_ptr<FakePopups> popups = std::make_shared<FakePopups>();
-    GameDataManager* manager = nullptr;
 };
 
 }  // namespace volix::test
