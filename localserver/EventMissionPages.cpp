@@ -6,6 +6,7 @@
 #include "GrantPages.h"
 #include "SavePages.h"
 #include "core/JsonRows.h"
+#include "core/PlayerRecord.h"
 #include "core/RefEventRows.h"
 
 namespace volix::localserver {
@@ -17,24 +18,12 @@ constexpr int kMissionsClaimedMost = 5;
 constexpr std::string_view kMissionWallet[] = {"gold", "gem", "star", "v_point"};
 
 // The daily-mission reward goes straight into the wallet the reply carries; any other reward
-// is mailed. False for a reward that is not one of those four.
+// is mailed. False for a reward outside those four columns.
 bool AddToWallet(p_info& player, int rewardId, int amount) {
-    switch (rewardId) {
-        case 4110102:
-            player._gem(player._gem() + amount);
-            return true;
-        case 4110103:
-            player._gold(player._gold() + amount);
-            return true;
-        case 4110104:
-            player._star(player._star() + amount);
-            return true;
-        case 4110129:
-            player._v_point(player._v_point() + amount);
-            return true;
-        default:
-            return false;
-    }
+    const std::string_view column = PlayerInfoColumnForReward(rewardId);
+    if (std::find(std::begin(kMissionWallet), std::end(kMissionWallet), column) == std::end(kMissionWallet))
+        return false;
+    return AddToPlayerInfo(player, rewardId, amount);
 }
 
 PageReply MissionReward(const PageRequest& request) {
