@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "PlayerSaves.h"
@@ -73,6 +74,21 @@ TEST_F(FeaturePagesTest, BadFieldsAndUnknownPlayersAreErrorStatusesLoggedWithout
         EXPECT_EQ(Post(page.page, fields).status, 404) << page.page << ": no save holds the player";
     }
     for (const auto& line : server.LogLines()) EXPECT_EQ(line.find(marker), std::string::npos) << line;
+}
+
+// Claims racing for the same day: the save's transaction lets one through.
+TEST_F(FeaturePagesTest, TwoClaimsOfTheSameDayAtOnceGrantOnce) {
+    for (const char* page : {"TodayCheck/TodayCheck", "TodayCheck/EventAttendance"}) {
+        SCOPED_TRACE(page);
+        int statuses[2] = {};
+        std::thread other([&] { statuses[0] = Post(page, {{"player_uid", "7"}}).status; });
+        statuses[1] = Post(page, {{"player_uid", "7"}}).status;
+        other.join();
+        EXPECT_EQ(std::min(statuses[0], statuses[1]), 200);
+        EXPECT_EQ(std::max(statuses[0], statuses[1]), 409);
+    }
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT COUNT(*) FROM p_mailbox_info"), "2");
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT accumulate_days FROM p_today_check"), "1");
 }
 
 // A save the game holds locked past the busy timeout: an error status, and nothing written.

@@ -91,6 +91,13 @@ TEST_F(AttendanceRequestsTest, DailyCheckInOncePerServerDayIntoTheSaveWithItsRew
     EXPECT_EQ(Saved("SELECT accumulate_days FROM p_today_check"), "2");
 }
 
+TEST_F(AttendanceRequestsTest, NoAttendanceOutsideTheEventsDates) {
+    SetServerNow({2031, 1, 2, 9, 0, 0});
+    Run(manager->CoEventAttendance(nullptr));
+    EXPECT_EQ(RetryQuestions(), 1u);
+    EXPECT_EQ(Mails(), 0);
+}
+
 TEST_F(AttendanceRequestsTest, AUidWithoutASaveIsAnErrorStatus) {
     manager->PlayerInfo->_player_uid(99);
     Run(manager->CoCheckEventAttendance(nullptr));
