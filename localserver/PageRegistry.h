@@ -80,5 +80,10 @@ void RegisterCharacterPages(PageRegistry& pages);
 void RegisterPlayPages(PageRegistry& pages);
 void RegisterWorldRankPages(PageRegistry& pages);
 void RegisterRankingPages(PageRegistry& pages);
+void RegisterMissionPages(PageRegistry& pages);
+void RegisterAttendancePages(PageRegistry& pages);
+void RegisterCollectionPages(PageRegistry& pages);
+void RegisterNewMarkPages(PageRegistry& pages);
+void RegisterTutorialPages(PageRegistry& pages);
 
 }  // namespace volix::localserver

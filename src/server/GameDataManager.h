@@ -340,6 +340,59 @@ public:
     engine::Routine ReGetUserInfo(int oppUid, int type,
                                   std::function<void(std::optional<o_user_info>)> FinishAction);
 
+    // --- Missions and event missions (EventMissionRequests.cpp) ---
+    void MissionReward(int mission_id, std::function<void(int)> MissionInit);
+    engine::Routine CoMissionReward(int mission_id, std::function<void(int)> MissionInit);
+    engine::Routine ReMissionReward(int mission_id, std::function<void(int)> MissionInit);
+    void EventMissionReward(int mission_id, std::function<void(int)> EventMissionFinish);
+    engine::Routine CoEventMissionReward(int mission_id, std::function<void(int)> EventMissionFinish);
+    engine::Routine ReEventMissionReward(int mission_id, std::function<void(int)> EventMissionFinish);
+    // Calls back with -1 on a failed transfer, before the retry question.
+    void GetMissionProgress(std::function<void(int)> GetMissionFinish);
+    engine::Routine CoGetMissionProgress(std::function<void(int)> GetMissionFinish);
+    engine::Routine ReGetMissionProgress(std::function<void(int)> GetMissionFinish);
+
+    // --- Attendance event and daily check-in (AttendanceRequests.cpp) ---
+    void CheckEventAttendance(std::function<void()> CheckAttendanceFinish);
+    engine::Routine CoCheckEventAttendance(std::function<void()> CheckAttendanceFinish);
+    engine::Routine ReCheckEventAttendance(std::function<void()> CheckAttendanceFinish);
+    void EventAttendance(std::function<void()> EventAttendanceFinish);
+    engine::Routine CoEventAttendance(std::function<void()> EventAttendanceFinish);
+    engine::Routine ReEventAttendance(std::function<void()> EventAttendanceFinish);
+    void GetPlayerDayCheck(std::function<void(int)> GetDayCheckFinish);
+    engine::Routine CoGetPlayerDayCheck(std::function<void(int)> GetDayCheckFinish);
+    engine::Routine ReGetPlayerDayCheck(std::function<void(int)> GetDayCheckFinish);
+    void TodayCheckReward(std::function<void(int)> DayCheckFinish);
+    engine::Routine CoTodayCheckReward(std::function<void(int)> DayCheckFinish);
+    engine::Routine ReTodayCheckReward(std::function<void(int)> DayCheckFinish);
+
+    // --- Collections and landmark stamps (CollectionRequests.cpp) ---
+    void CollectionReward(int aCollection_id, int aCharacter_id, int aCharacter_level,
+                          std::function<void(int)> OnBuyPackageFinish);
+    engine::Routine CoCollectionReward(int aCollection_id, int aCharacter_id, int aCharacter_level,
+                                       std::function<void(int)> OnBuyPackageFinish);
+    engine::Routine ReCollectionReward(int aCollection_id, int aCharacter_id, int aCharacter_level,
+                                       std::function<void(int)> OnBuyPackageFinish);
+    void CollectionNewConfirm(int type, int check, std::function<void()> NewmarkCheck);
+    engine::Routine CoCollectionNewConfirm(int type, int check, std::function<void()> NewmarkCheck);
+    engine::Routine ReCollectionNewConfirm(int type, int check, std::function<void()> NewmarkCheck);
+    void GetStamp(int aStage_id);
+    engine::Routine CoGetStamp(int aStage_id);
+    engine::Routine ReGetStamp(int aStage_id);
+
+    // --- New marks (NewMarkRequests.cpp) ---
+    void ConfirmNewMark(int aConfirmType, std::function<void()> OnConfirmFinish);
+    engine::Routine CoConfirmNewMark(int aConfirmType, std::function<void()> OnConfirmFinish);
+    engine::Routine ReConfirmNewMark(int aConfirmType, std::function<void()> OnConfirmFinish);
+    void NewCheck(int aConfirmType, std::function<void(int)> OnConfirmFinish);
+    engine::Routine CoNewCheck(int aConfirmType, std::function<void(int)> OnConfirmFinish);
+    engine::Routine ReNewCheck(int aConfirmType, std::function<void(int)> OnConfirmFinish);
+
+    // --- Tutorial progress (TutorialRequests.cpp) ---
+    // Itself the routine: the caller starts it on its own component and may wait for it.
+    engine::Routine SetTutorial(int aTutorial_id);
+    engine::Routine ReSetTutorial(int aTutorial_id);
+
 private:
     // PlayerInfo's uid, 0 without a player record.
     int PlayerUidNow() const;

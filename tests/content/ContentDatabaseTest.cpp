@@ -153,10 +153,15 @@ TEST(ReferenceDatabase, CalendarsAndCollectionsAreWhole) {
     const json& doc = test::BuiltDocument();
     ASSERT_EQ(doc["r_attendance"].size(), 30u);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(doc["r_attendance"][i]["reward_day"], i + 1);
-    ASSERT_EQ(doc["r_event_attendance"].size(), 14u);
-    EXPECT_EQ(doc["r_event_attendance"][13]["reward_id"], 1114001) << "day 14 gives a character";
+    // The attendance board's seven slots: days 1, 2, 3, 5, 7, 10 and 14, only the last a character.
+    ASSERT_EQ(doc["r_event_attendance"].size(), 7u);
+    const int days[] = {1, 2, 3, 5, 7, 10, 14};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(doc["r_event_attendance"][i]["reward_day"], days[i]);
     auto characters = Ids(doc, "r_character_norm", "character_id");
-    EXPECT_TRUE(characters.count(doc["r_event_attendance"][6]["reward_id"].get<int>())) << "day 7 too";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(characters.count(doc["r_event_attendance"][i]["reward_id"].get<int>())) << "slot " << i;
+    EXPECT_EQ(doc["r_event_attendance"][6]["reward_id"], 1114001) << "day 14 gives a character";
+    EXPECT_TRUE(characters.count(1114001));
     std::set<int> types;
     std::map<int, int> completionLines;
     for (const auto& c : doc["r_collection_reward"]) {

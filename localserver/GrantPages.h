@@ -1,0 +1,62 @@
+#pragma once
+
+// What the feature pages (missions, attendance, collections, new marks, tutorial) share: the
+// reference rows they grant from, rewards parked as mails, the server's day.
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PageRegistry.h"
+#include "PlayerSaves.h"
+#include "Reference.h"
+#include "core/SqliteRows.h"
+
+namespace volix::localserver {
+
+// "yyyy-MM-dd" of a server time: the day a claim counts for.
+std::string DayOf(const DateTime& time);
+
+// The first row of reference table `table` that `match` accepts; none when no row matches or
+// the reference data does not read.
+template <HasRowFields Row>
+std::optional<Row> ReferenceRow(const ServerOptions& options, std::string_view table,
+                                const std::function<bool(const Row&)>& match) {
+    const auto document = ReferenceDocument(options);
+    if (!document) return std::nullopt;
+    const auto rows = ReferenceRows<Row>(*document, table);
+    if (!rows) return std::nullopt;
+    for (const Row& row : *rows)
+        if (match(row)) return row;
+    return std::nullopt;
+}
+
+// Parks `amount` of `itemId` in the player's mailbox; an id of 0 or an amount below 1 is no
+// reward and adds nothing. False when the mail could not be written.
+bool MailReward(sqlite3* save, int playerUid, int itemId, int amount, const std::string& title,
+                const DateTime& now);
+
+// Every row of a save's table, in table order; none on an error (a save holds one player).
+template <HasRowFields Row>
+std::optional<std::vector<Row>> SaveTable(sqlite3* save, std::string_view table) {
+    auto rows = ReadTableRows<Row>(save, table);
+    if (!rows) return std::nullopt;
+    return std::move(rows).value();
+}
+
+// A page reply of `body`.
+inline PageReply JsonReply(nlohmann::json body) {
+    PageReply reply;
+    reply.body = std::move(body);
+    return reply;
+}
+
+// The refusal of a request the save's record does not allow (a claim taken, a step not done).
+inline PageReply Refused(std::string problem) {
+    return PageReply::Error(409, std::move(problem));
+}
+
+}  // namespace volix::localserver
