@@ -339,6 +339,8 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterAccountPages(impl_->pages);
     RegisterLoginPages(impl_->pages);
     RegisterRefDataPages(impl_->pages);
+    RegisterStorePages(impl_->pages);
+    RegisterCharacterSlotPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {

@@ -70,5 +70,7 @@ void RegisterCarrierPages(PageRegistry& pages);
 void RegisterAccountPages(PageRegistry& pages);
 void RegisterLoginPages(PageRegistry& pages);
 void RegisterRefDataPages(PageRegistry& pages);
+void RegisterStorePages(PageRegistry& pages);
+void RegisterCharacterSlotPages(PageRegistry& pages);
 
 }  // namespace volix::localserver

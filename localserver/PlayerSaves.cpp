@@ -130,6 +130,19 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
     return result;
 }
 
+bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params) {
+    int index = 1;
+    for (const SaveParam& param : params) {
+        const int bound = std::holds_alternative<long long>(param)
+                              ? sqlite3_bind_int64(statement, index, std::get<long long>(param))
+                              : sqlite3_bind_text(statement, index, std::get<std::string>(param).c_str(), -1,
+                                                  SQLITE_TRANSIENT);
+        if (bound != SQLITE_OK) return false;
+        ++index;
+    }
+    return true;
+}
+
 bool SaveExec(sqlite3* save, const char* sql, std::initializer_list<long long> ints) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) != SQLITE_OK) {

@@ -14,10 +14,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "core/DateTime.h"
 #include "core/PlayerRecord.h"
 #include "core/PlayerRows.h"
+#include "core/SqliteRows.h"
 
 namespace volix::localserver {
 
@@ -83,7 +86,61 @@ bool WriteSavePlayer(sqlite3* save, const p_info& player, std::span<const std::s
 // Appends a mail (its mail_uid is the save's new one, which is returned) and marks new mail in
 // p_newcheck, seeding its row when there is none.
 std::optional<int> AddSaveMail(sqlite3* save, const p_mailbox_info& mail);
+// Inserts `row` into `table` (a plain identifier) without its column `skip` (an autoincrement
+// key), and returns the new rowid; none on an error.
+template <HasRowFields Row>
+std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, const Row& row, std::string_view skip);
+
+// Rows of a query on the save, with its parameters bound in order (ints, or texts); none on an
+// error.
+using SaveParam = std::variant<long long, std::string>;
+template <HasRowFields Row>
+std::optional<std::vector<Row>> SaveRows(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params = {});
+// The same for one row; none also when there is no row.
+template <HasRowFields Row>
+std::optional<Row> SaveRow(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params = {}) {
+    auto rows = SaveRows<Row>(save, sql, params);
+    if (!rows || rows->empty()) return std::nullopt;
+    return rows->front();
+}
 // A mail of `itemId` x `amount` to the player, sent now and kept for 365 days.
 p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& title, const DateTime& now);
+
+bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params);
+
+template <HasRowFields Row>
+std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, const Row& row, std::string_view skip) {
+    if (!sqlite_rows_detail::IsPlainIdentifier(table)) return std::nullopt;
+    std::string columns, values;
+    for (const auto& field : Row::Fields()) {
+        if (!field.loaded || field.Key() == skip) continue;
+        columns += (columns.empty() ? "" : ", ") + std::string(field.Key());
+        values += values.empty() ? "?" : ", ?";
+    }
+    const std::string sql = "INSERT INTO " + std::string(table) + "(" + columns + ") VALUES(" + values + ")";
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(save, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+    int index = 1;
+    for (const auto& field : Row::Fields()) {
+        if (!ok || !field.loaded || field.Key() == skip) continue;
+        ok = std::visit(sqlite_rows_detail::MemberBinder<Row>{statement, index++, row}, field.member) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    if (!ok) return std::nullopt;
+    return sqlite3_last_insert_rowid(save);
+}
+
+template <HasRowFields Row>
+std::optional<std::vector<Row>> SaveRows(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<std::vector<Row>> out;
+    if (sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) == SQLITE_OK && BindSaveParams(statement, params)) {
+        auto rows = SqliteRowReader<Row>(statement).ReadAll();
+        if (rows) out = std::move(rows).value();
+    }
+    sqlite3_finalize(statement);
+    return out;
+}
 
 }  // namespace volix::localserver
