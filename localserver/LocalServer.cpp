@@ -340,6 +340,7 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterLoginPages(impl_->pages);
     RegisterRefDataPages(impl_->pages);
     RegisterStorePages(impl_->pages);
+    RegisterGachaPages(impl_->pages);
     RegisterCharacterSlotPages(impl_->pages);
 }
 

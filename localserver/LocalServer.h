@@ -5,9 +5,11 @@
 // through one request frame. Tests run it in-process; scripts/play.sh runs the program.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Cipher.h"
@@ -28,6 +30,8 @@ struct ServerOptions {
     // The players' saves (the game's data folder on one machine); pages that need a save refuse
     // without it.
     std::filesystem::path savesDir;
+    // Seeds the draws, so a run repeats; without it they come from the system's entropy.
+    std::optional<std::uint64_t> drawSeed;
     CipherKeys keys;                      // the key material the client ships with
     std::string clientVersion = "1.0.0";  // client_key of the server information
     // Connections served at once; more wait their turn. An idle or slow one holds its worker for

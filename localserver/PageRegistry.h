@@ -71,6 +71,7 @@ void RegisterAccountPages(PageRegistry& pages);
 void RegisterLoginPages(PageRegistry& pages);
 void RegisterRefDataPages(PageRegistry& pages);
 void RegisterStorePages(PageRegistry& pages);
+void RegisterGachaPages(PageRegistry& pages);
 void RegisterCharacterSlotPages(PageRegistry& pages);
 
 }  // namespace volix::localserver

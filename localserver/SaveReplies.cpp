@@ -25,6 +25,20 @@ bool EnsureStoreTables(sqlite3* save) {
                     " start_time TEXT, PRIMARY KEY(player_uid, buff_id))");
 }
 
+bool SaveScalar(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params, long long& out) {
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) == SQLITE_OK &&
+              BindSaveParams(statement, params);
+    out = 0;
+    if (ok) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_ROW) out = sqlite3_column_int64(statement, 0);
+        ok = step == SQLITE_ROW || step == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
 namespace {
 
 constexpr int kFirstProductionKind = 301;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerSaves.h"
 #include "core/DateTime.h"
 #include "core/PlayerRows.h"
 #include "core/RefCharacterRows.h"
@@ -19,6 +20,10 @@ namespace volix::localserver {
 // The server's own tables of purchases and draws, made when missing (inside the page's
 // transaction, on the attached state file).
 bool EnsureStoreTables(sqlite3* save);
+
+// The first column of the first row of `sql` with `params` bound, 0 without a row; false on
+// an error.
+bool SaveScalar(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params, long long& out);
 
 // The rows of `sql` (no parameters but the player's uid, bound once as ?1) as a JSON table.
 template <class Row>

@@ -53,21 +53,6 @@ std::optional<std::vector<Row>> Rows(const nlohmann::json& document, std::string
     return ReferenceRows<Row>(document, table);
 }
 
-// A scalar of one row, 0 without a row; false on an error.
-bool Count(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params, long long& out) {
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) == SQLITE_OK &&
-              BindSaveParams(statement, params);
-    out = 0;
-    if (ok) {
-        const int step = sqlite3_step(statement);
-        if (step == SQLITE_ROW) out = sqlite3_column_int64(statement, 0);
-        ok = step == SQLITE_ROW || step == SQLITE_DONE;
-    }
-    sqlite3_finalize(statement);
-    return ok;
-}
-
 // Grants `amount` of `id`: into the record when it has a member for it, else as a mail.
 bool Grant(sqlite3* save, p_info& player, int id, int amount, const std::string& title, const DateTime& now) {
     if (AddToPlayerInfo(player, id, amount)) return true;
@@ -137,7 +122,7 @@ PageReply BuyCurrency(const PageRequest& request) {
                     if (!player) return false;
                     long long bought = 0;
                     if (starStore &&
-                        !Count(
+                        !SaveScalar(
                             save,
                             "SELECT buy_count FROM state.star_shop WHERE player_uid = ? AND currency_id = ?",
                             {static_cast<long long>(*uid), static_cast<long long>(*currencyId)}, bought))
@@ -241,11 +226,11 @@ PageReply BuyPackage(const PageRequest& request) {
                     long long sold = 0;
                     const std::initializer_list<SaveParam> key = {static_cast<long long>(*uid),
                                                                   static_cast<long long>(*packageId)};
-                    if (!Count(
+                    if (!SaveScalar(
                             save,
                             "SELECT buy_count FROM p_package_shop WHERE player_uid = ? AND currency_id = ?",
                             key, kept) ||
-                        !Count(
+                        !SaveScalar(
                             save,
                             "SELECT COUNT(*) FROM state.package_sale WHERE player_uid = ? AND package_id = ?",
                             key, sold))
