@@ -257,6 +257,7 @@ struct LocalServer::Impl {
             auto reply = run(*form, request);
             if (!reply) return;
             if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+            if (reply->deflated) return SendDeflated(req, res, *reply);
             res.set_content(reply->body.dump(), "application/json");
             return;
         }
@@ -283,9 +284,17 @@ struct LocalServer::Impl {
         auto reply = run(*handler, request);
         if (!reply) return;
         if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
+        if (reply->deflated) return SendDeflated(req, res, *reply);
         auto body = cipher::EncryptReply(reply->body.dump(), request.sendTime, options.keys);
         if (!body)
             return Fail(req, res, 500, std::string("cannot encipher the reply: ") + ToString(body.error));
+        res.set_content(body.text, "text/plain");
+    }
+
+    void SendDeflated(const httplib::Request& req, httplib::Response& res, const PageReply& reply) const {
+        auto body = cipher::CompressToDeflate(reply.body.dump());
+        if (!body)
+            return Fail(req, res, 500, std::string("cannot deflate the reply: ") + ToString(body.error));
         res.set_content(body.text, "text/plain");
     }
 
@@ -339,6 +348,8 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterAccountPages(impl_->pages);
     RegisterLoginPages(impl_->pages);
     RegisterRefDataPages(impl_->pages);
+    RegisterMailPages(impl_->pages);
+    RegisterCharacterPages(impl_->pages);
     RegisterStorePages(impl_->pages);
     RegisterGachaPages(impl_->pages);
     RegisterCharacterSlotPages(impl_->pages);

@@ -34,10 +34,13 @@ struct PageRequest {
 struct PageReply {
     nlohmann::json body = nlohmann::json::object();
     int status = 200;
+    // The body goes out as Base64 of raw DEFLATE, not enciphered (the replies the client only
+    // inflates).
+    bool deflated = false;
     std::string problem;  // for the log when status is not 200; no field values
 
     static PageReply Error(int status, std::string problem) {
-        return {nlohmann::json(), status, std::move(problem)};
+        return {nlohmann::json(), status, false, std::move(problem)};
     }
 };
 
@@ -70,6 +73,8 @@ void RegisterCarrierPages(PageRegistry& pages);
 void RegisterAccountPages(PageRegistry& pages);
 void RegisterLoginPages(PageRegistry& pages);
 void RegisterRefDataPages(PageRegistry& pages);
+void RegisterMailPages(PageRegistry& pages);
+void RegisterCharacterPages(PageRegistry& pages);
 void RegisterStorePages(PageRegistry& pages);
 void RegisterGachaPages(PageRegistry& pages);
 void RegisterCharacterSlotPages(PageRegistry& pages);

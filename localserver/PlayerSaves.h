@@ -89,13 +89,15 @@ std::optional<int> AddSaveMail(sqlite3* save, const p_mailbox_info& mail);
 // Inserts `row` into `table` (a plain identifier) without its column `skip` (an autoincrement
 // key), and returns the new rowid; none on an error.
 template <HasRowFields Row>
-std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, const Row& row, std::string_view skip);
+std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, const Row& row,
+                                       std::string_view skip);
 
 // Rows of a query on the save, with its parameters bound in order (ints, or texts); none on an
 // error.
 using SaveParam = std::variant<long long, std::string>;
 template <HasRowFields Row>
-std::optional<std::vector<Row>> SaveRows(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params = {});
+std::optional<std::vector<Row>> SaveRows(sqlite3* save, const char* sql,
+                                         std::initializer_list<SaveParam> params = {});
 // The same for one row; none also when there is no row.
 template <HasRowFields Row>
 std::optional<Row> SaveRow(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params = {}) {
@@ -109,7 +111,8 @@ p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string&
 bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params);
 
 template <HasRowFields Row>
-std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, const Row& row, std::string_view skip) {
+std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, const Row& row,
+                                       std::string_view skip) {
     if (!sqlite_rows_detail::IsPlainIdentifier(table)) return std::nullopt;
     std::string columns, values;
     for (const auto& field : Row::Fields()) {
@@ -123,7 +126,8 @@ std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, co
     int index = 1;
     for (const auto& field : Row::Fields()) {
         if (!ok || !field.loaded || field.Key() == skip) continue;
-        ok = std::visit(sqlite_rows_detail::MemberBinder<Row>{statement, index++, row}, field.member) == SQLITE_OK;
+        ok = std::visit(sqlite_rows_detail::MemberBinder<Row>{statement, index++, row}, field.member) ==
+             SQLITE_OK;
     }
     ok = ok && sqlite3_step(statement) == SQLITE_DONE;
     sqlite3_finalize(statement);
@@ -132,10 +136,12 @@ std::optional<long long> InsertSaveRow(sqlite3* save, std::string_view table, co
 }
 
 template <HasRowFields Row>
-std::optional<std::vector<Row>> SaveRows(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params) {
+std::optional<std::vector<Row>> SaveRows(sqlite3* save, const char* sql,
+                                         std::initializer_list<SaveParam> params) {
     sqlite3_stmt* statement = nullptr;
     std::optional<std::vector<Row>> out;
-    if (sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) == SQLITE_OK && BindSaveParams(statement, params)) {
+    if (sqlite3_prepare_v2(save, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        BindSaveParams(statement, params)) {
         auto rows = SqliteRowReader<Row>(statement).ReadAll();
         if (rows) out = std::move(rows).value();
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PageRegistry.h"
+#include "Reference.h"
 #include "core/LocalDatabase.h"
 
 namespace volix::localserver {
@@ -11,12 +12,7 @@ namespace volix::localserver {
 namespace {
 
 std::optional<nlohmann::json> ReferenceDocument(const PageRequest& request) {
-    const RefInitResult read =
-        ReadRefInitData(request.options.contentDir / kReferenceDbName, request.options.keys);
-    if (!read) return std::nullopt;
-    nlohmann::json document = nlohmann::json::parse(read.data->document, nullptr, false);
-    if (!document.is_object()) return std::nullopt;
-    return document;
+    return localserver::ReferenceDocument(request.options);
 }
 
 PageReply GetInitData(const PageRequest& request) {

@@ -11,7 +11,9 @@ constexpr const char* kSchema =
     " login_type TEXT, login_id TEXT, nickname TEXT, create_time TEXT, connect_time TEXT, player TEXT);"
     "CREATE TABLE IF NOT EXISTS world_rank("
     " player_uid INTEGER, week_start TEXT, max_score INTEGER, clear_time REAL, playable_count INTEGER,"
-    " PRIMARY KEY(player_uid, week_start));";
+    " PRIMARY KEY(player_uid, week_start));"
+    "CREATE TABLE IF NOT EXISTS production_slot("
+    " player_uid INTEGER, buff_id INTEGER, start_time TEXT, PRIMARY KEY(player_uid, buff_id));";
 
 }  // namespace
 

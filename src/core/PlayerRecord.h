@@ -203,6 +203,25 @@ public:
     bool operator==(const p_info&) const = default;
 };
 
+// The player-record columns a wallet reply carries: currencies, carriers' count, items, tickets.
+inline constexpr std::string_view kWalletColumns[] = {
+    "carrier",
+    "gold",
+    "gem",
+    "star",
+    "v_point",
+    "hint_item_count",
+    "shuffle_item_count",
+    "beak_item_count",
+    "beak3_item_count",
+    "time_add_item_count",
+    "easymode_item_count",
+    "point_add_item_count",
+    "easy_combo_item_count",
+    "normal_ticket",
+    "premium_ticket",
+};
+
 // What a reward id names: ids of 4000000 and up are currencies, items and store products
 // (r_currency rows), ids from 1200000 up to that are character pieces, smaller ids characters.
 enum class RewardIdKind { Character, Piece, Currency };

@@ -285,7 +285,65 @@ public:
     engine::Routine ReMapLoader(std::string name, std::function<void()> OnMapLoaderFinish);
     std::string GetMapInfo() const;
 
+    // --- Mailbox (MailboxRequests.cpp) ---
+    using RandomItemFinish = std::function<void(const p_mailbox_info&, const nlohmann::json&)>;
+    void GetMailboxInfo(std::function<void(int)> OnMailBoxInfoLoadFinish);
+    engine::Routine CoGetMailBoxInfo(std::function<void(int)> OnMailBoxInfoLoadFinish);
+    engine::Routine ReGetMailboxInfo(std::function<void(int)> OnMailBoxInfoLoadFinish);
+    void AddMailboxInfo(int mail_uid, std::function<void()> OnMailBoxInfoLoadFinish);
+    engine::Routine CoAddMailBoxInfo(int mail_uid, std::function<void()> OnMailBoxInfoLoadFinish);
+    engine::Routine ReAddMailboxInfo(int mail_uid, std::function<void()> OnMailBoxInfoLoadFinish);
+    void GetMailboxItem(p_mailbox_info aMailBoxInfo, std::function<void(int)> OnGetMailBoxItem);
+    engine::Routine CoGetMailBoxItem(p_mailbox_info aMailBoxInfo, std::function<void(int)> OnGetMailBoxItem);
+    engine::Routine ReGetMailboxItem(p_mailbox_info aMailBoxInfo, std::function<void(int)> OnGetMailBoxItem);
+    // The callback gets the reply's "get_item_list" table as it came.
+    void GetMailboxItemAll(std::function<void(const nlohmann::json&)> OnGetMailBoxAllItem);
+    engine::Routine CoGetMailboxItemAll(std::function<void(const nlohmann::json&)> OnGetMailBoxAllItem);
+    engine::Routine ReGetMailboxItemAll(std::function<void(const nlohmann::json&)> OnGetMailBoxAllItem);
+    void GetMailBoxRandomItem(p_mailbox_info itemInfo, RandomItemFinish OnGetMailBoxRandomItemFinish);
+    engine::Routine CoGetMailBoxRandomItem(p_mailbox_info itemInfo,
+                                           RandomItemFinish OnGetMailBoxRandomItemFinish);
+    engine::Routine ReGetMailBoxRandomItem(p_mailbox_info itemInfo,
+                                           RandomItemFinish OnGetMailBoxRandomItemFinish);
+
+    // --- Characters and option items (CharacterRequests.cpp) ---
+    void CharacterInfoRenewal(std::function<void()> OnCharacterInfoRenewalFinish);
+    engine::Routine CoCharacterInfoRenewal(std::function<void()> OnCharacterInfoRenewalFinish);
+    engine::Routine ReCharacterInfoRenewal(std::function<void()> OnCharacterInfoRenewalFinish);
+    void ProduceOptionItem(int buff_id, std::function<void()> OnProduceOptionItemFinish);
+    engine::Routine CoProduceOptionItem(int buff_id, std::function<void()> OnProduceOptionItemFinish);
+    engine::Routine ReProduceOptionItem(int buff_id, std::function<void()> OnProduceOptionItemFinish);
+    // Sorts RefBuff by buff_condition (stable, kept) and sets PlayerInfo.buff_level to the steps
+    // the made characters reach; none reached leaves it.
+    void BuffLevelCheck();
+
+    // --- Local player-database reads (PlayerReads.cpp) ---
+    // Each replaces its target only once it was read whole; a failed read leaves the target and
+    // runs no action. The seeding reads seed an empty table once and read it again.
+    void Get_Player_Mailbox(std::function<void()> action);
+    engine::Routine CoGet_Player_Mailbox(std::function<void()> action);
+    void Get_Player_Mission_Progress(std::function<void()> action);
+    engine::Routine CoGet_Player_Mission_Progress(std::function<void()> action);
+    void Get_Player_Today_Check(std::function<void()> action);
+    engine::Routine CoGet_Player_Today_Check(std::function<void()> action);
+    void Get_Player_NewCheck(std::function<void()> action);
+    engine::Routine CoGet_Player_NewCheck(std::function<void()> action);
+    void Get_Player_CollectionNewCheck(int type, int newcheck, std::function<void()> action);
+    engine::Routine CoGet_Player_CollectionNewCheck(int type, int newcheck, std::function<void()> action);
+    void Get_Player_Collection(std::function<void()> action);
+    engine::Routine CoGet_Player_Collection(std::function<void()> action);
+    void Get_Player_vpoint(std::function<void()> action);
+    engine::Routine CoGet_Player_vpoint(std::function<void()> action);
+    void Get_Player_Package_Shop(std::function<void()> action);
+    engine::Routine CoGet_Player_Package_Shop(std::function<void()> action);
+
 private:
+    // PlayerInfo's uid, 0 without a player record.
+    int PlayerUidNow() const;
+    // The mail list from a reply's "p_mailbox_info": replaced, or appended to.
+    ReplyPart MailListPart(bool append);
+    // Takes out the held row of the same character, then appends `row`.
+    void ReplaceCharacterRow(const p_character_info& row);
     void OpenStorePage();
     static std::array<std::string, 3> ClientVersion();
     // The server-information GET with its one reader; `only` limits the keys read of each row.

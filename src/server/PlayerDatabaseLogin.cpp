@@ -190,7 +190,10 @@ std::string SqliteReason(sqlite3* db) {
 // short leaves a hot journal, and only a connection that may write rolls it back before the
 // first read (a read-only one refuses to read at all).
 int OpenSave(const std::filesystem::path& file, sqlite3** db) {
-    return sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened = sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE, nullptr);
+    // The local server may be writing the same save on loopback.
+    if (opened == SQLITE_OK) sqlite3_busy_timeout(*db, 2000);
+    return opened;
 }
 
 // Every player table of a save ("p_" tables), for starting the save over.

@@ -162,25 +162,6 @@ RowResult<Row> FirstRowOf(const nlohmann::json& reply, std::string_view table,
     return row;
 }
 
-// The player-record columns a wallet reply carries: currencies, carriers' count, items, tickets.
-inline constexpr std::string_view kWalletColumns[] = {
-    "carrier",
-    "gold",
-    "gem",
-    "star",
-    "v_point",
-    "hint_item_count",
-    "shuffle_item_count",
-    "beak_item_count",
-    "beak3_item_count",
-    "time_add_item_count",
-    "easymode_item_count",
-    "point_add_item_count",
-    "easy_combo_item_count",
-    "normal_ticket",
-    "premium_ticket",
-};
-
 // Copies `columns` of the first "p_info" row into `*player` when applied (a record is made when
 // there is none); a missing row or key, or a bad value, fails the read.
 ReplyPart PlayerColumns(std::shared_ptr<p_info>& player, std::span<const std::string_view> columns);

@@ -8,7 +8,8 @@
 
 namespace volix::test {
 
-// Records what the server link shows and keeps the buttons' actions for the test to press.
+// Records what the server link shows and keeps the buttons' actions for the test to press. Like
+// the popup service, a popup asked while another is open waits and shows once that one closes.
 class FakePopups final : public RequestPopups {
 public:
     struct Shown {
@@ -33,21 +34,36 @@ public:
 
     // Presses the last popup's confirm (or yes) button, closing it first.
     void PressYes() {
-        open = false;
-        if (auto action = shown.back().confirm) action();
+        auto action = shown.back().confirm;
+        Close();
+        if (action) action();
     }
     void PressNo() {
+        auto action = shown.back().no;
+        Close();
+        if (action) action();
+    }
+    // Closes the open popup; the first waiting one shows then.
+    void Close() {
         open = false;
-        if (auto action = shown.back().no) action();
+        if (waiting.empty()) return;
+        Shown next = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        Add(std::move(next));
     }
 
     // When set, a shown popup stays open until a button is pressed.
     bool keepOpen = false;
     bool open = false;
     std::vector<Shown> shown;
+    std::vector<Shown> waiting;
 
 private:
     void Add(Shown popup) {
+        if (open) {
+            waiting.push_back(std::move(popup));
+            return;
+        }
         shown.push_back(std::move(popup));
         open = keepOpen;
     }

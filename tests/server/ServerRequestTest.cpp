@@ -190,7 +190,7 @@ TEST_F(RequestPatternTest, ARefusedConnectionOffersARetryThatSucceedsOnceTheServ
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(RequestPatternTest, NoRetryPopupWhileAnotherPopupIsOpen) {
+TEST_F(RequestPatternTest, ARetryAskedUnderAnotherPopupComesOnceThatOneCloses) {
     test::RefusingPort refusing;
     Define::Ins().serverPath = refusing.Url("/");
     popups->open = true;
@@ -198,6 +198,10 @@ TEST_F(RequestPatternTest, NoRetryPopupWhileAnotherPopupIsOpen) {
     test::StepFramesUntil(
         GetEngine(), [] { return false; }, 30);
     EXPECT_TRUE(popups->shown.empty());
+    ASSERT_EQ(popups->waiting.size(), 1u) << "the question is kept, not dropped";
+    popups->Close();
+    ASSERT_EQ(popups->shown.size(), 1u);
+    EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
 }
 
 TEST_F(RequestPatternTest, CancelReturnsToTheTitleScene) {
@@ -225,6 +229,8 @@ TEST_F(RequestPatternTest, OfflineOutsideTheTitleTellsThePlayerOnceAndGoesOn) {
         GetEngine(), [] { return false; }, 120);
     ASSERT_EQ(popups->shown.size(), 1u) << "the retry popup waits behind the network popup";
     EXPECT_EQ(popups->shown[0].text, Message::Ins().NETWORK_NOT_AVAILABLE);
+    ASSERT_EQ(popups->waiting.size(), 1u);
+    EXPECT_EQ(popups->waiting[0].text, Message::Ins().REQUEST_FAIL);
 }
 
 TEST_F(RequestPatternTest, ALoginReplyWithoutAPlayerRowIsNotApplied) {

@@ -25,7 +25,7 @@ public:
     }
 
     // Copies the empty template to `file` and stores `player` in its p_info.
-    void MakeSave(const std::filesystem::path& file, const p_info& player) const {
+    static void MakeSave(const std::filesystem::path& file, const p_info& player) {
         std::filesystem::copy_file(std::filesystem::path(VOLIX_CONTENT_BUILD_DIR) / kPlayerDbName, file,
                                    std::filesystem::copy_options::overwrite_existing);
         sqlite3* db = nullptr;
