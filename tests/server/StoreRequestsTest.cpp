@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "core/Define.h"
 #include "core/EventManager.h"
@@ -261,6 +262,73 @@ TEST_F(StoreRequestsTest, PieceAssemblyLevelsFromTheSavesPiecesAndMovesTheRowToT
     manager->CharacterPieceAssemble(moved, [&](int code) { rt = code; });
     RunUntil([&] { return rt.has_value(); });
     EXPECT_EQ(rt, 0) << "too few pieces";
+}
+
+// The real page's reply with one table taken out: the client applies nothing of it, fails the
+// run and asks to retry.
+TEST_F(StoreRequestsTest, AReplyWithATableLeftOutAppliesNothing) {
+    AddCharacter(1, 1111001, 1211001, 1);
+    test::SaveFolder::Exec(saves.Active(),
+                           "UPDATE p_info SET gold = 5000, gem = 100, star = 500;"
+                           "UPDATE p_character_info SET piece_count = 50");
+    struct Case {
+        const char* page;
+        const char* dropped;
+        std::function<void(GameDataManager&, std::vector<int>&)> run;
+    };
+    const Case cases[] = {
+        {"Store/BuyCurrency", "p_item_shop",
+         [](GameDataManager& m, std::vector<int>& codes) {
+             m.BuyCurrency(4110124, 4210005, [&codes](int rt) { codes.push_back(rt); });
+         }},
+        {"Store/BuyCurrency", "p_event_mission",
+         [](GameDataManager& m, std::vector<int>& codes) {
+             m.BuyCurrency(1111001, 4210009, [&codes](int rt) { codes.push_back(rt); });
+         }},
+        {"Item/ItemBuy", "RT",
+         [](GameDataManager& m, std::vector<int>& codes) {
+             m.ItemBuy(4310101, 0, 1, [&codes](int rt) { codes.push_back(rt); });
+         }},
+        {"Gacha/RunGacha", "NRT",
+         [](GameDataManager& m, std::vector<int>& codes) {
+             r_gacha gacha;
+             gacha._gacha_id(4240001);
+             m.RunGacha(gacha, [&codes](const r_gacha&, const std::vector<GachaRewardList>&, int rt, int) {
+                 codes.push_back(rt);
+             });
+         }},
+        {"Character/CharacterPieceAssemble", "p_buff_item",
+         [](GameDataManager& m, std::vector<int>& codes) {
+             m.CharacterPieceAssemble(m.PlayerCharacterInfoList->front(),
+                                      [&codes](int rt) { codes.push_back(rt); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " without " + c.dropped);
+        auto& pages = server.Server().Pages();
+        const localserver::PageHandler real = *pages.Find(c.page);
+        pages.Add(c.page, [real, dropped = std::string(c.dropped)](const localserver::PageRequest& request) {
+            auto reply = real(request);
+            reply.body.erase(dropped);
+            return reply;
+        });
+        LoadPlayer();
+        popups->shown.clear();
+        const p_info player = *manager->PlayerInfo;
+        const auto characters = *manager->PlayerCharacterInfoList;
+        std::vector<int> codes;
+        c.run(*manager, codes);
+        RunUntil([] { return false; });
+        ASSERT_EQ(popups->shown.size(), 1u);
+        EXPECT_EQ(popups->shown[0].kind, "yesno");
+        EXPECT_EQ(*manager->PlayerInfo, player);
+        EXPECT_EQ(*manager->PlayerCharacterInfoList, characters);
+        if (std::string(c.page) == "Store/BuyCurrency")
+            EXPECT_EQ(codes, std::vector<int>{-3});
+        else
+            EXPECT_TRUE(codes.empty());
+        pages.Add(c.page, real);
+    }
 }
 
 }  // namespace
