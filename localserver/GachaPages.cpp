@@ -14,28 +14,13 @@
 #include "core/JsonRows.h"
 #include "core/RefCharacterRows.h"
 #include "core/RefStoreRows.h"
+#include "core/ReplyColumns.h"
 
 namespace volix::localserver {
 
 namespace {
 
 constexpr int kNormalDraw = 1;
-
-constexpr std::string_view kDrawColumns[] = {
-    "carrier",
-    "gold",
-    "gem",
-    "hint_item_count",
-    "shuffle_item_count",
-    "beak_item_count",
-    "beak3_item_count",
-    "time_add_item_count",
-    "easymode_item_count",
-    "point_add_item_count",
-    "easy_combo_item_count",
-    "normal_ticket",
-    "premium_ticket",
-};
 
 struct DrawTables {
     std::vector<r_gacha> gachas;

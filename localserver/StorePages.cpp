@@ -13,6 +13,7 @@
 #include "core/JsonRows.h"
 #include "core/ProfileRows.h"
 #include "core/RefStoreRows.h"
+#include "core/ReplyColumns.h"
 
 namespace volix::localserver {
 
@@ -24,25 +25,6 @@ constexpr int kStar = 4110104;
 constexpr int kStarStore = 4210009;
 // A character's level bought in the star store; its cap pays the cap reward instead.
 constexpr int kStarLevelCap = 10;
-
-constexpr std::string_view kBuyCurrencyColumns[] = {
-    "carrier",
-    "max_carrier_from_store",
-    "gold",
-    "gem",
-    "star",
-    "v_point",
-    "hint_item_count",
-    "shuffle_item_count",
-    "beak_item_count",
-    "beak3_item_count",
-    "time_add_item_count",
-    "easymode_item_count",
-    "point_add_item_count",
-    "easy_combo_item_count",
-    "normal_ticket",
-    "premium_ticket",
-};
 
 bool InGameCurrency(int id) {
     return id == kGem || id == kGold || id == kStar;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/ReplyColumns.h"
 #include "engine/Engine.h"
 #include "server/GameDataManager.h"
 #include "server/ReplyLists.h"
@@ -89,8 +90,6 @@ void GameDataManager::BuffLevelCheck() {
 }
 
 namespace {
-
-constexpr std::string_view kAssembleColumns[] = {"gold", "gem", "star", "v_point"};
 
 // Gives the slot's flag to the row of `uid` alone; a uid no row holds leaves the slot empty.
 void MoveSlot(std::vector<p_character_info>& rows, int uid, int (p_character_info::*get)() const,

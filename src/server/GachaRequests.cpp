@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "core/JsonRows.h"
+#include "core/ReplyColumns.h"
 #include "engine/Engine.h"
 #include "server/GameDataManager.h"
 #include "server/ReplyLists.h"
@@ -11,23 +12,6 @@ using engine::Routine;
 using platform::FormFields;
 
 namespace {
-
-// What a paid draw copies into the player record.
-constexpr std::string_view kGachaColumns[] = {
-    "carrier",
-    "gold",
-    "gem",
-    "hint_item_count",
-    "shuffle_item_count",
-    "beak_item_count",
-    "beak3_item_count",
-    "time_add_item_count",
-    "easymode_item_count",
-    "point_add_item_count",
-    "easy_combo_item_count",
-    "normal_ticket",
-    "premium_ticket",
-};
 
 // One "GachaRewardList" row; every key must be there.
 const char* ReadReward(const nlohmann::json& row, GachaRewardList& reward, std::string& key) {
@@ -69,10 +53,6 @@ ReplyPart RewardListPart(std::vector<GachaRewardList>& rewards) {
             }};
 }
 
-std::string UidText(const std::shared_ptr<p_info>& player) {
-    return std::to_string(player ? player->_player_uid() : 0);
-}
-
 }  // namespace
 
 void GameDataManager::RunGacha(r_gacha gacha, GachaFinish OnRunGachaFinish) {
@@ -83,7 +63,7 @@ Routine GameDataManager::CoRunGacha(r_gacha gacha, GachaFinish OnRunGachaFinish)
     ServerCall call;
     call.page = "Gacha/RunGacha";
     call.fields = [this, id = gacha._gacha_id()] {
-        return FormFields{{"player_uid", UidText(PlayerInfo)}, {"gacha_id", std::to_string(id)}};
+        return FormFields{{"player_uid", std::to_string(PlayerUidNow())}, {"gacha_id", std::to_string(id)}};
     };
     call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
     call.retry = [this, gacha, OnRunGachaFinish] { StartRoutine(ReRunGacha(gacha, OnRunGachaFinish)); };
@@ -93,7 +73,7 @@ Routine GameDataManager::CoRunGacha(r_gacha gacha, GachaFinish OnRunGachaFinish)
     int rt = 0;
     call.parts = {
         RewardListPart(rewards),
-        PlayerColumns(PlayerInfo, kGachaColumns),
+        PlayerColumns(PlayerInfo, kDrawColumns),
         ListPart("p_character_info", PlayerCharacterInfoList),
         ListPart("p_buff_item", PlayerBuffItemInfoList, kSlotColumns),
         ListPart("p_event_mission", PlayerEventMissionList),
@@ -120,7 +100,7 @@ Routine GameDataManager::CoRunCouponGacha(p_mailbox_info coupon, CouponGachaFini
     ServerCall call;
     call.page = "Gacha/RunCouponGacha";
     call.fields = [this, id = coupon._item_id(), count = coupon._amount()] {
-        return FormFields{{"player_uid", UidText(PlayerInfo)},
+        return FormFields{{"player_uid", std::to_string(PlayerUidNow())},
                           {"coupon_id", std::to_string(id)},
                           {"coupon_count", std::to_string(count)}};
     };

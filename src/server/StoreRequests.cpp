@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/ReplyColumns.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -12,48 +13,7 @@ using platform::FormFields;
 
 namespace {
 
-// What a currency-store purchase copies into the player record.
-constexpr std::string_view kBuyCurrencyColumns[] = {
-    "carrier",
-    "max_carrier_from_store",
-    "gold",
-    "gem",
-    "star",
-    "v_point",
-    "ads",
-    "ads_time",
-    "carrier_ads",
-    "carrier_ads_time",
-    "hint_item_count",
-    "shuffle_item_count",
-    "beak_item_count",
-    "beak3_item_count",
-    "time_add_item_count",
-    "easymode_item_count",
-    "point_add_item_count",
-    "easy_combo_item_count",
-    "normal_ticket",
-    "premium_ticket",
-};
-
-constexpr std::string_view kItemBuyColumns[] = {
-    "gold",
-    "gem",
-    "hint_item_count",
-    "shuffle_item_count",
-    "beak_item_count",
-    "beak3_item_count",
-    "time_add_item_count",
-    "easymode_item_count",
-    "point_add_item_count",
-    "easy_combo_item_count",
-};
-
 constexpr std::string_view kGemColumn[] = {"gem"};
-
-std::string UidText(const std::shared_ptr<p_info>& player) {
-    return std::to_string(player ? player->_player_uid() : 0);
-}
 
 PartResult NoResultCode() {
     return RowError{"RT", 0, "rt", "no whole-number result code"};
@@ -71,7 +31,7 @@ Routine GameDataManager::CoBuyCurrency(int currency_id, int store_id,
     ServerCall call;
     call.page = "Store/BuyCurrency";
     call.fields = [this, currency_id, store_id] {
-        return FormFields{{"player_uid", UidText(PlayerInfo)},
+        return FormFields{{"player_uid", std::to_string(PlayerUidNow())},
                           {"currency_id", std::to_string(currency_id)},
                           {"store_id", std::to_string(store_id)}};
     };
@@ -131,7 +91,8 @@ Routine GameDataManager::CoBuyPackage(int package_id, std::function<void(int)> O
     ServerCall call;
     call.page = "SpecialStore/BuyPackage";
     call.fields = [this, package_id] {
-        return FormFields{{"player_uid", UidText(PlayerInfo)}, {"package_id", std::to_string(package_id)}};
+        return FormFields{{"player_uid", std::to_string(PlayerUidNow())},
+                          {"package_id", std::to_string(package_id)}};
     };
     call.onFail = [&] {
         if (OnBuyPackageFinish) OnBuyPackageFinish(-3);
@@ -174,7 +135,7 @@ Routine GameDataManager::CoItemBuy(int item_id, int isPlay, int item_cnt,
     ServerCall call;
     call.page = "Item/ItemBuy";
     call.fields = [this, item_id, isPlay, item_cnt] {
-        return FormFields{{"player_uid", UidText(PlayerInfo)},
+        return FormFields{{"player_uid", std::to_string(PlayerUidNow())},
                           {"isPlay", std::to_string(isPlay)},
                           {"item_id", std::to_string(item_id)},
                           {"item_cnt", std::to_string(item_cnt)}};
@@ -209,7 +170,7 @@ Routine GameDataManager::CoGetLogIAP(std::function<void()> OnGetLogIAPFinish) {
     ServerCall call;
     call.page = "Store/GetLogIAP";
     call.gated = false;
-    call.fields = [this] { return FormFields{{"player_uid", UidText(PlayerInfo)}}; };
+    call.fields = [this] { return FormFields{{"player_uid", std::to_string(PlayerUidNow())}}; };
     call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
     call.retry = [this, OnGetLogIAPFinish] { StartRoutine(ReGetLogIAP(OnGetLogIAPFinish)); };
     call.parts = {TableRows<l_iap>("l_iap", [this](std::vector<l_iap> rows) {
