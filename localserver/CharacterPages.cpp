@@ -15,7 +15,7 @@ namespace volix::localserver {
 
 namespace {
 
-// Productions are the collection buffs of kinds above 301 and up; each takes buff_value hours.
+// Productions are the collection buffs of kind 301 and above; each takes buff_value hours.
 constexpr int kFirstProductionKind = 301;
 
 struct Product {

@@ -3,6 +3,7 @@
 
 #include "Accounts.h"
 #include "PageRegistry.h"
+#include "PlayerSaves.h"
 #include "ServerState.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
@@ -22,6 +23,31 @@ nlohmann::json PlayerReply(int rt, const Account* account) {
     return body;
 }
 
+// Where the player's save is in the saves folder, the reply's rows are the save's, and the
+// connect time the reply carries is stored in it. Without a save the account answers alone.
+bool AnswerFromSave(const PageRequest& request, int uid, nlohmann::json& body, std::string& problem) {
+    const PlayerSaves saves(request.options);
+    if (!saves.FileOf(uid)) return true;
+    const auto result = saves.Write(uid, [&](sqlite3* save) {
+        auto player = SavePlayer(save, uid);
+        auto stages = SaveRows<p_stage_info>(save, "SELECT * FROM p_stage_info");
+        auto characters =
+            SaveRows<p_character_info>(save, "SELECT * FROM p_character_info ORDER BY character_uid");
+        auto collections = SaveRows<p_collection_info>(save, "SELECT * FROM p_collection_info");
+        if (!player || !stages || !characters || !collections) return false;
+        player->_connect_time(request.now);
+        static constexpr std::string_view kConnect[] = {"connect_time"};
+        if (!WriteSavePlayer(save, *player, kConnect)) return false;
+        body["p_info"] = nlohmann::json::array({RowToJson(*player)});
+        body["p_stage_info"] = RowsToJson(std::span<const p_stage_info>(*stages));
+        body["p_character_info"] = RowsToJson(std::span<const p_character_info>(*characters));
+        body["p_collection_info"] = RowsToJson(std::span<const p_collection_info>(*collections));
+        return true;
+    });
+    if (!result.ok()) problem = "the player's save failed: " + result.error;
+    return result.ok();
+}
+
 // 1 with the player's rows; -1 with empty tables when no account answers to the login.
 PageReply PlayerLogin(const PageRequest& request) {
     const auto id = request.Field("id");
@@ -30,6 +56,7 @@ PageReply PlayerLogin(const PageRequest& request) {
     if (!id || !device || !loginId || !request.Field("store_type"))
         return PageReply::Error(400, "a login field is missing");
     PageReply reply;
+    std::optional<int> loggedIn;
     const bool ok = request.state.Transaction([&](sqlite3* db) {
         auto account = AccountForLogin(db, *loginId, device->substr(0, 10));
         if (!account) {
@@ -39,9 +66,13 @@ PageReply PlayerLogin(const PageRequest& request) {
         account->player._connect_time(request.now);
         if (!UpdateAccount(db, *account)) return false;
         reply.body = PlayerReply(1, &*account);
+        loggedIn = account->uid;
         return true;
     });
     if (!ok) return PageReply::Error(500, "the account store failed");
+    std::string problem;
+    if (loggedIn && !AnswerFromSave(request, *loggedIn, reply.body, problem))
+        return PageReply::Error(500, problem);
     return reply;
 }
 
@@ -50,12 +81,16 @@ PageReply GetPlayerData(const PageRequest& request) {
     int uid = 0;
     if (!uidText || !ParseInt32Text(*uidText, uid)) return PageReply::Error(400, "no player_uid");
     PageReply reply;
+    bool found = false;
     const bool ok = request.state.Transaction([&](sqlite3* db) {
         const auto account = AccountByUid(db, uid);
         reply.body = PlayerReply(account ? 1 : -1, account ? &*account : nullptr);
+        found = account.has_value();
         return true;
     });
     if (!ok) return PageReply::Error(500, "the account store failed");
+    std::string problem;
+    if (found && !AnswerFromSave(request, uid, reply.body, problem)) return PageReply::Error(500, problem);
     return reply;
 }
 

@@ -28,19 +28,22 @@ bool Run(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool FileHoldsPlayer(const std::filesystem::path& file, int uid) {
-    Connection c;
-    std::string error;
-    if (!c.Open(file, SQLITE_OPEN_READONLY, error)) return false;
+bool HoldsPlayer(sqlite3* db, int uid) {
     sqlite3_stmt* statement = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(c.db, "SELECT 1 FROM p_info WHERE player_uid = ?", -1, &statement, nullptr) ==
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM p_info WHERE player_uid = ?", -1, &statement, nullptr) ==
         SQLITE_OK) {
         sqlite3_bind_int(statement, 1, uid);
         found = sqlite3_step(statement) == SQLITE_ROW;
     }
     sqlite3_finalize(statement);
     return found;
+}
+
+bool FileHoldsPlayer(const std::filesystem::path& file, int uid) {
+    Connection c;
+    std::string error;
+    return c.Open(file, SQLITE_OPEN_READONLY, error) && HoldsPlayer(c.db, uid);
 }
 
 }  // namespace
@@ -74,6 +77,33 @@ std::optional<std::filesystem::path> PlayerSaves::Resolve(std::optional<int> uid
     return std::nullopt;
 }
 
+namespace {
+
+// Runs `work` in one transaction on the open save, after checking that it still holds the
+// player: the game may have put another player's save in place since the file was chosen. A
+// read commits nothing it could change; a write commits only when `work` succeeded.
+PlayerSaves::Result InTransaction(sqlite3* db, const char* begin, std::optional<int> uid,
+                                  const std::function<bool(sqlite3*)>& work) {
+    using Outcome = PlayerSaves::Outcome;
+    if (!Run(db, begin)) return {Outcome::Failed, sqlite3_errmsg(db)};
+    if (uid && !HoldsPlayer(db, *uid)) {
+        Run(db, "ROLLBACK");
+        return {Outcome::NoSave, "the save no longer holds the player"};
+    }
+    bool ok = false;
+    try {
+        ok = work(db);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok && Run(db, "COMMIT")) return {Outcome::Done, {}};
+    PlayerSaves::Result result{Outcome::Failed, sqlite3_errmsg(db)};
+    Run(db, "ROLLBACK");
+    return result;
+}
+
+}  // namespace
+
 PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
                                       const std::function<bool(sqlite3*)>& work) const {
     if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
@@ -83,17 +113,7 @@ PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
     Result result;
     if (!c.Open(*file, SQLITE_OPEN_READONLY, result.error)) return result;
     // One snapshot for every statement of the read.
-    if (!Run(c.db, "BEGIN")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
-    bool ok = false;
-    try {
-        ok = work(c.db);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) result.error = sqlite3_errmsg(c.db);
-    Run(c.db, "COMMIT");
-    if (ok) result.outcome = Outcome::Done;
-    return result;
+    return InTransaction(c.db, "BEGIN", uid, work);
 }
 
 PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::function<bool(sqlite3*)>& work,
@@ -117,17 +137,7 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
         if (!attached)
             return {Outcome::Failed, std::string("cannot attach the state file: ") + sqlite3_errmsg(c.db)};
     }
-    if (!Run(c.db, "BEGIN IMMEDIATE")) return {Outcome::Failed, sqlite3_errmsg(c.db)};
-    bool ok = false;
-    try {
-        ok = work(c.db);
-    } catch (...) {
-        ok = false;
-    }
-    if (ok && Run(c.db, "COMMIT")) return {Outcome::Done, {}};
-    result.error = sqlite3_errmsg(c.db);
-    Run(c.db, "ROLLBACK");
-    return result;
+    return InTransaction(c.db, "BEGIN IMMEDIATE", uid, work);
 }
 
 bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "PlayerSaves.h"
 #include "core/JsonRows.h"
 #include "support/LocalServerFixture.h"
@@ -70,6 +73,69 @@ TEST(SavePages, AReadPageLeavesTheSaveAsItWasAndAnswersEveryTable) {
     const auto text = cipher::DeCompressionFromDeflate(res->body);
     ASSERT_TRUE(text);
     EXPECT_TRUE(nlohmann::json::parse(text.text).at("p_mailbox_info").is_array());
+}
+
+// Claims of one mail at once: the save grants it once, the others find it received.
+TEST(SavePages, ClaimsOfOneMailAtOnceGrantItOnce) {
+    SaveFolder folder;
+    SaveFolder::MakeSave(folder.Active(), SaveFolder::Player(7, 100));
+    SaveFolder::Exec(folder.Active(),
+                     "INSERT INTO p_mailbox_info(player_uid, item_id, amount, expiration_date, is_receive)"
+                     " VALUES(7, 4110103, 50, '2099-01-01 00:00:00', 0)");
+    LocalServerFixture fx([&](ServerOptions& o) { o.savesDir = folder.Path(); });
+    std::vector<int> codes(6, 0);
+    std::vector<std::thread> claims;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        claims.emplace_back([&, i] {
+            const auto reply = fx.Post("MailBox/GetMailboxItem", {{"mail_uid", "1"}}, UtcSendTime(1, 2, 3));
+            if (reply.status == 200) codes[i] = nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"];
+        });
+    for (auto& claim : claims) claim.join();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "150");
+}
+
+// A login answers the rows of the player's save, and stores there the connect time it carries.
+TEST(SavePages, ALoginAnswersFromThePlayersSave) {
+    SaveFolder folder;
+    LocalServerFixture fx([&](ServerOptions& o) {
+        o.savesDir = folder.Path();
+        o.now = [] { return DateTime{2026, 3, 4, 5, 6, 7}; };
+    });
+    const auto created = fx.Post("Login/CreatePlayer",
+                                 {{"nick", "mina"},
+                                  {"id", "device0001"},
+                                  {"device_id", "device0001"},
+                                  {"login_type", "guest"},
+                                  {"store_type", "play"}},
+                                 UtcSendTime(9, 0, 0));
+    ASSERT_EQ(created.status, 200);
+    const auto login = [&] {
+        const auto reply = fx.Post("Login/PlayerLogin",
+                                   {{"id", "device0001"},
+                                    {"device_id", "device0001"},
+                                    {"login_id", "device0001"},
+                                    {"store_type", "play"}},
+                                   UtcSendTime(9, 0, 1));
+        EXPECT_EQ(reply.status, 200);
+        return nlohmann::json::parse(reply.plain.text, nullptr, false);
+    };
+    const auto first = login();
+    ASSERT_EQ(first["p_info"].size(), 1u);
+    EXPECT_TRUE(first["p_stage_info"].empty()) << "no save yet: the account answers";
+    const int uid = first["p_info"][0]["player_uid"];
+
+    p_info player = SaveFolder::Player(uid, 777);
+    SaveFolder::MakeSave(folder.Active(), player);
+    SaveFolder::Exec(folder.Active(), "INSERT INTO p_stage_info(player_uid, stage_id, score) VALUES(" +
+                                          std::to_string(uid) + ", 100010101, 900)");
+    const auto second = login();
+    EXPECT_EQ(second["p_info"][0]["gold"], 777);
+    ASSERT_EQ(second["p_stage_info"].size(), 1u);
+    EXPECT_EQ(second["p_stage_info"][0]["score"], 900);
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT connect_time FROM p_info"), "2026-03-04 05:06:07");
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "777");
 }
 
 }  // namespace

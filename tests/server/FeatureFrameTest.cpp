@@ -90,8 +90,9 @@ TEST_F(FeatureFrameTest, EachPathCallsBackPostsAndAsksAsTheFrameSays) {
         if (*c.popupKind) {
             ASSERT_EQ(popups->shown.size(), 1u);
             EXPECT_EQ(popups->shown[0].kind, c.popupKind);
-            if (c.fault == Fault::GateClosed)
+            if (c.fault == Fault::GateClosed) {
                 EXPECT_EQ(popups->shown[0].text, Message::Ins().IS_MAINTENANCING);
+            }
             if (std::string(c.popupKind) == "yesno") {
                 EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
                 EXPECT_EQ(popups->shown[0].labelType, 2);
@@ -101,8 +102,9 @@ TEST_F(FeatureFrameTest, EachPathCallsBackPostsAndAsksAsTheFrameSays) {
         }
         EXPECT_EQ(manager->PlayerInfo->_gold(), c.gold);
         EXPECT_EQ(Scalar("SELECT gold FROM p_info"), std::to_string(c.saveGold));
-        if (c.fault != Fault::None)
+        if (c.fault != Fault::None) {
             EXPECT_EQ(*manager->PlayerMailBoxInfoList, mailsBefore) << "nothing applied";
+        }
         // Put the link back for the next case.
         Define::Ins().serverPath = served;
         manager->ServerInfo->_client_state(1);
