@@ -124,6 +124,20 @@ TEST_F(StoreRequestsTest, AFailedPurchaseCallsBackMinusThreeThenHidesTheIndicato
     EXPECT_EQ(order.back(), "1") << "-3 at the failure, then the server's code";
 }
 
+TEST_F(StoreRequestsTest, AClosedGateSendsNothingAndCallsNothingBack) {
+    manager->ServerInfo->_client_state(0);  // under maintenance, this device not listed
+    const std::string before = test::SaveFolder::Dump(saves.Active(), "p_info");
+    std::optional<int> rt;
+    manager->BuyCurrency(4110124, 4210005, [&](int code) { rt = code; });
+    RunUntil([&] { return rt.has_value(); });
+    test::StepFramesUntil(
+        GetEngine(), [] { return false; }, 30);
+    EXPECT_FALSE(rt.has_value());
+    ASSERT_EQ(popups->shown.size(), 1u);
+    EXPECT_EQ(popups->shown[0].kind, "message") << "the gate's own popup, no retry";
+    EXPECT_EQ(test::SaveFolder::Dump(saves.Active(), "p_info"), before);
+}
+
 TEST_F(StoreRequestsTest, ItemBuyReportsEachUnitOnlyForABoughtPlayItem) {
     manager->RefPlayitem = NewRowList<r_playitem>();
     r_playitem shuffle;
