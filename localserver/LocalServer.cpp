@@ -371,6 +371,9 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterCollectionPages(impl_->pages);
     RegisterNewMarkPages(impl_->pages);
     RegisterTutorialPages(impl_->pages);
+    RegisterStorePages(impl_->pages);
+    RegisterGachaPages(impl_->pages);
+    RegisterCharacterSlotPages(impl_->pages);
 }
 
 LocalServer::~LocalServer() {

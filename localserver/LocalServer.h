@@ -5,10 +5,12 @@
 // through one request frame. Tests run it in-process; scripts/play.sh runs the program.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Cipher.h"
@@ -29,6 +31,8 @@ struct ServerOptions {
     // The players' saves (the game's data folder on one machine); pages that need a save refuse
     // without it.
     std::filesystem::path savesDir;
+    // Seeds the draws, so a run repeats; without it they come from the system's entropy.
+    std::optional<std::uint64_t> drawSeed;
     CipherKeys keys;                      // the key material the client ships with
     std::string clientVersion = "1.0.0";  // client_key of the server information
     // Connections served at once; more wait their turn. An idle or slow one holds its worker for

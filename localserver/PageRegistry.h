@@ -85,5 +85,8 @@ void RegisterAttendancePages(PageRegistry& pages);
 void RegisterCollectionPages(PageRegistry& pages);
 void RegisterNewMarkPages(PageRegistry& pages);
 void RegisterTutorialPages(PageRegistry& pages);
+void RegisterStorePages(PageRegistry& pages);
+void RegisterGachaPages(PageRegistry& pages);
+void RegisterCharacterSlotPages(PageRegistry& pages);
 
 }  // namespace volix::localserver

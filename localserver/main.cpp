@@ -28,12 +28,14 @@ int main(int argc, char** argv) {
             options.stateDir = next("--state");
         else if (!std::strcmp(argv[i], "--saves"))
             options.savesDir = next("--saves");
+        else if (!std::strcmp(argv[i], "--draw-seed"))
+            options.drawSeed = std::strtoull(next("--draw-seed"), nullptr, 10);
         else if (!std::strcmp(argv[i], "--config"))
             config = next("--config");
         else {
             std::fprintf(stderr,
                          "usage: volix-server [--port N] [--content DIR] [--state DIR] [--saves DIR] "
-                         "[--config FILE]\n");
+                         "[--draw-seed N] [--config FILE]\n");
             return 2;
         }
     }

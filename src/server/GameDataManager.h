@@ -24,10 +24,12 @@
 #include "core/RowFields.h"
 #include "core/SceneRecords.h"
 #include "core/ServerRows.h"
+#include "core/ValueClasses.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "server/PlaySceneLink.h"
+#include "server/PurchaseTracker.h"
 #include "server/ServerRequest.h"
 
 namespace volix {
@@ -232,6 +234,50 @@ public:
     bool GetInitRefData(std::string_view aCoreData);
     engine::Routine GetInitRefData(std::function<void()> OnInitRefDataFinish);
     engine::Routine ReGetInitRefData(std::function<void()> OnInitRefDataFinish);
+
+    // --- Store purchases and the purchase log (StoreRequests.cpp) ---
+    // Reports play-item purchases; none until the title scene installs it.
+    std::shared_ptr<PurchaseTracker> purchaseTracker;
+    void BuyCurrency(int currency_id, int store_id, std::function<void(int)> OnBuyCurrencyFinish);
+    engine::Routine CoBuyCurrency(int currency_id, int store_id,
+                                  std::function<void(int)> OnBuyCurrencyFinish);
+    engine::Routine ReBuyCurrency(int currency_id, int store_id,
+                                  std::function<void(int)> OnBuyCurrencyFinish);
+    void BuyPackage(int package_id, std::function<void(int)> OnBuyPackageFinish);
+    engine::Routine CoBuyPackage(int package_id, std::function<void(int)> OnBuyPackageFinish);
+    engine::Routine ReBuyPackage(int package_id, std::function<void(int)> OnBuyPackageFinish);
+    void ItemBuy(int item_id, int isPlay, int item_cnt, std::function<void(int)> OnItemBuyFinish);
+    engine::Routine CoItemBuy(int item_id, int isPlay, int item_cnt,
+                              std::function<void(int)> OnItemBuyFinish);
+    engine::Routine ReItemBuy(int item_id, int isPlay, int item_cnt,
+                              std::function<void(int)> OnItemBuyFinish);
+    void GetLogIAP(std::function<void()> OnGetLogIAPFinish);
+    engine::Routine CoGetLogIAP(std::function<void()> OnGetLogIAPFinish);
+    engine::Routine ReGetLogIAP(std::function<void()> OnGetLogIAPFinish);
+
+    // --- Draws (GachaRequests.cpp) ---
+    // The draw row, the rewards, the result code and the overflow code.
+    using GachaFinish = std::function<void(const r_gacha&, const std::vector<GachaRewardList>&, int, int)>;
+    using CouponGachaFinish = std::function<void(const p_mailbox_info&, const std::vector<GachaRewardList>&)>;
+    void RunGacha(r_gacha gacha, GachaFinish OnRunGachaFinish);
+    engine::Routine CoRunGacha(r_gacha gacha, GachaFinish OnRunGachaFinish);
+    engine::Routine ReRunGacha(r_gacha gacha, GachaFinish OnRunGachaFinish);
+    void RunCouponGacha(p_mailbox_info coupon, CouponGachaFinish OnRunCouponGachaFinish);
+    engine::Routine CoRunCouponGacha(p_mailbox_info coupon, CouponGachaFinish OnRunCouponGachaFinish);
+    engine::Routine ReRunCouponGacha(p_mailbox_info coupon, CouponGachaFinish OnRunCouponGachaFinish);
+
+    // --- Character slots and pieces (CharacterRequests.cpp) ---
+    void CharacterSelect(int main_uid, int sub1_uid, int sub2_uid,
+                         std::function<void()> OnCharacterSelectFinish);
+    engine::Routine CoCharacterSelect(int main_uid, int sub1_uid, int sub2_uid,
+                                      std::function<void()> OnCharacterSelectFinish);
+    engine::Routine ReCharacterSelect(int main_uid, int sub1_uid, int sub2_uid,
+                                      std::function<void()> OnCharacterSelectFinish);
+    void CharacterPieceAssemble(p_character_info character, std::function<void(int)> OnPieceAssembleFinish);
+    engine::Routine CoCharacterPieceAssemble(p_character_info character,
+                                             std::function<void(int)> OnPieceAssembleFinish);
+    engine::Routine ReCharacterPieceAssemble(p_character_info character,
+                                             std::function<void(int)> OnPieceAssembleFinish);
 
     // --- Stage maps (MapRequests.cpp) ---
     static std::vector<std::string> SerializeMapData(const r_stage_info& aStageInfo);

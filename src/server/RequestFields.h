@@ -12,6 +12,7 @@
 #include "core/PlayerRecord.h"
 #include "platform/WebRequest.h"
 #include "server/GameDataManager.h"
+#include "server/ReplyLists.h"
 
 namespace volix {
 
@@ -23,13 +24,6 @@ inline platform::FormFields UidFields(const std::shared_ptr<p_info>& player, pla
 }
 
 // Empties the list (the object the screens hold) and refills it in the rows' order.
-template <class Row>
-void RefillList(RowList<Row>& list, std::vector<Row> rows) {
-    if (!list) list = NewRowList<Row>();
-    list->clear();
-    for (Row& row : rows) list->push_back(std::move(row));
-}
-
 // Row 0 of `table`, read whole, handed to `apply`; a table without a row fails the read.
 template <class Row>
 ReplyPart FirstRowPart(std::string table, std::function<void(Row)> apply) {

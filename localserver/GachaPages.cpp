@@ -1,0 +1,367 @@
+// Area "Gacha": character draws on the save. Draws take pieces into the save's characters (a
+// character the save lacks arrives with level 0 and its pieces); currency prizes go into the
+// record. A seeded generator (a server option) makes a run repeat; the server's own file
+// counts each player's draws and keeps the coupon mails it redeemed.
+
+#include <algorithm>
+#include <random>
+
+#include "PageRegistry.h"
+#include "PlayerSaves.h"
+#include "Reference.h"
+#include "SavePages.h"
+#include "SaveReplies.h"
+#include "core/JsonRows.h"
+#include "core/RefCharacterRows.h"
+#include "core/RefStoreRows.h"
+#include "core/ReplyColumns.h"
+
+namespace volix::localserver {
+
+namespace {
+
+constexpr int kNormalDraw = 1;
+
+struct DrawTables {
+    std::vector<r_gacha> gachas;
+    std::vector<r_gacha_detail> details;
+    std::vector<r_gacha_coupon> coupons;
+    std::vector<r_character_norm> characters;
+    std::vector<r_need_piece> costs;
+    std::vector<r_currency> currencies;
+    std::vector<r_buff> buffs;
+};
+
+std::optional<DrawTables> ReadDrawTables(const ServerOptions& options) {
+    const auto document = ReferenceDocument(options);
+    if (!document) return std::nullopt;
+    DrawTables t;
+    auto gachas = ReferenceRows<r_gacha>(*document, "r_gacha");
+    auto details = ReferenceRows<r_gacha_detail>(*document, "r_gacha_detail");
+    auto coupons = ReferenceRows<r_gacha_coupon>(*document, "r_gacha_coupon");
+    auto characters = ReferenceRows<r_character_norm>(*document, "r_character_norm");
+    auto costs = ReferenceRows<r_need_piece>(*document, "r_need_piece");
+    auto currencies = ReferenceRows<r_currency>(*document, "r_currency");
+    auto buffs = ReferenceRows<r_buff>(*document, "r_buff");
+    if (!gachas || !details || !coupons || !characters || !costs || !currencies || !buffs)
+        return std::nullopt;
+    t.gachas = std::move(*gachas);
+    t.details = std::move(*details);
+    t.coupons = std::move(*coupons);
+    t.characters = std::move(*characters);
+    t.costs = std::move(*costs);
+    t.currencies = std::move(*currencies);
+    t.buffs = std::move(*buffs);
+    return t;
+}
+
+// The generator of one request: the seed, the player and how many draws the player made
+// before, so a seeded run gives the same prizes whatever else the server answered between.
+std::mt19937_64 Generator(const ServerOptions& options, int uid, long long draws) {
+    if (!options.drawSeed) return std::mt19937_64(std::random_device{}());
+    std::seed_seq seq{static_cast<std::uint32_t>(*options.drawSeed),
+                      static_cast<std::uint32_t>(*options.drawSeed >> 32), static_cast<std::uint32_t>(uid),
+                      static_cast<std::uint32_t>(draws)};
+    return std::mt19937_64(seq);
+}
+
+// Grade 1 to 5 by the five weights; none when they are all 0.
+std::optional<int> DrawGrade(std::mt19937_64& random, const std::array<double, 5>& weights) {
+    double total = 0;
+    for (double w : weights) total += std::max(0.0, w);
+    if (total <= 0) return std::nullopt;
+    double roll = std::uniform_real_distribution<double>(0, total)(random);
+    for (int grade = 0; grade < 5; ++grade) {
+        roll -= std::max(0.0, weights[grade]);
+        if (roll < 0) return grade + 1;
+    }
+    return 5;
+}
+
+// One prize of a draw of `grade` among `pool` (product type grade + 2, or any when the grade
+// has none), by the products' weights.
+const r_gacha_detail* DrawProduct(std::mt19937_64& random, const std::vector<const r_gacha_detail*>& pool,
+                                  int grade) {
+    std::vector<const r_gacha_detail*> candidates;
+    for (const auto* row : pool)
+        if (row->_gacha_product_type() == grade + 2) candidates.push_back(row);
+    if (candidates.empty()) candidates = pool;
+    if (candidates.empty()) return nullptr;
+    double total = 0;
+    for (const auto* row : candidates) total += std::max(0.0f, row->_gacha_probability());
+    if (total <= 0)
+        return candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(random)];
+    double roll = std::uniform_real_distribution<double>(0, total)(random);
+    for (const auto* row : candidates) {
+        roll -= std::max(0.0f, row->_gacha_probability());
+        if (roll < 0) return row;
+    }
+    return candidates.back();
+}
+
+// What a draw did to the save: the prizes, the characters it changed (in order of change),
+// whether pieces hit their cap and whether a character was new.
+struct DrawOutcome {
+    nlohmann::json rewards = nlohmann::json::array();
+    std::vector<int> changed;  // character_uid
+    int ort = 0;
+    int nrt = 0;
+};
+
+// Draws `count` prizes and takes them into the save, and currency prizes into `player` when the
+// reply carries the wallet (else they are mailed).
+bool Draw(sqlite3* save, p_info& player, const DrawTables& t, std::mt19937_64& random,
+          const std::vector<const r_gacha_detail*>& pool, const std::array<double, 5>& weights, int count,
+          bool walletInReply, const DateTime& now, DrawOutcome& out) {
+    for (int i = 0; i < count; ++i) {
+        const auto grade = DrawGrade(random, weights);
+        const r_gacha_detail* prize = DrawProduct(random, pool, grade.value_or(1));
+        if (!prize) return false;
+        const int low = prize->_gacha_min_amount();
+        const int high = std::max(low, prize->_gacha_max_amount());
+        const int amount = std::uniform_int_distribution<int>(low, high)(random);
+        const bool piece = ClassifyRewardId(prize->_product_id()) == RewardIdKind::Piece;
+        out.rewards.push_back({{"product_id", prize->_product_id()},
+                               {"product_name", prize->_product_name()},
+                               {"amount", amount},
+                               {"product_type", prize->_gacha_product_type()},
+                               {"isPiece", piece ? 1 : 0}});
+        if (!piece) {
+            if (walletInReply && AddToPlayerInfo(player, prize->_product_id(), amount)) continue;
+            if (!AddSaveMail(save, NewMail(player._player_uid(), prize->_product_id(), amount,
+                                           prize->_product_name(), now)))
+                return false;
+            continue;
+        }
+        const auto currency =
+            std::find_if(t.currencies.begin(), t.currencies.end(),
+                         [&](const r_currency& row) { return row._currency_id() == prize->_product_id(); });
+        const int cap = currency == t.currencies.end() ? 999 : currency->_target_currency_max();
+        auto held = SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE piece_id = ?",
+                                              {static_cast<long long>(prize->_product_id())});
+        if (!held) {
+            const auto norm = std::find_if(
+                t.characters.begin(), t.characters.end(),
+                [&](const r_character_norm& row) { return row._piece_id() == prize->_product_id(); });
+            if (norm == t.characters.end()) return false;
+            const auto cost = std::find_if(t.costs.begin(), t.costs.end(), [&](const r_need_piece& row) {
+                return row._character_grade() == norm->_character_grade() && row._character_level() == 1;
+            });
+            p_character_info made;
+            made._player_uid(player._player_uid());
+            made._character_id(norm->_character_id());
+            made._piece_id(norm->_piece_id());
+            made._need_piece(cost == t.costs.end() ? 0 : cost->_need_piece());
+            made._character_name(norm->_character_name());
+            made._character_type(norm->_character_type());
+            made._character_grade(norm->_character_grade());
+            made._character_variation(norm->_character_variation());
+            made._character_option1(norm->_character_option1());
+            made._character_option2(norm->_character_option2());
+            made._character_option3(norm->_character_option3());
+            made._character_option4(norm->_character_option4());
+            made._character_option5(norm->_character_option5());
+            made._sub_option1(norm->_sub_option1());
+            made._sub_option2(norm->_sub_option2());
+            made._sub_option3(norm->_sub_option3());
+            made._character_image(norm->_character_image());
+            made._max_level_reward(norm->_max_level_reward());
+            made._reward_amount(norm->_reward_amount());
+            made._theme_id(norm->_theme_id());
+            made._piece_count(std::min(amount, cap));
+            made._new_get(1);
+            if (amount > cap) out.ort = 1;
+            const auto rowid = InsertSaveRow(save, "p_character_info", made, "character_uid");
+            if (!rowid) return false;
+            out.nrt = 1;
+            out.changed.push_back(static_cast<int>(*rowid));
+            continue;
+        }
+        long long pieces = static_cast<long long>(held->_piece_count()) + amount;
+        if (pieces > cap) {
+            pieces = cap;
+            out.ort = 1;
+        }
+        if (!SaveExec(save, "UPDATE p_character_info SET piece_count = ? WHERE character_uid = ?",
+                      {pieces, held->_character_uid()}))
+            return false;
+        out.changed.push_back(held->_character_uid());
+    }
+    return true;
+}
+
+// The player's draws so far, counted up by `count`.
+bool CountDraws(sqlite3* save, int uid, int count, long long& before) {
+    return SaveScalar(save, "SELECT draws FROM state.draw_count WHERE player_uid = ?",
+                      {static_cast<long long>(uid)}, before) &&
+           SaveExec(save,
+                    "INSERT INTO state.draw_count(player_uid, draws) VALUES(?, ?)"
+                    " ON CONFLICT(player_uid) DO UPDATE SET draws = draws + ?2",
+                    {uid, count});
+}
+
+nlohmann::json Code(const char* key, int value) {
+    return nlohmann::json::array({nlohmann::json{{key, value}}});
+}
+
+// 1 drawn, 0 short of tickets and currency. A draw of the normal kind spends normal tickets
+// first, the premium kind premium tickets; without enough it pays the row's cost. Every reply
+// carries the whole state the client replaces.
+PageReply RunGacha(const PageRequest& request) {
+    const auto uid = IdField(request, "player_uid");
+    const auto gachaId = IdField(request, "gacha_id");
+    if (!uid || !gachaId) return PageReply::Error(400, "a draw field is missing or bad");
+    const auto tables = ReadDrawTables(request.options);
+    if (!tables) return PageReply::Error(500, "the reference data cannot be read");
+    const auto gacha = std::find_if(tables->gachas.begin(), tables->gachas.end(),
+                                    [&](const r_gacha& row) { return row._gacha_id() == *gachaId; });
+    if (gacha == tables->gachas.end() || gacha->_gacha_count() <= 0)
+        return PageReply::Error(400, "no such draw");
+    std::vector<const r_gacha_detail*> pool;
+    for (const auto& row : tables->details)
+        if (row._gacha_type() == gacha->_gacha_type()) pool.push_back(&row);
+    PageReply reply;
+    const auto result =
+        PlayerSaves(request.options)
+            .Write(
+                *uid,
+                [&](sqlite3* save) {
+                    if (!EnsureStoreTables(save)) return false;
+                    auto player = SavePlayer(save, *uid);
+                    if (!player) return false;
+                    const bool normal = gacha->_gacha_type() == kNormalDraw;
+                    const int ticket = normal ? 4110201 : 4110202;
+                    const int count = gacha->_gacha_count();
+                    int rt = 1;
+                    if (PlayerInfoAmount(*player, ticket).value_or(0) >= count)
+                        AddToPlayerInfo(*player, ticket, -count);
+                    else if (PlayerInfoAmount(*player, gacha->_gacha_cost_id()).value_or(0) >=
+                             gacha->_gacha_cost_value())
+                        AddToPlayerInfo(*player, gacha->_gacha_cost_id(), -gacha->_gacha_cost_value());
+                    else
+                        rt = 0;
+                    DrawOutcome outcome;
+                    if (rt == 1) {
+                        long long draws = 0;
+                        if (!CountDraws(save, *uid, count, draws)) return false;
+                        auto random = Generator(request.options, *uid, draws);
+                        const std::array<double, 5> weights = {
+                            gacha->_n_probability(), gacha->_r_probability(), gacha->_sr_probability(),
+                            gacha->_ssr_probability(), gacha->_ur_probability()};
+                        if (!Draw(save, *player, *tables, random, pool, weights, count, true, request.now,
+                                  outcome))
+                            return false;
+                        if (!WriteSavePlayer(save, *player, kDrawColumns)) return false;
+                    }
+                    auto characters = SaveRows<p_character_info>(
+                        save, "SELECT * FROM p_character_info ORDER BY character_uid");
+                    auto missions =
+                        SaveRows<p_event_mission>(save, "SELECT * FROM p_event_mission ORDER BY rowid");
+                    auto slots = ProductionSlots(save, *uid, tables->buffs, request.now);
+                    if (!characters || !missions || !slots) return false;
+                    reply.body["GachaRewardList"] = std::move(outcome.rewards);
+                    reply.body["p_info"] = nlohmann::json::array({RowToJson(*player)});
+                    reply.body["p_character_info"] =
+                        RowsToJson(std::span<const p_character_info>(*characters));
+                    reply.body["p_buff_item"] = std::move(*slots);
+                    reply.body["p_event_mission"] = RowsToJson(std::span<const p_event_mission>(*missions));
+                    reply.body["ORT"] = Code("ort", outcome.ort);
+                    reply.body["NRT"] = Code("nrt", outcome.nrt);
+                    reply.body["RT"] = ResultTable(rt);
+                    return true;
+                },
+                true);
+    if (!result.ok()) return SaveRefusal(result);
+    return reply;
+}
+
+// Redeems the save's coupon mails of that coupon not redeemed yet, oldest first, until they
+// cover the count, and draws that many times at no cost. Too few coupons is refused.
+PageReply RunCouponGacha(const PageRequest& request) {
+    const auto uid = IdField(request, "player_uid");
+    const auto couponId = IdField(request, "coupon_id");
+    const auto count = IdField(request, "coupon_count");
+    if (!uid || !couponId || !count || *count > 100)
+        return PageReply::Error(400, "a coupon field is missing or bad");
+    const auto tables = ReadDrawTables(request.options);
+    if (!tables) return PageReply::Error(500, "the reference data cannot be read");
+    const auto coupon =
+        std::find_if(tables->coupons.begin(), tables->coupons.end(),
+                     [&](const r_gacha_coupon& row) { return row._ticket_id() == *couponId; });
+    if (coupon == tables->coupons.end()) return PageReply::Error(400, "no such coupon");
+    // Each product once, whichever draw kind lists it.
+    std::vector<const r_gacha_detail*> pool;
+    for (const auto& row : tables->details)
+        if (std::none_of(pool.begin(), pool.end(),
+                         [&](const auto* held) { return held->_product_id() == row._product_id(); }))
+            pool.push_back(&row);
+    PageReply reply;
+    bool tooFew = false;
+    const auto result =
+        PlayerSaves(request.options)
+            .Write(
+                *uid,
+                [&](sqlite3* save) {
+                    if (!EnsureStoreTables(save)) return false;
+                    auto player = SavePlayer(save, *uid);
+                    auto mails = SaveRows<p_mailbox_info>(
+                        save,
+                        "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND mail_uid NOT "
+                        "IN"
+                        " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY "
+                        "mail_uid",
+                        {static_cast<long long>(*couponId), static_cast<long long>(*uid)});
+                    if (!player || !mails) return false;
+                    int covered = 0;
+                    for (const auto& mail : *mails) {
+                        if (covered >= *count) break;
+                        covered += std::max(0, mail._amount());
+                        if (!SaveExec(save,
+                                      "INSERT INTO state.coupon_redeemed(player_uid, mail_uid) VALUES(?, ?)",
+                                      {*uid, mail._mail_uid()}))
+                            return false;
+                    }
+                    if (covered < *count) return !(tooFew = true);
+                    long long draws = 0;
+                    if (!CountDraws(save, *uid, *count, draws)) return false;
+                    auto random = Generator(request.options, *uid, draws);
+                    const std::array<double, 5> weights = {static_cast<double>(coupon->_n_probability()),
+                                                           static_cast<double>(coupon->_r_probability()),
+                                                           static_cast<double>(coupon->_sr_probability()),
+                                                           static_cast<double>(coupon->_ssr_probability()),
+                                                           static_cast<double>(coupon->_ur_probability())};
+                    DrawOutcome outcome;
+                    if (!Draw(save, *player, *tables, random, pool, weights, *count, false, request.now,
+                              outcome))
+                        return false;
+                    nlohmann::json changed = nlohmann::json::array();
+                    std::vector<int> sent;
+                    for (int characterUid : outcome.changed) {
+                        if (std::find(sent.begin(), sent.end(), characterUid) != sent.end()) continue;
+                        sent.push_back(characterUid);
+                        auto row = SaveRow<p_character_info>(
+                            save, "SELECT * FROM p_character_info WHERE character_uid = ?",
+                            {static_cast<long long>(characterUid)});
+                        if (!row) return false;
+                        changed.push_back(RowToJson(*row));
+                    }
+                    reply.body["GachaRewardList"] = std::move(outcome.rewards);
+                    reply.body["p_character_info"] = std::move(changed);
+                    reply.body["ORT"] = Code("ort", outcome.ort);
+                    reply.body["NRT"] = Code("nrt", outcome.nrt);
+                    return true;
+                },
+                true);
+    if (tooFew) return PageReply::Error(409, "the save holds too few coupons");
+    if (!result.ok()) return SaveRefusal(result);
+    return reply;
+}
+
+}  // namespace
+
+void RegisterGachaPages(PageRegistry& pages) {
+    pages.Add("Gacha/RunGacha", RunGacha);
+    pages.Add("Gacha/RunCouponGacha", RunCouponGacha);
+}
+
+}  // namespace volix::localserver

@@ -1,0 +1,50 @@
+#pragma once
+
+// Pieces of the replies that answer from a player's save and the server's own file attached
+// as "state": the tables a reply carries, read as they stand after the page's writes.
+
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlayerSaves.h"
+#include "core/DateTime.h"
+#include "core/PlayerRows.h"
+#include "core/RefCharacterRows.h"
+
+namespace volix::localserver {
+
+// The server's own tables of purchases and draws, made when missing (inside the page's
+// transaction, on the attached state file).
+bool EnsureStoreTables(sqlite3* save);
+
+// The first column of the first row of `sql` with `params` bound, 0 without a row; false on
+// an error.
+bool SaveScalar(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params, long long& out);
+
+// The rows of `sql` (no parameters but the player's uid, bound once as ?1) as a JSON table.
+template <class Row>
+std::optional<nlohmann::json> SaveTable(sqlite3* save, const char* sql, int uid);
+
+// The player's production slots as the option-item page lists them, without starting any.
+std::optional<nlohmann::json> ProductionSlots(sqlite3* save, int uid, const std::vector<r_buff>& buffs,
+                                              const DateTime& now);
+
+}  // namespace volix::localserver
+
+#include "PlayerSaves.h"
+#include "core/JsonRows.h"
+
+namespace volix::localserver {
+
+template <class Row>
+std::optional<nlohmann::json> SaveTable(sqlite3* save, const char* sql, int uid) {
+    auto rows = SaveRows<Row>(save, sql, {static_cast<long long>(uid)});
+    if (!rows) return std::nullopt;
+    return RowsToJson(std::span<const Row>(*rows));
+}
+
+}  // namespace volix::localserver
