@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
+#include "core/NicknameRule.h"
+
 namespace volix::localserver {
 
 namespace {
-
-constexpr int kLightest = 2;
-constexpr int kHeaviest = 12;
 
 // The next code point of text from pos (pos moves past it), or -1 for a byte sequence that is
 // not UTF-8: cut, overlong, a surrogate or beyond U+10FFFF.
@@ -36,41 +35,26 @@ long NextCodePoint(std::string_view text, std::size_t& pos) {
     return point;
 }
 
-bool IsKorean(long unit) {
-    return (unit >= 0xAC00 && unit <= 0xD7A3) || (unit >= 0x3131 && unit <= 0x318E);
-}
-
-bool IsEnglish(long unit) {
-    return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z');
-}
-
-bool IsInteger(long unit) {
-    return unit >= '0' && unit <= '9';
-}
-
 }  // namespace
 
 NicknameVerdict CheckNickname(std::string_view utf8) {
-    int weight = 0;
-    bool other = false;
+    // Every code point weighs at least 1 and takes at most 4 bytes: a longer text is too heavy
+    // whatever it holds, and is not read to its end.
+    if (utf8.size() > 4 * static_cast<std::size_t>(kNicknameMaxWeight))
+        return NicknameVerdict::WeightOutOfBounds;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const long point = NextCodePoint(utf8, pos);
-        if (point < 0) return NicknameVerdict::NotUtf8;
-        if (point >= 0x10000) {
-            // Two code units, each an other character.
-            weight += 2;
-            other = true;
-        } else if (IsKorean(point)) {
-            weight += 2;
-        } else {
-            weight += 1;
-            other = other || !(IsEnglish(point) || IsInteger(point));
-        }
-        // Past the upper bound nothing can make it allowed: a long text is not read to its end.
-        if (weight > kHeaviest) break;
+        if (NextCodePoint(utf8, pos) < 0) return NicknameVerdict::NotUtf8;
     }
-    if (weight < kLightest || weight > kHeaviest) return NicknameVerdict::WeightOutOfBounds;
-    return other ? NicknameVerdict::OtherCharacter : NicknameVerdict::Allowed;
+    // The title's own rule, on text now known to be whole UTF-8.
+    switch (::volix::CheckNickname(WeighNickname(utf8))) {
+        case ::volix::NicknameVerdict::Accepted:
+            return NicknameVerdict::Allowed;
+        case ::volix::NicknameVerdict::OutOfBounds:
+            return NicknameVerdict::WeightOutOfBounds;
+        case ::volix::NicknameVerdict::SpecialCharacter:
+            break;
+    }
+    return NicknameVerdict::OtherCharacter;
 }
 
 }  // namespace volix::localserver

@@ -1,8 +1,7 @@
 #pragma once
 
-// The nickname rule of the title scene, applied again by the server to what arrives: the text
-// weighed by 16-bit code units (Hangul 2, Latin letters and digits 1), 2 to 12 in all, and no
-// other character. The server also refuses text that is not UTF-8.
+// The title scene's nickname rule (core/NicknameRule.h), applied again by the server to what
+// arrives; the server also refuses text that is not UTF-8.
 
 #include <string_view>
 

@@ -8,7 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
-#include "title/NicknameRule.h"
+#include "core/NicknameRule.h"
 #include "ui/Color.h"
 
 namespace volix::ui {

@@ -1,4 +1,4 @@
-#include "title/NicknameRule.h"
+#include "core/NicknameRule.h"
 
 namespace volix {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "title/NicknameRule.h"
+#include "core/NicknameRule.h"
 
 namespace volix {
 namespace {
