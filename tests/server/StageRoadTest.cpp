@@ -257,6 +257,10 @@ TEST_F(StageRoadTest, ANewPlayersClearFailAndWorldRankClearAreKeptAcrossARestart
     EXPECT_EQ(*manager->PlayerCharacterInfoList, characters);
     EXPECT_EQ(*manager->PlayerMissionProgressList, missions);
     ExpectMemoryIsTheSave();
+    // The week's score stays with the server: the only player this week, so the top 100 percent.
+    float percent = -99;
+    Run(manager->CoGetPlayerRankPercent(2, [&percent](float p) { percent = p; }));
+    EXPECT_FLOAT_EQ(percent, 100.0f);
     EXPECT_TRUE(popups->shown.empty());
 }
 
