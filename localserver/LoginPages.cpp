@@ -1,16 +1,40 @@
 // Area "Login": the server login and the profile request. A login always carries the four
-// tables the client reads, empty where the player has no rows.
+// tables the client reads, empty where the player has no rows; a player without a save yet has
+// the first stage, the one row a new save starts with.
 
 #include "Accounts.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
+#include "Reference.h"
 #include "ServerState.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
+#include "core/RefStageRows.h"
 
 namespace volix::localserver {
 
 namespace {
+
+constexpr int kFirstStageId = 200110101;
+
+// The new player's row of the first stage, not cleared, named as the reference names it (a bare
+// row when the reference cannot be read: the client keys on the id alone).
+p_stage_info FirstStageRow(const ServerOptions& options, int uid) {
+    p_stage_info row;
+    row._player_uid(uid);
+    row._stage_id(kFirstStageId);
+    const auto document = ReferenceDocument(options);
+    const auto stages = document ? ReferenceRows<r_stage_info>(*document, "r_stage_info") : std::nullopt;
+    if (stages)
+        for (const r_stage_info& stage : *stages)
+            if (stage._stage_id() == kFirstStageId) {
+                row._stage_name(stage._stage_name());
+                row._continent_id(stage._continent_id());
+                row._country_id(stage._country_id());
+                row._city_id(stage._city_id());
+            }
+    return row;
+}
 
 nlohmann::json PlayerReply(int rt, const Account* account) {
     nlohmann::json body;
@@ -24,10 +48,14 @@ nlohmann::json PlayerReply(int rt, const Account* account) {
 }
 
 // Where the player's save is in the saves folder, the reply's rows are the save's, and the
-// connect time the reply carries is stored in it. Without a save the account answers alone.
+// connect time the reply carries is stored in it. Without a save the account answers with the
+// first stage.
 bool AnswerFromSave(const PageRequest& request, int uid, nlohmann::json& body, std::string& problem) {
     const PlayerSaves saves(request.options);
-    if (!saves.FileOf(uid)) return true;
+    if (!saves.FileOf(uid)) {
+        body["p_stage_info"] = nlohmann::json::array({RowToJson(FirstStageRow(request.options, uid))});
+        return true;
+    }
     const auto result = saves.Write(uid, [&](sqlite3* save) {
         auto player = SavePlayer(save, uid);
         auto stages = SaveRows<p_stage_info>(save, "SELECT * FROM p_stage_info");

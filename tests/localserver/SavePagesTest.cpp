@@ -123,8 +123,14 @@ TEST(SavePages, ALoginAnswersFromThePlayersSave) {
     };
     const auto first = login();
     ASSERT_EQ(first["p_info"].size(), 1u);
-    EXPECT_TRUE(first["p_stage_info"].empty()) << "no save yet: the account answers";
     const int uid = first["p_info"][0]["player_uid"];
+    // No save yet: the account answers, with the first stage a new save starts with.
+    ASSERT_EQ(first["p_stage_info"].size(), 1u);
+    EXPECT_EQ(first["p_stage_info"][0]["player_uid"], uid);
+    EXPECT_EQ(first["p_stage_info"][0]["stage_id"], 200110101);
+    EXPECT_EQ(first["p_stage_info"][0]["clear_time"], 0);
+    EXPECT_EQ(first["p_stage_info"][0]["isClear"], 0);
+    EXPECT_NE(first["p_stage_info"][0]["city_id"], 0) << "named as the reference names it";
 
     p_info player = SaveFolder::Player(uid, 777);
     SaveFolder::MakeSave(folder.Active(), player);
