@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/LocalDatabaseAccess.h"
+#include "server/FakeTracker.h"
 #include "server/FeatureFixture.h"
-#include "server/PurchaseTracker.h"
 
 namespace volix {
 namespace {
@@ -24,12 +24,6 @@ DateTime SystemLocalNow() {
     localtime_r(&t, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
-
-class Tracker final : public PurchaseTracker {
-public:
-    void TrackPlayItemPurchase(int item_id, int units) override { calls.emplace_back(item_id, units); }
-    std::vector<std::pair<int, int>> calls;
-};
 
 // A device's whole road against the local server, whose saves folder is the data folder: the
 // account is made and the save seeded as on a first launch, and a relaunch logs in afresh.
@@ -96,7 +90,7 @@ protected:
                   *RowsOf<p_character_info>("SELECT * FROM p_character_info ORDER BY character_uid"));
     }
 
-    std::shared_ptr<Tracker> tracker = std::make_shared<Tracker>();
+    std::shared_ptr<test::FakeTracker> tracker = std::make_shared<test::FakeTracker>();
 };
 
 // A seeded player fetches the purchase log, confirms and checks the marks, attends the event,
