@@ -1,15 +1,19 @@
 #include "GameServices.h"
 
+#include <memory>
+
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
+#include "server/PurchaseTracker.h"
 #include "server/ServicePopups.h"
 #include "services/AnimationWidgets.h"
 #include "services/PopUpManager.h"
 #include "services/PopupShowcase.h"
 #include "shell/ShowLandmarkCtr.h"
+#include "title/AdjustCtr.h"
 #include "title/AtlasManager.h"
 #include "title/GameSceneManager.h"
 #include "title/TitleScenes.h"
@@ -27,12 +31,21 @@ ShowLandmarkCtr* TermsWebView() {
     return popup != nullptr ? popup->Get<ShowLandmarkCtr>() : nullptr;
 }
 
+// The data manager's purchase reports go to the title's attribution catalogue.
+class AdjustPurchaseTracker final : public PurchaseTracker {
+public:
+    void TrackPlayItemPurchase(int item_id, int units) override {
+        AdjustCtr::TrackPlayItemPurchase(item_id, units);
+    }
+};
+
 }  // namespace
 
 void InstallGameServices(engine::Engine&) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
+    GameDataManager::Ins().purchaseTracker = std::make_shared<AdjustPurchaseTracker>();
     PopupHooks& hooks = PopUpManager::Instance().hooks;
     // Popups go over the loading overlay's panel, so a question asked while it shows is seen.
     hooks.centerPanel = []() -> engine::GameObject* { return GameSceneManager::Ins().centerPanel.Get(); };

@@ -1,5 +1,6 @@
 #include "SaveReplies.h"
 
+#include <cstdint>
 #include <map>
 
 namespace volix::localserver {
@@ -41,40 +42,54 @@ bool SaveScalar(sqlite3* save, const char* sql, std::initializer_list<SaveParam>
 
 namespace {
 
+// Productions are the collection buffs of kind 301 and above; each takes buff_value hours.
 constexpr int kFirstProductionKind = 301;
 
-struct SlotStart {
-    std::string start_time;
-    static std::span<const RowField<SlotStart>> Fields() {
-        static const RowField<SlotStart> kFields[] = {{"start_time", &SlotStart::start_time}};
-        return kFields;
-    }
-};
-
-// What a production of `kind` makes, as the option-item page makes it.
+// What a production of `kind` makes; the piece production makes a piece of the first made
+// character. None for a kind that makes nothing.
 std::optional<std::pair<int, int>> ProductOf(int kind, const std::vector<p_character_info>& characters) {
     switch (kind) {
         case 301:
-            return std::pair{4110101, 5};
+            return std::pair{4110101, 5};  // carriers
         case 302:
-            return std::pair{4110103, 1000};
+            return std::pair{4110103, 1000};  // gold
         case 303:
             for (const auto& character : characters)
                 if (character._character_level() != 0) return std::pair{character._piece_id(), 1};
             return std::nullopt;
         case 304:
-            return std::pair{4310501, 1};
+            return std::pair{4310501, 1};  // a random box
         case 305:
-            return std::pair{4110201, 1};
+            return std::pair{4110201, 1};  // a normal draw ticket
         default:
             return std::nullopt;
     }
 }
 
+// When the slot's production started: none on an error, an empty value for a slot not started.
+std::optional<std::optional<DateTime>> SlotStart(sqlite3* save, int uid, int buffId) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<std::optional<DateTime>> start;
+    if (sqlite3_prepare_v2(
+            save, "SELECT start_time FROM state.production_slot WHERE player_uid = ? AND buff_id = ?", -1,
+            &statement, nullptr) == SQLITE_OK &&
+        BindSaveParams(statement, {static_cast<long long>(uid), static_cast<long long>(buffId)})) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) {
+            start.emplace();
+        } else if (step == SQLITE_ROW && sqlite3_column_text(statement, 0)) {
+            if (auto parsed =
+                    DateTime::Parse(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))))
+                start.emplace(*parsed);
+        }
+    }
+    sqlite3_finalize(statement);
+    return start;
+}
+
 }  // namespace
 
-std::optional<nlohmann::json> ProductionSlots(sqlite3* save, int uid, const std::vector<r_buff>& buffs,
-                                              const DateTime& now) {
+std::optional<std::vector<Production>> Productions(sqlite3* save, int uid, const std::vector<r_buff>& buffs) {
     auto characters =
         SaveRows<p_character_info>(save, "SELECT * FROM p_character_info ORDER BY character_uid");
     if (!characters) return std::nullopt;
@@ -87,30 +102,45 @@ std::optional<nlohmann::json> ProductionSlots(sqlite3* save, int uid, const std:
         auto& best = unlocked[buff._buff_id()];
         if (!best || buff._buff_level() > best->_buff_level()) best = &buff;
     }
-    nlohmann::json slots = nlohmann::json::array();
+    std::vector<Production> productions;
     for (const auto& [buffId, buff] : unlocked) {
-        const auto product = ProductOf(buff->_buff_kind(), *characters);
-        if (!product) continue;
-        auto started =
-            SaveRow<SlotStart>(save,
-                               "SELECT start_time FROM state.production_slot WHERE player_uid = ? AND"
-                               " buff_id = ?",
-                               {static_cast<long long>(uid), static_cast<long long>(buffId)});
-        DateTime start = now;
-        if (started)
-            if (auto parsed = DateTime::Parse(started->start_time)) start = *parsed;
-        const auto hours = static_cast<std::int64_t>(buff->_buff_value());
-        p_buff_item slot;
-        slot._player_uid(uid);
-        slot._buff_id(buffId);
-        slot._buff_level(buff->_buff_level());
-        slot._start_time(start);
-        slot._finish_time(start.AddSeconds(hours * 3600));
-        slot._item_id(product->first);
-        slot._item_amount(product->second);
-        slot._isReward(now >= slot._finish_time() ? 1 : 0);
-        slots.push_back(RowToJson(slot));
+        Production production{buff, ProductOf(buff->_buff_kind(), *characters), std::nullopt};
+        if (production.product) {
+            auto started = SlotStart(save, uid, buffId);
+            if (!started) return std::nullopt;
+            production.started = *started;
+        }
+        productions.push_back(std::move(production));
     }
+    return productions;
+}
+
+p_buff_item ProductionSlot(int uid, const Production& production, const DateTime& start,
+                           const DateTime& now) {
+    const auto hours = static_cast<std::int64_t>(production.buff->_buff_value());
+    p_buff_item slot;
+    slot._player_uid(uid);
+    slot._buff_id(production.buff->_buff_id());
+    slot._buff_level(production.buff->_buff_level());
+    slot._start_time(start);
+    slot._finish_time(start.AddSeconds(hours * 3600));
+    if (production.product) {
+        slot._item_id(production.product->first);
+        slot._item_amount(production.product->second);
+    }
+    slot._isReward(now >= slot._finish_time() ? 1 : 0);
+    return slot;
+}
+
+std::optional<nlohmann::json> ProductionSlots(sqlite3* save, int uid, const std::vector<r_buff>& buffs,
+                                              const DateTime& now) {
+    const auto productions = Productions(save, uid, buffs);
+    if (!productions) return std::nullopt;
+    nlohmann::json slots = nlohmann::json::array();
+    for (const Production& production : *productions)
+        if (production.product)
+            slots.push_back(
+                RowToJson(ProductionSlot(uid, production, production.started.value_or(now), now)));
     return slots;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerSaves.h"
@@ -28,6 +29,20 @@ bool SaveScalar(sqlite3* save, const char* sql, std::initializer_list<SaveParam>
 // The rows of `sql` (no parameters but the player's uid, bound once as ?1) as a JSON table.
 template <class Row>
 std::optional<nlohmann::json> SaveTable(sqlite3* save, const char* sql, int uid);
+
+// A production the player's made characters unlock: the highest level of its buff they reach,
+// what it makes (none for a kind that makes nothing) and when it started (none: not started).
+struct Production {
+    const r_buff* buff = nullptr;
+    std::optional<std::pair<int, int>> product;  // item id, amount
+    std::optional<DateTime> started;
+};
+
+// The player's productions in buff_id order; none on an error.
+std::optional<std::vector<Production>> Productions(sqlite3* save, int uid, const std::vector<r_buff>& buffs);
+
+// The slot row of a production started at `start`; a reward once it has finished by `now`.
+p_buff_item ProductionSlot(int uid, const Production& production, const DateTime& start, const DateTime& now);
 
 // The player's production slots as the option-item page lists them, without starting any.
 std::optional<nlohmann::json> ProductionSlots(sqlite3* save, int uid, const std::vector<r_buff>& buffs,

@@ -10,6 +10,7 @@
 #include "core/Define.h"
 #include "core/SqliteRows.h"
 #include "server/FakePopups.h"
+#include "server/FakeTracker.h"
 #include "server/GameDataManager.h"
 #include "support/EngineTest.h"
 #include "support/LocalServerFixture.h"
@@ -19,12 +20,6 @@
 namespace volix::test {
 
 constexpr int kUid = 7;
-
-class FakeTracker final : public PurchaseTracker {
-public:
-    void TrackPlayItemPurchase(int item_id, int units) override { calls.emplace_back(item_id, units); }
-    std::vector<std::pair<int, int>> calls;
-};
 
 // The client against the local server in the test process, which answers from the player's
 // save in a saves folder; memory starts as a fresh login would leave it. Draws are seeded.

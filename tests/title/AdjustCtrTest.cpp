@@ -2,9 +2,15 @@
 
 #include <set>
 
+#include "core/Define.h"
 #include "engine/Log.h"
+#include "server/GameDataManager.h"
 #include "support/EngineTest.h"
 #include "support/FakePlatform.h"
+#include "support/LocalServerFixture.h"
+#include "support/SaveFolder.h"
+#include "support/SceneTest.h"
+#include "support/WebSteps.h"
 #include "title/AdjustCtr.h"
 
 namespace volix {
@@ -132,6 +138,42 @@ TEST_F(AdjustCtrTest, NoticesAreLoggedWithoutAnyToken) {
     for (const auto& [key, token] : values["analytics_event_tokens"].items()) {
         EXPECT_FALSE(engine::LogContains(token.get<std::string>())) << key;
     }
+}
+
+// The game as the program puts it together: a play item bought from the server is reported
+// through the data manager's tracker to the attribution service.
+class PlayItemTrackingTest : public test::SceneTest {
+protected:
+    PlayItemTrackingTest() {
+        test::SaveFolder::MakeSave(saves.Active(), test::SaveFolder::Player(7, 1000));
+        GetEngine().GetSettings().Set("server_url", server.Server().BaseUrl());
+        GetEngine().GetSettings().Set("content_url", server.Server().BaseUrl());
+        Define::Ins().ApplySettings(GetEngine().GetSettings().Values());
+        Define::Ins().serverPath = Define::Ins().GameServerUrl();
+        GameDataManager& data = GameDataManager::Ins();
+        data.PlayerInfo = std::make_shared<p_info>(test::SaveFolder::Player(7, 1000));
+        Run(data.CoServerInfoRequest(nullptr));
+        Run(data.GetInitRefData(std::function<void()>{}));
+        AdjustCtr::StartService();  // as the title scene starts it
+    }
+    void Run(engine::Routine routine) {
+        auto handle = GameDataManager::Ins().StartRoutine(std::move(routine));
+        ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return handle.IsDone(); }));
+    }
+
+    test::SaveFolder saves;
+    test::LocalServerFixture server{[this](localserver::ServerOptions& o) { o.savesDir = saves.Path(); }};
+    test::ScopedFakePlatform fakes;
+};
+
+TEST_F(PlayItemTrackingTest, ThreeBoughtShufflesAreThreeEvents) {
+    constexpr int kShuffle = 4310102;
+    int rt = 0;
+    Run(GameDataManager::Ins().CoItemBuy(kShuffle, 0, 3, [&rt](int code) { rt = code; }));
+    ASSERT_EQ(rt, 1);
+    const auto event = AdjustCtr::PlayItemEvent(kShuffle);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(fakes.analytics.tracked, std::vector<platform::AnalyticsEvent>(3, *event));
 }
 
 }  // namespace
