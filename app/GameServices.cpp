@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ShellPanelsWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
@@ -50,6 +51,7 @@ void InstallGameServices(engine::Engine&) {
     // Popups go over the loading overlay's panel, so a question asked while it shows is seen.
     hooks.centerPanel = []() -> engine::GameObject* { return GameSceneManager::Ins().centerPanel.Get(); };
     InstallAtlasHooks(hooks);
+    InstallShellPanelsWiring();
     hooks.showTerms = [](bool privacy) {
         ShowLandmarkCtr* view = TermsWebView();
         if (view == nullptr) {

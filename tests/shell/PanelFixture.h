@@ -10,17 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include "Accounts.h"
+#include "GameServices.h"
 #include "ServerState.h"
 #include "core/Define.h"
 #include "core/EventManager.h"
 #include "core/LocalDatabase.h"
 #include "server/GameDataManager.h"
+#include "services/PopUpManager.h"
 #include "support/FakePlatform.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
 #include "support/SceneTest.h"
 #include "support/WebSteps.h"
+#include "ui/Label.h"
 #include "ui/Prefab.h"
+#include "ui/UISystem.h"
 #include "ui/Widget.h"
 
 namespace volix::test {
@@ -32,7 +36,18 @@ protected:
     static constexpr int kUid = kPanelUid;
     static constexpr const char* kScene = "PanelScene";
 
-    PanelTest() {
+    PanelTest() { SetUpScene(); }
+
+    // A new engine on the same data folder, as after a restart of the program.
+    void Restart() {
+        RestartEngine();
+        ui::UISystem::Ins().SetScreenSize(1080, 1920);
+        InstallGameServices(GetEngine());
+        RegisterGameScenes(GetEngine());
+        SetUpScene();
+    }
+
+    void SetUpScene() {
         std::ifstream in(std::filesystem::path(VOLIX_SOURCE_DIR) / "assets/config/volix.json");
         auto settings = nlohmann::json::parse(in);
         settings[kSettingServerUrl] = server.Server().BaseUrl();
@@ -60,7 +75,13 @@ protected:
     int AddAccount(const std::string& nickname, const std::string& loginType = "guest") {
         localserver::Account account;
         account.accountId = "acct-" + nickname;
-        account.deviceId = "device0001";
+        int known = 0;
+        server.Server().State().Transaction([&](sqlite3* db) {
+            if (auto held = localserver::AccountById(db, account.accountId)) known = held->uid;
+            return true;
+        });
+        if (known != 0) return known;
+        account.deviceId = GameDataManager::Ins().DevicePrefixNow();
         account.loginType = loginType;
         account.nickname = nickname;
         account.player._nickname(nickname);
@@ -85,6 +106,19 @@ protected:
                 type, OnEvent(owner, [this](EVENT_TYPE t, engine::Component*, const EventParams&) {
                     posted.push_back(t);
                 }));
+    }
+
+    // The popup shown, its text, and a click on one of its buttons.
+    engine::GameObject* Popup() { return PopUpManager::Instance().GetPopupObject(); }
+    std::string PopupText() {
+        engine::GameObject* popup = Popup();
+        engine::GameObject* label = popup != nullptr ? popup->Find("Background/Label") : nullptr;
+        return label != nullptr && label->Get<ui::Label>() ? label->Get<ui::Label>()->Text() : "<no popup>";
+    }
+    bool ClickPopup(const char* button) {
+        engine::GameObject* popup = Popup();
+        engine::GameObject* target = popup != nullptr ? popup->Find(button) : nullptr;
+        return target != nullptr && Click(target->Path());
     }
 
     void StepUntil(const std::function<bool()>& done) { EXPECT_TRUE(StepFramesUntil(GetEngine(), done)); }
