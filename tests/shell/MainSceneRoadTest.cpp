@@ -201,6 +201,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitAdsTest,
                                            AdsCase{"NotYet", "2999-01-01 00:00:00", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Who the start-up hands the new player to: the opening story on the very first run, else the
+// tutorial director while tutorials up to 8 remain.
+struct FirstRunCase {
+    const char* name;
+    int newest;         // the newest stage row (200110101: that row only)
+    bool firstStamped;  // the first stage's flag is set (the story was started before)
+    int tutorial;
+    bool story;
+    bool director;
+};
+
+class FirstRunTest : public MainSceneRoadTest, public ::testing::WithParamInterface<FirstRunCase> {
+protected:
+    FirstRunTest() : saved_(MainScenePanelTable::Installed().links) {
+        MainSceneLinks& links = MainScenePanelTable::Installed().links;
+        links.startTutorial = [this] { ++directorStarts; };
+        links.startOpeningStory = [this](MainSceneManager&, const std::vector<r_dialogue>& rows) {
+            storyRows.push_back(rows.size());
+        };
+    }
+    void TearDown() override {
+        MainScenePanelTable::Installed().links = saved_;
+        MainSceneRoadTest::TearDown();
+    }
+    int directorStarts = 0;
+    std::vector<std::size_t> storyRows;
+
+private:
+    MainSceneLinks saved_;
+};
+
+TEST_P(FirstRunTest, StartsTheStoryOrTheTutorial) {
+    const FirstRunCase& c = GetParam();
+    NewPlayer();
+    SeedStages(c.newest, c.firstStamped ? std::vector<int>{200110101} : std::vector<int>{});
+    Exec("UPDATE p_info SET tutorial = " + std::to_string(c.tutorial) + ";");
+    Relogin();
+    EnterMain();
+    std::size_t opening = 0;
+    for (const r_dialogue& row : *GameDataManager::Ins().RefDialogueList)
+        opening += row._middle_class() == 101;
+    if (c.story) {
+        ASSERT_EQ(storyRows.size(), 1u);
+        EXPECT_EQ(storyRows[0], opening);
+        EXPECT_GT(opening, 0u);
+        ASSERT_TRUE(Main()->hongkongStageInfo);
+        EXPECT_EQ(Main()->hongkongStageInfo->_isClear(), 0) << "the start-up's copy keeps the flag it found";
+    } else {
+        EXPECT_TRUE(storyRows.empty());
+    }
+    EXPECT_EQ(directorStarts, c.director ? 1 : 0);
+    EXPECT_EQ(Stamp(200110101), c.story || c.firstStamped ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstRunTest,
+                         ::testing::Values(FirstRunCase{"VeryFirstRun", 200110101, false, 0, true, false},
+                                           FirstRunCase{"StoryLeftBefore", 200110101, true, 0, false, true},
+                                           FirstRunCase{"LaterStart", 200110103, false, 5, false, true},
+                                           FirstRunCase{"TutorialsDone", 200110103, false, 9, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A new device from the title's first screen into the main scene.
 TEST_F(MainSceneRoadTest, ANewDevicesTitleRoadEndsOnTheBareMapWhereEscapeAsksToQuit) {
     constexpr const char* kTerms = "UI Root/AnchorCenter/TermsPanel";
