@@ -91,7 +91,7 @@ std::string MidGameScript(int uid, engine::Engine& engine) {
     };
     character(kMainCharacter, 1, 0, 0);
     character(kSubCharacter, 0, 1, 0);
-    // Seven of ten carriers: the bar counts down to the next one.
+    // Below the cap: the bar counts down to the next carrier.
     const DateTime now = DateTime::FromLocalTime(engine.GetClock().LocalNow());
     sql += UpdateLine("p_info")
                .Int("tutorial", 10)
@@ -99,8 +99,8 @@ std::string MidGameScript(int uid, engine::Engine& engine) {
                .Int("gold", 12345)
                .Int("gem", 321)
                .Int("star", 30)
-               .Int("carrier", 7)
-               .Date("carrier_time", now.AddSeconds(3 * 1200 - 446))
+               .Int("carrier", 3)
+               .Date("carrier_time", now.AddSeconds(2 * 1200 - 446))
                .Line();
     return sql;
 }
