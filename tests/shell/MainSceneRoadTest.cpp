@@ -262,6 +262,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstRunTest,
                                            FirstRunCase{"TutorialsDone", 200110103, false, 9, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window controller that hides its window after its first set-up, or never does.
+class SetUpOnce : public engine::Component {
+public:
+    bool hides = true;
+    int setUps = 0;
+    void OnUpdate() override {
+        ++setUps;
+        if (hides) GetGameObject().SetActive(false);
+    }
+};
+struct FakeMailBox final : MailBoxPanel {
+    void Init() override {}
+};
+struct FakeCharacters final : CharacterInfoPanel {
+    void Init() override {}
+    void OpenDepthSet(int) override {}
+    void CloseDepthSet() override {}
+};
+
+class AwakeTest : public MainSceneRoadTest {
+protected:
+    AwakeTest() : saved_(MainScenePanelTable::Installed()) {}
+    void TearDown() override {
+        MainScenePanelTable::Installed() = saved_;
+        MainSceneRoadTest::TearDown();
+    }
+
+private:
+    MainScenePanelTable saved_;
+};
+
+TEST_F(AwakeTest, StartUpWaitsForTheWiredWindowsFirstSetUpAtMost120Frames) {
+    MainScenePanelTable& table = MainScenePanelTable::Installed();
+    table.Wire<MailBoxPanel>([](engine::GameObject& window) {
+        window.Add<SetUpOnce>();
+        return std::make_unique<FakeMailBox>();
+    });
+    table.Wire<CharacterInfoPanel>([](engine::GameObject& window) {
+        window.Add<SetUpOnce>().hides = false;
+        return std::make_unique<FakeCharacters>();
+    });
+    NewPlayer();
+    GameDataManager::Ins().G_IntoMainScene = std::make_shared<g_IntoMainScene>();
+    LoadScene("MainScene");
+    int frames = 0;
+    ASSERT_TRUE(Until([&] {
+        ++frames;
+        return Main() != nullptr && Main()->IsStartUpDone();
+    }));
+    EXPECT_GE(frames, MainSceneManager::kAwakeFrameLimit) << "the character window never ended its set-up";
+    EXPECT_LT(frames, MainSceneManager::kAwakeFrameLimit + 200);
+    EXPECT_EQ(At("UI Root/MailBox")->Get<SetUpOnce>()->setUps, 1);
+    EXPECT_FALSE(IsActive("UI Root/MailBox"));
+    EXPECT_FALSE(IsActive("UI Root/CharacterInfo")) << "hidden once the wait gave up";
+    EXPECT_FALSE(IsActive("UI Root/CitySelect")) << "a window with no controller is not opened";
+}
+
 // A new device from the title's first screen into the main scene.
 TEST_F(MainSceneRoadTest, ANewDevicesTitleRoadEndsOnTheBareMapWhereEscapeAsksToQuit) {
     constexpr const char* kTerms = "UI Root/AnchorCenter/TermsPanel";
