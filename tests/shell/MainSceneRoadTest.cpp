@@ -319,6 +319,61 @@ TEST_F(AwakeTest, StartUpWaitsForTheWiredWindowsFirstSetUpAtMost120Frames) {
     EXPECT_FALSE(IsActive("UI Root/CitySelect")) << "a window with no controller is not opened";
 }
 
+TEST_F(MainSceneRoadTest, TheMailboxOpensOnceTheFifthStageIsClearedAfterTheDrawLesson) {
+    NewPlayer();
+    SeedStages(200110106);
+    Exec("UPDATE p_info SET tutorial = 2;");
+    Relogin();
+    EnterMain();
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/MailBoxButton"));
+    StepSeconds(0.5);
+    EXPECT_EQ(PopupText(), Message::Ins().GACHA_NOT_AVAILABLE);
+    PressPopup("ConfirmButton");
+    EXPECT_TRUE(Stack().empty());
+
+    GameDataManager::Ins().PlayerInfo->_tutorial(3);
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/MailBoxButton"));
+    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_MAILBOX});
+    EXPECT_TRUE(IsActive("UI Root/MailBox"));
+    EXPECT_EQ(Main()->mainSceneState, MAINSCENE_STATE::OPEN_MAILBOX);
+    PressBack();
+    StepSeconds(0.5);
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_FALSE(IsActive("UI Root/MailBox"));
+}
+
+TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClearsTheCharacterMark) {
+    NewPlayer();
+    SeedStages(200110103);
+    Relogin();
+    EnterMain();
+    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
+    StepSeconds(0.5);
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_STORE});
+    EXPECT_EQ(Main()->mainSceneState, MAINSCENE_STATE::OPEN_STORE);
+    PressBack();
+    StepSeconds(0.5);
+    EXPECT_TRUE(Stack().empty());
+
+    Exec(
+        "DELETE FROM p_newcheck; INSERT INTO p_newcheck (player_uid, character_new, mail_new, mission_new, "
+        "event_mission_new, planner_new) VALUES (" +
+        std::to_string(Uid()) + ", 1, 0, 0, 0, 0);");
+    ASSERT_EQ(Query("SELECT character_new FROM p_newcheck"), "1");
+    ASSERT_TRUE(Click("UI Root/WorldMap/ScrollView/Map/MyCharacter/Sprite"));
+    StepSeconds(1.0);
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
+    EXPECT_EQ(Query("SELECT character_new FROM p_newcheck"), "1") << "the avatar leaves the mark";
+    PressBack();
+    StepSeconds(0.5);
+    ASSERT_TRUE(Click("UI Root/BottomMenu/Menu/Grid/CharacterButton"));
+    StepSeconds(1.0);
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
+    EXPECT_EQ(Query("SELECT character_new FROM p_newcheck"), "0");
+    EXPECT_FALSE(IsActive("UI Root/BottomMenu/Menu/Grid/CharacterButton/New"));
+}
+
 // A new device from the title's first screen into the main scene.
 TEST_F(MainSceneRoadTest, ANewDevicesTitleRoadEndsOnTheBareMapWhereEscapeAsksToQuit) {
     constexpr const char* kTerms = "UI Root/AnchorCenter/TermsPanel";
