@@ -5,6 +5,7 @@
 
 #include "core/Message.h"
 #include "engine/Engine.h"
+#include "shell/DisplayCtr.h"
 #include "shell/MainSceneFixture.h"
 #include "title/StartSceneManager.h"
 #include "ui/Controls.h"
@@ -75,6 +76,8 @@ TEST_P(IntentTest, OneLoadOpensWhatTheIntentAsks) {
         EXPECT_EQ(Popup(), nullptr) << PopupName();
     }
     EXPECT_FALSE(GameSceneManager::Ins().isLoading);
+    EXPECT_EQ(LabelText("UI Root/WorldMap/ScrollView/Map/Display/LatestButton/Label"),
+              DisplayCtr::LatestPlayText(GameDataManager::Ins().PlayerStageInfoList->size()));
 }
 
 const IntentCase kIntents[] = {
