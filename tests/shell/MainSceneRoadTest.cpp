@@ -265,6 +265,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstRunTest,
                                            FirstRunCase{"TutorialsDone", 200110103, false, 9, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The community notice board opens by itself once per launch, on the bare map, for a player past
+// the first lessons who has not hidden it for the day.
+struct NoticeCase {
+    const char* name;
+    bool firstStamped;
+    int tutorial;
+    int hidden;  // "isHideWebView"
+    int shown;   // "isShowWebView"
+    M mode;
+    int next;
+    bool opens;
+};
+
+class NoticeTest : public MainSceneRoadTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(NoticeTest, OpensOnlyWhenEveryRuleHolds) {
+    const NoticeCase& c = GetParam();
+    NewPlayer();
+    SeedStages(200110104, c.firstStamped ? std::vector<int>{200110101} : std::vector<int>{});
+    Exec("UPDATE p_info SET tutorial = " + std::to_string(c.tutorial) + ";");
+    Relogin();
+    GetEngine().GetPreferences().SetInt("isHideWebView", c.hidden);
+    GetEngine().GetPreferences().SetInt("isShowWebView", c.shown);
+    EnterMain(c.mode, c.next);
+    EXPECT_EQ(fakes.webView.openings.size(), c.opens ? 1u : 0u);
+    if (c.opens) EXPECT_EQ(fakes.webView.openings[0]->url, GetEngine().GetSettings().GetString("notice_url"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoticeTest,
+    ::testing::Values(NoticeCase{"FirstStageUnstamped", false, 3, 0, 0, M::NORMAL, 0, false},
+                      NoticeCase{"EarlyLessons", true, 2, 0, 0, M::NORMAL, 0, false},
+                      NoticeCase{"HiddenForTheDay", true, 3, 1, 0, M::NORMAL, 0, false},
+                      NoticeCase{"AlreadyShown", true, 3, 0, 1, M::NORMAL, 0, false},
+                      NoticeCase{"NextStage", true, 3, 0, 0, M::OPEN_NEXT_STAGE, 200110104, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A window controller that hides its window after its first set-up, or never does.
 class SetUpOnce : public engine::Component {
 public:
