@@ -162,6 +162,7 @@ void MainSceneManager::Missing(const char* panel, const char* call) {
 void MainSceneManager::OnCreate() {
     if (Links().loadMainSceneItem) Links().loadMainSceneItem();
     Live() = this;
+    GetNewCtr();
     if (!UIRoot) UIRoot = GetEngine().FindObject("UI Root");
     if (GameObject* root = UIRoot.Get()) Common::SetScreenResolutionConvertScale(*root);
     FindObjects();
