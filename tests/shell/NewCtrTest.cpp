@@ -55,12 +55,17 @@ TEST_F(NewCtrTest, EachBadgeFollowsItsFlag) {
 TEST_F(NewCtrTest, TheServersEventFlagsSetTheEventBadges) {
     NewCtr& badges = OpenBadges();
     Flags(0, 0, 0, 0, 0);
-    bool done = false;
-    badges.CheckNewEventReward();
-    badges.UpdateNewPlanner();
-    manager->NewCheck(5, [&](int) { done = true; });
-    StepUntil([&] { return done; });
-    StepFrames(2);
+    // Each refresh, then a request of the same kind behind it, whose answer shows it has landed.
+    for (int kind : {4, 5}) {
+        bool done = false;
+        if (kind == 4)
+            badges.CheckNewEventReward();
+        else
+            badges.UpdateNewPlanner();
+        manager->NewCheck(kind, [&](int) { done = true; });
+        StepUntil([&] { return done; });
+        StepFrames(2);
+    }
     ASSERT_NE(manager->PlayerNewCheck, nullptr);
     const p_newcheck& flags = *manager->PlayerNewCheck;
     EXPECT_EQ(Badge("TopInfo/Widget/EventButton/New"), NewCtr::EventTableIsNew(flags));

@@ -54,6 +54,17 @@ TEST_F(SystemMessageCtrTest, APassOfA400UnitTextEndsAtMinus750) {
     EXPECT_FLOAT_EQ(ticker.maxPositionX, -750);
 }
 
+TEST_F(SystemMessageCtrTest, TheAnnouncementsOfTheServerSettingsReachTheTicker) {
+    bool read = false;
+    manager->StartRoutine(manager->CoServerInfoRequest([&] { read = true; }));
+    StepUntil([&] { return read; });
+    SystemMessageCtr& ticker = Open<SystemMessageCtr>("SystemMessage");
+    ticker.Init();
+    ASSERT_EQ(ticker.Messages().size(), 2u) << "the two of assets/config/volix.json";
+    EXPECT_EQ(LabelText("UI Root/SystemMessage/Background/ScrollView/Message"), ticker.Messages()[0]);
+    EXPECT_TRUE(IsActive("UI Root/SystemMessage"));
+}
+
 TEST(DisplayRules, LatestStageCountIsPaddedToFourDigits) {
     EXPECT_EQ(DisplayCtr::LatestPlayText(9), "0009 PLAY");
     EXPECT_EQ(DisplayCtr::LatestPlayText(10), "0010 PLAY");
