@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ShellPanelsWiring.h"
+#include "ShellWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
@@ -42,7 +43,7 @@ public:
 
 }  // namespace
 
-void InstallGameServices(engine::Engine&) {
+void InstallGameServices(engine::Engine& engine) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
@@ -63,6 +64,7 @@ void InstallGameServices(engine::Engine&) {
         else
             view->ShowTermsOne();
     };
+    InstallShellWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -72,6 +74,7 @@ void RegisterGameScenes(engine::Engine& engine) {
             popup->Add<ShowLandmarkCtr>();
         }
     });
+    RegisterShellScenes(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

@@ -118,11 +118,13 @@ public:
     ui::TweenHandle CharacterTweener;
     engine::Handle<ui::Panel> preventPanel;
 
+    // Off before the first frame, the scene stays as built: for the showcase and the tests.
+    bool runStartUp = true;
     // The start-up routine (started when the scene starts); whether it has reached its end.
     engine::Routine StartUp();
     bool IsStartUpDone() const { return startUpDone_; }
 
-    engine::Routine SceneOpenState();
+    void SceneOpenState();
     void CheckRetry();
     void CheckClearCountry(engine::GameObject* button = nullptr);
     void CheckClearCountry2(engine::GameObject* button = nullptr);
@@ -243,9 +245,23 @@ private:
     bool Dispatch(EVENT_TYPE type, engine::Component* sender);
     void CloseThen(engine::GameObject* window, std::function<void()> finish);
     void ShowMapButtons(bool show);
+    void ShowReadyScreen();
     void ShowReadyButtons(bool show);
-    // Writes isClear = 1 of a stage to the save; in memory once written.
-    void WriteStamp(int stageId, bool wait, std::function<void()> then);
+    // The shell's own panels (their calls in MainSceneShellPanels.cpp).
+    void AttachOwnPanel(MainPanel slot, engine::GameObject& window);
+    enum class Badge { All, Collection, Mission, MailBox, Character, Planner, EventReward };
+    void UpdateBadge(Badge badge);
+    void StartTopBar();
+    void InitOption();
+    void InitProfile(int playerUid);
+    void ShowWebview(bool isTutorial, bool isButtonPush);
+    // The production timer's sprite on the top bar.
+    void SetProduceTimerAlpha(float alpha);
+    void ShowFreeAdButtons(bool show);
+    void SetActive(const engine::Handle<engine::GameObject>& window, bool active);
+    void SetPanelAlpha(const engine::Handle<engine::GameObject>& window, float alpha);
+    // Logs a call into a window whose controller is not wired yet.
+    static void Missing(const char* panel, const char* call);
 
     std::vector<EVENT_TYPE> stack_;
     engine::RoutineHandle backButtonCoroutine;
