@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CharactersWiring.h"
+#include "ShellWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
@@ -62,6 +63,7 @@ void InstallGameServices(engine::Engine& engine) {
         else
             view->ShowTermsOne();
     };
+    InstallShellWiring(engine);
     InstallCharacters(engine);
 }
 
@@ -72,6 +74,7 @@ void RegisterGameScenes(engine::Engine& engine) {
             popup->Add<ShowLandmarkCtr>();
         }
     });
+    RegisterShellScenes(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

@@ -173,12 +173,17 @@ void CharacterInfoCtr::OnStart() {
 }
 
 engine::Routine CharacterInfoCtr::FirstRun() {
+    // Opened before its first run, or meanwhile (the scene skipped its first showing): the
+    // window stays open for the player.
+    const bool openedBefore = initCount_ > 0;
     Init();
+    const int opened = initCount_;
     co_await engine::NextFrame{};
-    GetGameObject().SetActive(false);
+    if (!openedBefore && initCount_ == opened) GetGameObject().SetActive(false);
 }
 
 void CharacterInfoCtr::Init() {
+    ++initCount_;
     GameObject& self = GetGameObject();
     isFirst = true;
     if (auto* toggle = ui::Find<ui::Toggle>(&self, "Panel/ShowCheck/Toggle")) toggle->Set(false, false);

@@ -96,6 +96,7 @@ private:
 
     bool registered_ = false;
     bool saving_ = false;
+    int initCount_ = 0;
     engine::RoutineHandle delay_;
 };
 

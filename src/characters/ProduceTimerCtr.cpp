@@ -29,6 +29,8 @@ void ProduceTimerCtr::OnCreate() {
     GameObject* bar = self.Parent();
     GameObject* root = bar != nullptr ? bar->Parent() : nullptr;
     GameObject* popup = root != nullptr ? root->Find("ProduceTimer") : nullptr;
+    // The top bar may sit under an anchor; the popup is then the UI root's.
+    if (popup == nullptr) popup = GetEngine().FindObject("UI Root/ProduceTimer");
     goProduceTimerPopup = engine::Handle<GameObject>(popup);
     goNew = engine::Handle<GameObject>(self.Find("New"));
     engine::Handle<ProduceTimerCtr> handle(this);
