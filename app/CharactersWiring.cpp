@@ -24,22 +24,6 @@ namespace {
 
 using engine::GameObject;
 
-// Puts the content of a window's template into the main scene's window of that name, in place
-// of the placeholder's own children, so the window keeps its name, depth and place.
-bool FillWindow(GameObject* window, const char* prefab) {
-    if (window == nullptr) return false;
-    for (std::size_t i = window->ChildCount(); i-- > 0;) {
-        window->Child(i)->SetActive(false);
-        engine::Destroy(window->Child(i));
-    }
-    GameObject* copy = ui::Instantiate(prefab, window);
-    if (copy == nullptr) return false;
-    while (copy->ChildCount() > 0) copy->Child(0)->SetParent(window);
-    copy->SetActive(false);
-    engine::Destroy(copy);
-    return true;
-}
-
 class CharacterInfoAdapter final : public CharacterInfoPanel {
 public:
     explicit CharacterInfoAdapter(CharacterInfoCtr& ctr) : ctr_(&ctr) {}
@@ -85,18 +69,14 @@ private:
 void WireMainScenePanels() {
     MainScenePanelTable& table = MainScenePanelTable::Installed();
     table.Wire<CharacterInfoPanel>([](GameObject& window) -> std::unique_ptr<CharacterInfoPanel> {
-        if (!FillWindow(&window, "CharacterInfo")) return nullptr;
         return std::make_unique<CharacterInfoAdapter>(window.Add<CharacterInfoCtr>());
     });
     table.Wire<RewardCharacterPanel>([](GameObject& window) -> std::unique_ptr<RewardCharacterPanel> {
-        if (!FillWindow(&window, "RewardCharacterInfo")) return nullptr;
         return std::make_unique<RewardCharacterAdapter>(window.Add<RewardCharacterInfoCtr>());
     });
-    // The row's window is the top bar's button; the popup it opens is the scene's "ProduceTimer".
+    // The main scene puts each window's template in place of its stand-in; the production row's
+    // window is the top bar's button, whose popup is the scene's "ProduceTimer".
     table.Wire<ProduceTimerPanel>([](GameObject& button) -> std::unique_ptr<ProduceTimerPanel> {
-        GameObject* root = button.GetEngine().FindObject("UI Root");
-        if (!FillWindow(root != nullptr ? root->Find("ProduceTimer") : nullptr, "ProduceTimer"))
-            engine::LogWarning("characters: no production popup in this scene");
         return std::make_unique<ProduceTimerAdapter>(button.Add<ProduceTimerCtr>());
     });
 

@@ -9,6 +9,7 @@
 #include "ServerState.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
+#include "core/RefCharacterRows.h"
 #include "core/RefStageRows.h"
 
 namespace volix::localserver {
@@ -36,6 +37,45 @@ p_stage_info FirstStageRow(const ServerOptions& options, int uid) {
     return row;
 }
 
+// A new player's main character: the first grade-1 character, made, in the main slot, so the
+// equipped characters always hold a main (none when the reference cannot be read).
+std::optional<p_character_info> FirstCharacterRow(const ServerOptions& options, int uid) {
+    const auto document = ReferenceDocument(options);
+    const auto refs =
+        document ? ReferenceRows<r_character_norm>(*document, "r_character_norm") : std::nullopt;
+    const auto needs = document ? ReferenceRows<r_need_piece>(*document, "r_need_piece") : std::nullopt;
+    if (!refs || !needs) return std::nullopt;
+    for (const r_character_norm& ref : *refs) {
+        if (ref._character_grade() != 1) continue;
+        p_character_info row;
+        row._player_uid(uid);
+        row._character_id(ref._character_id());
+        row._piece_id(ref._piece_id());
+        for (const r_need_piece& need : *needs)
+            if (need._character_grade() == 1 && need._character_level() == 1)
+                row._need_piece(need._need_piece());
+        row._character_level(1);
+        row._character_name(ref._character_name());
+        row._character_type(ref._character_type());
+        row._character_grade(ref._character_grade());
+        row._character_variation(ref._character_variation());
+        row._character_option1(ref._character_option1());
+        row._character_option2(ref._character_option2());
+        row._character_option3(ref._character_option3());
+        row._character_option4(ref._character_option4());
+        row._character_option5(ref._character_option5());
+        row._sub_option1(ref._sub_option1());
+        row._sub_option2(ref._sub_option2());
+        row._sub_option3(ref._sub_option3());
+        row._max_level_reward(ref._max_level_reward());
+        row._reward_amount(ref._reward_amount());
+        row._theme_id(ref._theme_id());
+        row._is_select(1);
+        return row;
+    }
+    return std::nullopt;
+}
+
 nlohmann::json PlayerReply(int rt, const Account* account) {
     nlohmann::json body;
     body["RT"] = nlohmann::json::array({nlohmann::json{{"rt", rt}}});
@@ -49,11 +89,13 @@ nlohmann::json PlayerReply(int rt, const Account* account) {
 
 // Where the player's save is in the saves folder, the reply's rows are the save's, and the
 // connect time the reply carries is stored in it. Without a save the account answers with the
-// first stage.
+// first stage and a made main character.
 bool AnswerFromSave(const PageRequest& request, int uid, nlohmann::json& body, std::string& problem) {
     const PlayerSaves saves(request.options);
     if (!saves.FileOf(uid)) {
         body["p_stage_info"] = nlohmann::json::array({RowToJson(FirstStageRow(request.options, uid))});
+        if (auto main = FirstCharacterRow(request.options, uid))
+            body["p_character_info"] = nlohmann::json::array({RowToJson(*main)});
         return true;
     }
     const auto result = saves.Write(uid, [&](sqlite3* save) {

@@ -66,7 +66,8 @@ bool LoadCharacterSample(GameDataManager& data, std::string& error) {
         !ReadTable("r_character_skill.json", data.RefCharacterSkill, error) ||
         !ReadTable("r_level_up_cost.json", data.RefNeedPiece, error) ||
         !ReadTable("r_buff.json", data.RefBuff, error) ||
-        !ReadTable("r_currency.json", data.RefCurrency, error))
+        !ReadTable("r_currency.json", data.RefCurrency, error) ||
+        !ReadTable("r_item_currency.json", data.RefItemCurrency, error))
         return false;
     auto player = std::make_shared<p_info>();
     player->_player_uid(1);

@@ -9,6 +9,7 @@
 #include "characters/CharacterSample.h"
 #include "characters/ProduceTimerCtr.h"
 #include "characters/RewardCharacterInfoCtr.h"
+#include "characters/StarLevelupPopupCtr.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -65,6 +66,15 @@ private:
         if (panel == "info") {
             if (auto* info = ui::Find<RewardCharacterInfoCtr>(root, "RewardCharacterInfo"))
                 info->InitInfo((*data.RefCharacterNorm)[5]._character_id(), false);
+            co_return;
+        }
+        if (panel == "star") {
+            auto* star = ui::Find<StarLevelupPopupCtr>(root, "PF_StarLevelUpPopup");
+            const p_character_info* row = nullptr;
+            for (const p_character_info& owned : *data.PlayerCharacterInfoList)
+                if (owned._character_level() > 0 && owned._character_level() < 10 && row == nullptr)
+                    row = &owned;
+            if (star != nullptr && row != nullptr) star->CharacterSet(*row, true);
             co_return;
         }
         if (panel == "buff") {
@@ -140,6 +150,8 @@ void RegisterCharacterShowcaseScene(engine::Engine& engine) {
         if (GameObject* popup = ui::Instantiate("RewardCharacterInfo", root))
             popup->Add<RewardCharacterInfoCtr>();
         if (GameObject* popup = ui::Instantiate("ProduceTimer", root)) popup->SetActive(false);
+        if (GameObject* popup = ui::Instantiate("PF_StarLevelUpPopup", root))
+            popup->Add<StarLevelupPopupCtr>();
         if (GameObject* button = root->Find("TopInfo/ProduceTimer")) button->Add<ProduceTimerCtr>();
         root->AddChild("@CharacterShowcase").Add<CharacterShowcaseDriver>().panel =
             e.GetSettings().GetString("character_panel", "list");

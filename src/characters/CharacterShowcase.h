@@ -7,7 +7,7 @@ class Engine;
 namespace volix {
 
 // "CharacterShowcase": the character screen and its popups over the sample, offline. The setting
-// "character_panel" picks what opens: none, list, detail, make, cap, confirm, info, production, buff.
+// "character_panel" picks what opens: none, list, detail, make, cap, confirm, info, production, buff, star.
 void RegisterCharacterShowcaseScene(engine::Engine& engine);
 
 }  // namespace volix
