@@ -9,6 +9,7 @@
 #include "ServerState.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
+#include "core/OwnedCharacter.h"
 #include "core/RefCharacterRows.h"
 #include "core/RefStageRows.h"
 
@@ -47,29 +48,12 @@ std::optional<p_character_info> FirstCharacterRow(const ServerOptions& options, 
     if (!refs || !needs) return std::nullopt;
     for (const r_character_norm& ref : *refs) {
         if (ref._character_grade() != 1) continue;
-        p_character_info row;
-        row._player_uid(uid);
-        row._character_id(ref._character_id());
-        row._piece_id(ref._piece_id());
-        for (const r_need_piece& need : *needs)
-            if (need._character_grade() == 1 && need._character_level() == 1)
-                row._need_piece(need._need_piece());
-        row._character_level(1);
-        row._character_name(ref._character_name());
-        row._character_type(ref._character_type());
-        row._character_grade(ref._character_grade());
-        row._character_variation(ref._character_variation());
-        row._character_option1(ref._character_option1());
-        row._character_option2(ref._character_option2());
-        row._character_option3(ref._character_option3());
-        row._character_option4(ref._character_option4());
-        row._character_option5(ref._character_option5());
-        row._sub_option1(ref._sub_option1());
-        row._sub_option2(ref._sub_option2());
-        row._sub_option3(ref._sub_option3());
-        row._max_level_reward(ref._max_level_reward());
-        row._reward_amount(ref._reward_amount());
-        row._theme_id(ref._theme_id());
+        int need = 0;
+        for (const r_need_piece& row : *needs)
+            if (row._character_grade() == 1 && row._character_level() == 1) need = row._need_piece();
+        p_character_info row = NewOwnedCharacter(ref, uid, 1, 0, need);
+        // The first row of the save the local login seeds from this reply.
+        row._character_uid(1);
         row._is_select(1);
         return row;
     }

@@ -86,6 +86,15 @@ void SetBadge(const GameObject* badge, int skillType, bool otherIsPlay) {
     }
 }
 
+void FillCharacterPair(const GameObject& popup, const p_character_info& info, const std::string& atlas) {
+    const std::string grade = std::to_string(info._character_grade());
+    for (const char* c : {"Character_1", "Character_2"}) {
+        SetSprite(&popup, c, "", CHARACTER_FRAME + grade);
+        SetSprite(&popup, std::string(c) + "/Sprite", atlas, std::to_string(info._character_id()), true);
+        SetSprite(&popup, std::string(c) + "/CharacterGrade", "", grade);
+    }
+}
+
 void FillOptionPreview(const GameObject& popup, const p_character_info& row, int level,
                        const std::vector<r_character_skill>& skills) {
     const int main[5] = {row._character_option1(), row._character_option2(), row._character_option3(),

@@ -38,6 +38,11 @@ void BindClick(engine::GameObject* go, std::function<void(engine::GameObject&)> 
 // `otherIsPlay` is set and otherwise keeps the template's look.
 void SetBadge(const engine::GameObject* badge, int skillType, bool otherIsPlay);
 
+// The before and after pictures ("Character_1", "Character_2": frame, "Sprite", "CharacterGrade")
+// of a character.
+void FillCharacterPair(const engine::GameObject& popup, const p_character_info& info,
+                       const std::string& atlas);
+
 // The option preview rows of the make and level-up popups ("MainOption/Option_1".."5" and
 // "SubOption/Option_1".."3" under `popup`) for a character at level L.
 void FillOptionPreview(const engine::GameObject& popup, const p_character_info& row, int level,

@@ -72,11 +72,7 @@ void StarLevelupPopupCtr::CharacterSet(const p_character_info& info, bool isEffe
     const int level = info._character_level();
     const int grade = info._character_grade();
     const std::string atlas = Links().CharacterAtlas(info._character_id());
-    for (const char* c : {"Character_1", "Character_2"}) {
-        W::SetSprite(&self, c, "", W::CHARACTER_FRAME + std::to_string(grade));
-        W::SetSprite(&self, std::string(c) + "/Sprite", atlas, std::to_string(info._character_id()), true);
-        W::SetSprite(&self, std::string(c) + "/CharacterGrade", "", std::to_string(grade));
-    }
+    W::FillCharacterPair(self, info, atlas);
     W::SetText(&self, "Character_1/Label", m.CHARACTER_LEVEL + std::to_string(level));
     W::SetText(&self, "Character_2/Label",
                m.CHARACTER_LEVEL + std::to_string(level == kCapLevel ? level : level + 1));
