@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ShellWiring.h"
+#include "WorldWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
@@ -63,6 +64,7 @@ void InstallGameServices(engine::Engine& engine) {
             view->ShowTermsOne();
     };
     InstallShellWiring(engine);
+    InstallWorldWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -73,6 +75,7 @@ void RegisterGameScenes(engine::Engine& engine) {
         }
     });
     RegisterShellScenes(engine);
+    RegisterWorldScenes(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

@@ -13,91 +13,82 @@
 #include "world/StageSelectCtr.h"
 #include "world/WorldLinks.h"
 #include "world/WorldMapCtr.h"
+#include "world/WorldUi.h"
 
 namespace volix {
 
 using engine::GameObject;
 
-bool FillWindow(GameObject& window, std::string_view prefab) {
-    if (window.ChildCount() > 0) return true;
-    const auto layout = ui::Prefab::Load(prefab);
-    if (!layout) {
-        engine::LogError("travel window " + window.Name() + ": no layout " + std::string(prefab));
-        return false;
-    }
-    GameObject& made = ui::Instantiate(*layout, &window);
-    while (made.ChildCount() > 0) made.Child(0)->SetParent(&window);
-    if (const ui::Panel* panel = made.Get<ui::Panel>(); panel != nullptr && window.Get<ui::Panel>() == nullptr) {
-        ui::Panel& own = window.Add<ui::Panel>();
-        own.SetDepth(panel->Depth());
-        own.SetAlpha(panel->Alpha());
-    }
-    made.SetName("(layout)");
-    engine::Destroy(&made);
-    return true;
+GameObject* PlaceWindow(GameObject& uiRoot, std::string_view name) {
+    if (GameObject* found = uiRoot.Find(name)) return found;
+    GameObject* made = ui::Instantiate(name, &uiRoot);
+    if (made != nullptr) made->SetName(std::string(name));
+    return made;
 }
 
 WorldMapCtr& AttachWorldMap(GameObject& window, std::shared_ptr<WorldLinks>) {
-    FillWindow(window, "PF_WorldMap");
     WorldMapCtr& ctr = window.Add<WorldMapCtr>();
     ctr.InitMarkers();
     return ctr;
 }
 
 CountrySelectCtr& AttachCountrySelect(GameObject& window, std::shared_ptr<WorldLinks> links) {
-    FillWindow(window, "PF_CountrySelect");
     CountrySelectCtr& ctr = window.Add<CountrySelectCtr>();
     ctr.links = std::move(links);
     return ctr;
 }
 
 CitySelectCtr& AttachCitySelect(GameObject& window, std::shared_ptr<WorldLinks> links) {
-    FillWindow(window, "PF_CitySelect");
     CitySelectCtr& ctr = window.Add<CitySelectCtr>();
     ctr.SetUp(std::move(links));
     return ctr;
 }
 
 StageSelectCtr& AttachStageSelect(GameObject& window, std::shared_ptr<WorldLinks> links) {
-    FillWindow(window, "PF_StageSelect");
     StageSelectCtr& ctr = window.Add<StageSelectCtr>();
     ctr.SetUp(std::move(links));
     return ctr;
 }
 
 ReadyToPlayCtr& AttachReadyToPlay(GameObject& window, std::shared_ptr<WorldLinks> links) {
-    FillWindow(window, "PF_ReadyToPlay");
     ReadyToPlayCtr& ctr = window.Add<ReadyToPlayCtr>();
     ctr.SetUp(std::move(links));
     return ctr;
 }
 
-PassportCtr& AttachPassport(GameObject& window, std::shared_ptr<WorldLinks> links) {
-    FillWindow(window, "PF_Passport");
-    PassportCtr& ctr = window.Add<PassportCtr>();
+PassportCtr* AttachPassport(GameObject& uiRoot, std::shared_ptr<WorldLinks> links) {
+    GameObject* window = PlaceWindow(uiRoot, "Passport");
+    if (window == nullptr) return nullptr;
+    PassportCtr& ctr = window->Add<PassportCtr>();
     ctr.SetUp(std::move(links));
-    window.SetActive(false);
-    return ctr;
+    window->SetActive(false);
+    engine::Handle<PassportCtr> passport(&ctr);
+    world_ui::BindTap(uiRoot.Find("WorldMap/PassportButton"), [passport](GameObject& button) {
+        if (!passport) return;
+        passport->Init();
+        EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PASSPORT, passport.Get());
+        (void)button;
+    });
+    return &ctr;
 }
 
 TravelWindows BuildTravelWindows(GameObject& uiRoot, std::shared_ptr<WorldLinks> links) {
     TravelWindows windows;
-    auto window = [&uiRoot](const char* name) -> GameObject& {
-        if (GameObject* found = uiRoot.Find(name)) return *found;
-        return uiRoot.AddChild(name);
+    auto window = [&uiRoot](const char* name, bool active, bool layout = true) -> GameObject* {
+        GameObject* found = layout ? PlaceWindow(uiRoot, name) : uiRoot.Find(name);
+        if (found == nullptr) found = &uiRoot.AddChild(name);
+        found->SetActive(active);
+        return found;
     };
-    windows.worldMap = &AttachWorldMap(window("WorldMap"), links);
-    GameObject& black = window("StageBlack");
+    windows.worldMap = &AttachWorldMap(*window("WorldMap", true), links);
+    GameObject& black = *window("StageBlack", false, false);
     if (black.Get<ui::Panel>() == nullptr) black.Add<ui::Panel>().SetDepth(15);
-    black.SetActive(false);
-    windows.countrySelect = &AttachCountrySelect(window("CountrySelect"), links);
-    window("CountrySelect").SetActive(false);
-    windows.citySelect = &AttachCitySelect(window("CitySelect"), links);
-    windows.stageSelect = &AttachStageSelect(window("StageSelect"), links);
-    window("StageSelect").SetActive(false);
-    windows.readyToPlay = &AttachReadyToPlay(window("ReadyToPlay"), links);
-    windows.passport = &AttachPassport(window("Passport"), links);
-    GameObject& prevent = window("PreventTouch");
+    windows.countrySelect = &AttachCountrySelect(*window("CountrySelect", false), links);
+    windows.citySelect = &AttachCitySelect(*window("CitySelect", true), links);
+    windows.stageSelect = &AttachStageSelect(*window("StageSelect", false), links);
+    windows.readyToPlay = &AttachReadyToPlay(*window("ReadyToPlay", false), links);
+    windows.passport = AttachPassport(uiRoot, links);
+    GameObject& prevent = *window("PreventTouch", true, false);
     if (prevent.Get<ui::Panel>() == nullptr) prevent.Add<ui::Panel>().SetDepth(100);
     if (ui::Panel* panel = prevent.Get<ui::Panel>()) panel->SetAlpha(0);
     return windows;

@@ -2,8 +2,11 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/EventManager.h"
+#include "core/PlayerRows.h"
+#include "core/RefStageRows.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -18,18 +21,19 @@ class StageSelectCtr;
 class ReadyToPlayCtr;
 class PassportCtr;
 
-// Puts a window's layout into its (placeholder) object: the prefab's children go under the
-// window, and the prefab's panel settings when the window has no panel. A window that already
-// holds children keeps them. False when the prefab cannot be read.
-bool FillWindow(engine::GameObject& window, std::string_view prefab);
+// The window of that name under the UI root, made from the template of the same name when the
+// root has none; null when neither is there.
+engine::GameObject* PlaceWindow(engine::GameObject& uiRoot, std::string_view name);
 
-// Each fills its window and attaches its controller with the links; the controller's set-up runs.
+// Each attaches its window's controller with the links and runs its set-up.
 WorldMapCtr& AttachWorldMap(engine::GameObject& window, std::shared_ptr<WorldLinks> links);
 CountrySelectCtr& AttachCountrySelect(engine::GameObject& window, std::shared_ptr<WorldLinks> links);
 CitySelectCtr& AttachCitySelect(engine::GameObject& window, std::shared_ptr<WorldLinks> links);
 StageSelectCtr& AttachStageSelect(engine::GameObject& window, std::shared_ptr<WorldLinks> links);
 ReadyToPlayCtr& AttachReadyToPlay(engine::GameObject& window, std::shared_ptr<WorldLinks> links);
-PassportCtr& AttachPassport(engine::GameObject& window, std::shared_ptr<WorldLinks> links);
+// The passport lies over the world map; its button ("WorldMap/PassportButton" under the root)
+// opens it and posts OPEN_PASSPORT.
+PassportCtr* AttachPassport(engine::GameObject& uiRoot, std::shared_ptr<WorldLinks> links);
 
 // The six travel windows under a UI root, for scenes that have no shell (the showcase, tests):
 // "WorldMap", "CountrySelect", "CitySelect", "StageSelect", "ReadyToPlay", "Passport", and the
