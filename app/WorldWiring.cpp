@@ -45,7 +45,8 @@ public:
         if (panel != nullptr)
             panel->InitReward(characterId);
         else
-            engine::LogInfo("reward-character preview not built yet (character " + std::to_string(characterId) + ")");
+            engine::LogInfo("reward-character preview not built yet (character " +
+                            std::to_string(characterId) + ")");
     }
     void PopIfOnTop(EVENT_TYPE type) override {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager())
@@ -53,12 +54,16 @@ public:
     }
     const ui::Atlas* CharacterAtlas(int id) override { return AtlasManager::Ins().GetCharacterAtlas(id); }
     const ui::Atlas* CurrencyAtlas() override { return AtlasManager::Ins().GetCurrencyAtlas(); }
-    const ui::Atlas* LandmarkAtlas(int country) override { return AtlasManager::Ins().GetLandmarkAtlas(country); }
+    const ui::Atlas* LandmarkAtlas(int country) override {
+        return AtlasManager::Ins().GetLandmarkAtlas(country);
+    }
     const ui::Atlas* TileAtlas(int country) override { return AtlasManager::Ins().GetTileAtlas(country); }
     const ui::Atlas* CountryButtonAtlas(int country) override {
         return AtlasManager::Ins().GetCountryButtonAtlas(country);
     }
-    const ui::Atlas* CountryNameAtlas(int country) override { return AtlasManager::Ins().GetCountryNameAtlas(country); }
+    const ui::Atlas* CountryNameAtlas(int country) override {
+        return AtlasManager::Ins().GetCountryNameAtlas(country);
+    }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
         PrefabManager& prefabs = PrefabManager::Ins();
         const std::pair<std::string_view, PrefabManager::Template PrefabManager::*> kSlots[] = {
@@ -222,7 +227,8 @@ engine::Routine WorldShowcaseCtr::Show() {
         travel->OpenCountrySelect();
     } else if (panel == "city") {
         const int country = shown != nullptr ? shown->_country_id() : 21001;
-        travel->OpenCitySelect(rowsOf([country](const r_stage_info& row) { return row._country_id() == country; }));
+        travel->OpenCitySelect(
+            rowsOf([country](const r_stage_info& row) { return row._country_id() == country; }));
     } else if (panel == "passport") {
         travel->OpenPassport();
     } else if (shown == nullptr) {
@@ -264,9 +270,8 @@ void ShowcaseScene(engine::Engine& e) {
 void InstallWorldWiring(engine::Engine&) {
     MainScenePanelTable& table = MainScenePanelTable::Installed();
     const std::shared_ptr<WorldLinks> links = Links();
-    table.Wire<CountrySelectPanel>([links](GameObject& window) {
-        return new CountrySelectAdapter(AttachCountrySelect(window, links));
-    });
+    table.Wire<CountrySelectPanel>(
+        [links](GameObject& window) { return new CountrySelectAdapter(AttachCountrySelect(window, links)); });
     table.Wire<CitySelectPanel>(
         [links](GameObject& window) { return new CitySelectAdapter(AttachCitySelect(window, links)); });
     table.Wire<StageSelectPanel>(

@@ -155,7 +155,6 @@ void StageIconCtr::SpecialRewardSetting(bool active) {
 }
 
 void StageIconCtr::GasOFF() {
-    StageIconsGasOff(GetEngine().FindObject("StageSelect"));
     GameObject* stageSelect = nullptr;
     for (GameObject* o = GetGameObject().Parent(); o != nullptr; o = o->Parent())
         if (o->Name() == "StageSelect") stageSelect = o;

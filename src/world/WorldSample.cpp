@@ -17,10 +17,17 @@ struct SampleCountry {
 };
 
 const SampleCountry kCountries[] = {
-    {21001, "홍콩", {"침사추이", "센트럴", "몽콕", "코즈웨이베이", "스탠리", "란타우", "리펄스베이", "애버딘", "사이쿵", "빅토리아 피크"}},
+    {21001,
+     "홍콩",
+     {"침사추이", "센트럴", "몽콕", "코즈웨이베이", "스탠리", "란타우", "리펄스베이", "애버딘", "사이쿵",
+      "빅토리아 피크"}},
     {21002, "한국", {"서울", "부산", "경주", "전주", "제주", "강릉", "인천", "여수", "안동", "수원"}},
-    {21003, "일본", {"도쿄", "오사카", "교토", "나라", "삿포로", "후쿠오카", "나고야", "요코하마", "고베", "오키나와"}},
-    {21004, "중국", {"베이징", "상하이", "시안", "청두", "항저우", "광저우", "구이린", "쑤저우", "난징", "하얼빈"}},
+    {21003,
+     "일본",
+     {"도쿄", "오사카", "교토", "나라", "삿포로", "후쿠오카", "나고야", "요코하마", "고베", "오키나와"}},
+    {21004,
+     "중국",
+     {"베이징", "상하이", "시안", "청두", "항저우", "광저우", "구이린", "쑤저우", "난징", "하얼빈"}},
 };
 
 constexpr int kCharacters[] = {1111001, 1111002, 1112001, 1112002, 1113001, 1114001, 1115001};
@@ -53,7 +60,8 @@ void LoadWorldSample() {
             for (int n = 1; n <= 10; ++n) {
                 r_stage_info row;
                 row._stage_id(city * 100 + n);
-                row._stage_name(std::string(country.cities[c]) + (n == 10 ? " 랜드마크" : " " + std::to_string(n)));
+                row._stage_name(std::string(country.cities[c]) +
+                                (n == 10 ? " 랜드마크" : " " + std::to_string(n)));
                 row._stage_type(n == 10 ? 2 : 1);
                 row._stage_clear_time(n == 10 ? 3600.0f : 90.0f + 6.5f * static_cast<float>(n));
                 row._reward1_id(4110103);
@@ -99,7 +107,8 @@ void LoadWorldSample() {
         p._city_id(row._city_id());
         player->push_back(p);
     };
-    for (int i = 0; i < 35; ++i) add((*ref)[static_cast<std::size_t>(i)], 40.0f + static_cast<float>(i), 1 + (i * 7) % 3);
+    for (int i = 0; i < 35; ++i)
+        add((*ref)[static_cast<std::size_t>(i)], 40.0f + static_cast<float>(i), 1 + (i * 7) % 3);
     add((*ref)[35], 0, 0);
     data.PlayerStageInfoList = player;
 
@@ -130,9 +139,9 @@ void LoadWorldSample() {
 
     auto items = NewRowList<r_playitem>();
     const std::pair<int, const char*> kItems[] = {
-        {4310101, "힌트"},      {4310102, "셔플"},      {4310103, "지우개"},    {4310104, "멀티 지우개"},
-        {4310201, "쉬운 모드"}, {4310202, "쉬운 콤보"}, {4310203, "점수 추가"}, {4310204, "시간 추가"},
-        {4310205, "부활"}};
+        {4310101, "힌트"},        {4310102, "셔플"},      {4310103, "지우개"},
+        {4310104, "멀티 지우개"}, {4310201, "쉬운 모드"}, {4310202, "쉬운 콤보"},
+        {4310203, "점수 추가"},   {4310204, "시간 추가"}, {4310205, "부활"}};
     for (const auto& [id, name] : kItems) {
         r_playitem row;
         row._item_id(id);

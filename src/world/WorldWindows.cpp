@@ -101,9 +101,10 @@ void TravelRouter::OnCreate() {
     for (EVENT_TYPE type :
          {EVENT_TYPE::OPEN_COUNTRY_SELECT, EVENT_TYPE::CLOSE_COUNTRY_SELECT, EVENT_TYPE::SELECT_COUNTRY,
           EVENT_TYPE::CLOSE_CITY_SELECT, EVENT_TYPE::SELECT_CITY, EVENT_TYPE::CLOSE_STAGE_SELECT,
-          EVENT_TYPE::OPEN_READY_TO_PLAY, EVENT_TYPE::CLOSE_READY_TO_PLAY, EVENT_TYPE::OPEN_READY_ITEM_CHARACTER,
-          EVENT_TYPE::CLOSE_READY_ITEM_CHARACTER, EVENT_TYPE::OPEN_NOT_ENOUGH_CARRIER,
-          EVENT_TYPE::CLOSE_NOT_ENOUGH_CARRIER, EVENT_TYPE::OPEN_PASSPORT, EVENT_TYPE::RETURN_TO_READY_TO_PLAY})
+          EVENT_TYPE::OPEN_READY_TO_PLAY, EVENT_TYPE::CLOSE_READY_TO_PLAY,
+          EVENT_TYPE::OPEN_READY_ITEM_CHARACTER, EVENT_TYPE::CLOSE_READY_ITEM_CHARACTER,
+          EVENT_TYPE::OPEN_NOT_ENOUGH_CARRIER, EVENT_TYPE::CLOSE_NOT_ENOUGH_CARRIER,
+          EVENT_TYPE::OPEN_PASSPORT, EVENT_TYPE::RETURN_TO_READY_TO_PLAY})
         bus.AddListener(type, OnEvent::Of(*this));
 }
 
@@ -152,47 +153,55 @@ void TravelRouter::OpenPassport() {
 
 void TravelRouter::OnEvent(EVENT_TYPE type, engine::Component* sender, const EventParams&) {
     switch (type) {
-    case EVENT_TYPE::OPEN_COUNTRY_SELECT: OpenCountrySelect(); break;
-    case EVENT_TYPE::CLOSE_COUNTRY_SELECT:
-        Show(windows.countrySelect.Get(), false);
-        Pop();
-        break;
-    case EVENT_TYPE::SELECT_COUNTRY:
-        if (auto* marker = dynamic_cast<CountryCtr*>(sender))
-            OpenCitySelect(marker->GetcountryStageInfoList());
-        else if (auto* strip = dynamic_cast<DisplayCountryCtr*>(sender))
-            OpenCitySelect(strip->GetcountryStageInfoList());
-        break;
-    case EVENT_TYPE::CLOSE_CITY_SELECT:
-        Show(windows.citySelect.Get(), false);
-        Pop();
-        break;
-    case EVENT_TYPE::SELECT_CITY:
-        if (auto* city = dynamic_cast<CityListItemCtr*>(sender)) OpenStageSelect(city->GetStageList());
-        break;
-    case EVENT_TYPE::CLOSE_STAGE_SELECT:
-        Show(windows.stageSelect.Get(), false);
-        Pop();
-        break;
-    case EVENT_TYPE::OPEN_READY_TO_PLAY:
-        if (auto* icon = dynamic_cast<StageIconCtr*>(sender); icon != nullptr && icon->GetStageInfo() != nullptr)
-            OpenReadyToPlay(*icon->GetStageInfo(), icon->GetPlayerStageInfo());
-        break;
-    case EVENT_TYPE::RETURN_TO_READY_TO_PLAY:
-        if (PassportCtr* passport = windows.passport.Get()) passport->GetGameObject().SetActive(false);
-        if (ReadyToPlayCtr* ready = windows.readyToPlay.Get(); ready != nullptr && ready->links)
-            if (auto target = ready->links->TargetStage()) OpenReadyToPlay(*target, nullptr);
-        break;
-    case EVENT_TYPE::CLOSE_READY_TO_PLAY:
-        Show(windows.readyToPlay.Get(), false);
-        Pop();
-        break;
-    case EVENT_TYPE::OPEN_READY_ITEM_CHARACTER:
-    case EVENT_TYPE::OPEN_NOT_ENOUGH_CARRIER:
-    case EVENT_TYPE::OPEN_PASSPORT: Push(type); break;
-    case EVENT_TYPE::CLOSE_READY_ITEM_CHARACTER:
-    case EVENT_TYPE::CLOSE_NOT_ENOUGH_CARRIER: Pop(); break;
-    default: break;
+        case EVENT_TYPE::OPEN_COUNTRY_SELECT:
+            OpenCountrySelect();
+            break;
+        case EVENT_TYPE::CLOSE_COUNTRY_SELECT:
+            Show(windows.countrySelect.Get(), false);
+            Pop();
+            break;
+        case EVENT_TYPE::SELECT_COUNTRY:
+            if (auto* marker = dynamic_cast<CountryCtr*>(sender))
+                OpenCitySelect(marker->GetcountryStageInfoList());
+            else if (auto* strip = dynamic_cast<DisplayCountryCtr*>(sender))
+                OpenCitySelect(strip->GetcountryStageInfoList());
+            break;
+        case EVENT_TYPE::CLOSE_CITY_SELECT:
+            Show(windows.citySelect.Get(), false);
+            Pop();
+            break;
+        case EVENT_TYPE::SELECT_CITY:
+            if (auto* city = dynamic_cast<CityListItemCtr*>(sender)) OpenStageSelect(city->GetStageList());
+            break;
+        case EVENT_TYPE::CLOSE_STAGE_SELECT:
+            Show(windows.stageSelect.Get(), false);
+            Pop();
+            break;
+        case EVENT_TYPE::OPEN_READY_TO_PLAY:
+            if (auto* icon = dynamic_cast<StageIconCtr*>(sender);
+                icon != nullptr && icon->GetStageInfo() != nullptr)
+                OpenReadyToPlay(*icon->GetStageInfo(), icon->GetPlayerStageInfo());
+            break;
+        case EVENT_TYPE::RETURN_TO_READY_TO_PLAY:
+            if (PassportCtr* passport = windows.passport.Get()) passport->GetGameObject().SetActive(false);
+            if (ReadyToPlayCtr* ready = windows.readyToPlay.Get(); ready != nullptr && ready->links)
+                if (auto target = ready->links->TargetStage()) OpenReadyToPlay(*target, nullptr);
+            break;
+        case EVENT_TYPE::CLOSE_READY_TO_PLAY:
+            Show(windows.readyToPlay.Get(), false);
+            Pop();
+            break;
+        case EVENT_TYPE::OPEN_READY_ITEM_CHARACTER:
+        case EVENT_TYPE::OPEN_NOT_ENOUGH_CARRIER:
+        case EVENT_TYPE::OPEN_PASSPORT:
+            Push(type);
+            break;
+        case EVENT_TYPE::CLOSE_READY_ITEM_CHARACTER:
+        case EVENT_TYPE::CLOSE_NOT_ENOUGH_CARRIER:
+            Pop();
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
-#include "world/MiniMap.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "world/MiniMap.h"
 
 namespace volix {
 namespace {
@@ -21,8 +21,8 @@ std::vector<int> Faces(const MiniMapRead& read) {
     std::vector<int> faces;
     for (const auto& row : read.cells)
         for (const auto& cell : row)
-            if (cell && cell->m_bRemovable && (cell->m_nType == 0 || cell->m_nType == 200 || cell->m_nType == 300 ||
-                                               cell->m_nType == 1000))
+            if (cell && cell->m_bRemovable &&
+                (cell->m_nType == 0 || cell->m_nType == 200 || cell->m_nType == 300 || cell->m_nType == 1000))
                 faces.push_back(cell->m_nNo);
     return faces;
 }

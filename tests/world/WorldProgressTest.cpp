@@ -1,8 +1,8 @@
-#include "world/WorldProgress.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "world/WorldProgress.h"
 
 namespace volix {
 namespace {
@@ -98,11 +98,11 @@ TEST(WorldProgress, CityStatesByClearedRows) {
         int clearedCities;
     };
     const Case cases[] = {
-        {9, true, false, false, 0},    // nine cleared, the landmark open: not yet
-        {10, true, true, true, 1},     // all ten, the next city's first stage open
-        {10, false, true, true, 1},    // all ten and nothing open beyond
-        {45, true, true, true, 4},     // four cities and half of the fifth
-        {100, true, true, true, 10},   // the whole country, the next country opened
+        {9, true, false, false, 0},   // nine cleared, the landmark open: not yet
+        {10, true, true, true, 1},    // all ten, the next city's first stage open
+        {10, false, true, true, 1},   // all ten and nothing open beyond
+        {45, true, true, true, 4},    // four cities and half of the fifth
+        {100, true, true, true, 10},  // the whole country, the next country opened
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cleared);
@@ -119,8 +119,8 @@ TEST(WorldProgress, CityStatesByClearedRows) {
 
 TEST(WorldProgress, StarSumsUseTheirOwnFiltersAndDenominators) {
     const auto world = World();
-    auto player = Played(world, 3, 3);  // stars 3, 0, 1, then stage 4 open
-    player.back()._get_star(2);         // an open stage's stars count only in the city row
+    auto player = Played(world, 3, 3);              // stars 3, 0, 1, then stage 4 open
+    player.back()._get_star(2);                     // an open stage's stars count only in the city row
     p_stage_info special = Row(world[100], 20, 3);  // the cleared type-3 stage
     player.push_back(special);
     const WorldProgress progress(world, player);
