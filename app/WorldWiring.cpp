@@ -29,6 +29,14 @@ using engine::GameObject;
 
 namespace {
 
+// The title loads the atlas holders at launch; a scene started without it (the showcase) loads
+// them on first use.
+AtlasManager& Atlases() {
+    AtlasManager& atlases = AtlasManager::Ins();
+    if (!atlases.PF_CurrencyAtlas) atlases.LoadAtlasPrefab();
+    return atlases;
+}
+
 // The travel screens' view of the shell and of the title's persistent managers.
 class GameWorldLinks final : public WorldLinks {
 public:
@@ -52,18 +60,14 @@ public:
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager())
             if (!manager->stack().empty() && manager->stack().back() == type) manager->StackPop();
     }
-    const ui::Atlas* CharacterAtlas(int id) override { return AtlasManager::Ins().GetCharacterAtlas(id); }
-    const ui::Atlas* CurrencyAtlas() override { return AtlasManager::Ins().GetCurrencyAtlas(); }
-    const ui::Atlas* LandmarkAtlas(int country) override {
-        return AtlasManager::Ins().GetLandmarkAtlas(country);
-    }
-    const ui::Atlas* TileAtlas(int country) override { return AtlasManager::Ins().GetTileAtlas(country); }
+    const ui::Atlas* CharacterAtlas(int id) override { return Atlases().GetCharacterAtlas(id); }
+    const ui::Atlas* CurrencyAtlas() override { return Atlases().GetCurrencyAtlas(); }
+    const ui::Atlas* LandmarkAtlas(int country) override { return Atlases().GetLandmarkAtlas(country); }
+    const ui::Atlas* TileAtlas(int country) override { return Atlases().GetTileAtlas(country); }
     const ui::Atlas* CountryButtonAtlas(int country) override {
-        return AtlasManager::Ins().GetCountryButtonAtlas(country);
+        return Atlases().GetCountryButtonAtlas(country);
     }
-    const ui::Atlas* CountryNameAtlas(int country) override {
-        return AtlasManager::Ins().GetCountryNameAtlas(country);
-    }
+    const ui::Atlas* CountryNameAtlas(int country) override { return Atlases().GetCountryNameAtlas(country); }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
         PrefabManager& prefabs = PrefabManager::Ins();
         const std::pair<std::string_view, PrefabManager::Template PrefabManager::*> kSlots[] = {
@@ -147,7 +151,7 @@ public:
         if (ctr_) ctr_->OpenReadyToPlay(stage, row);
     }
     void EffectInit() override {
-        if (ctr_) ctr_->StartRoutine(ctr_->EffectInit());
+        if (ctr_) ctr_->ResetCarrierEffect();
     }
     void SetCharacterInfo() override {
         if (ctr_) ctr_->SetCharacterInfo();

@@ -200,7 +200,9 @@ void ReadyToPlayCtr::OpenReadyToPlay(const r_stage_info& aStargeInfo, const p_st
     reward_character_info2 = CharacterOfPiece(stage._reward2_piece2_id());
     world.SetTargetStage(std::make_shared<r_stage_info>(stage));
     SetCharacterInfo();
-    StartRoutine(SetMiniMap(refStageInfo));
+    // Built at once: the screen may still be inactive here, and the mission must be set before
+    // anything hands the row on.
+    BuildMiniMap(refStageInfo);
 
     world_ui::SetText(timeLimitLabel.Get(), TimeText(stage._stage_clear_time()));
     world_ui::SetText(titleLabel.Get(), stage._stage_name());
@@ -465,7 +467,12 @@ void ReadyToPlayCtr::ResetTile() {
 }
 
 engine::Routine ReadyToPlayCtr::SetMiniMap(std::shared_ptr<r_stage_info> aRefStageInfo) {
-    if (!aRefStageInfo) co_return;
+    BuildMiniMap(aRefStageInfo);
+    co_await engine::NextFrame();
+}
+
+void ReadyToPlayCtr::BuildMiniMap(const std::shared_ptr<r_stage_info>& aRefStageInfo) {
+    if (!aRefStageInfo) return;
     WorldLinks& world = world_ui::LinksOr(links);
     const MiniMapRead read =
         ReadMiniMap(GameDataManager::SerializeMapData(*aRefStageInfo), aRefStageInfo->_block_count());
@@ -526,7 +533,6 @@ engine::Routine ReadyToPlayCtr::SetMiniMap(std::shared_ptr<r_stage_info> aRefSta
     if (auto& list = GameDataManager::Ins().RefStageInfoList)
         for (r_stage_info& row : *list)
             if (row._stage_id() == aRefStageInfo->_stage_id()) row._mission_type(read.mission);
-    co_await engine::NextFrame();
 }
 
 }  // namespace volix

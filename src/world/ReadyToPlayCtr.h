@@ -141,11 +141,15 @@ public:
     engine::Routine CarrierEffect();
     engine::Routine CarrierEffect2();
     engine::Routine EffectInit();
+    // EffectInit's work, at once: the carrier icon back in place, the screen hidden.
+    void ResetCarrierEffect();
     // The refill time after spending one carrier at `now`.
     static DateTime NextCarrierTime(const DateTime& carrierTime, const DateTime& now);
 
     // The preview.
     engine::Routine SetMiniMap(std::shared_ptr<r_stage_info> aRefStageInfo);
+    // The preview's whole build, at once (SetMiniMap runs it and then waits a frame).
+    void BuildMiniMap(const std::shared_ptr<r_stage_info>& aRefStageInfo);
     TileInfo* CreateTileObject();
     engine::GameObject* GetTileObject(int num);
     void ResetTile();

@@ -262,6 +262,11 @@ engine::Routine ReadyToPlayCtr::CarrierEffect2() {
 }
 
 engine::Routine ReadyToPlayCtr::EffectInit() {
+    ResetCarrierEffect();
+    co_return;
+}
+
+void ReadyToPlayCtr::ResetCarrierEffect() {
     tweener1.Kill();
     tweener2.Kill();
     if (GameObject* icon = carrierIcon.Get()) {
@@ -269,7 +274,6 @@ engine::Routine ReadyToPlayCtr::EffectInit() {
         world_ui::SetAlpha(icon, 0);
     }
     world_ui::SetPanelAlpha(&GetGameObject(), 0);
-    co_return;
 }
 
 engine::Routine ReadyToPlayCtr::CarrierEffect() {
