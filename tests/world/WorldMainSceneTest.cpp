@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "PageRegistry.h"
+#include "core/Message.h"
 #include "engine/Engine.h"
 #include "shell/MainSceneFixture.h"
 #include "ui/Sprite.h"
+#include "world/PassportCtr.h"
 
 namespace volix {
 namespace {
@@ -107,6 +110,75 @@ TEST_F(WorldMainSceneTest, ThePassportButtonOpensThePassportAndEscapeClosesIt) {
     StepSeconds(0.5);
     EXPECT_FALSE(IsActive("UI Root/Passport"));
     EXPECT_TRUE(Stack().empty());
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+// The passport's ranking request against the local server, and against pages that answer wrong.
+class PassportRankingTest : public test::MainSceneTest {
+protected:
+    void SetUp() override {
+        NewPlayer();
+        EnterMain();
+        passport = engine::Handle<PassportCtr>(At("UI Root/Passport")->Get<PassportCtr>());
+        ASSERT_TRUE(passport);
+    }
+    std::string Line(int n, const std::string& label) {
+        return LabelText("UI Root/Passport/Panel/List/ListBG/ScrollView/Grid/Line" + std::to_string(n) + "/" +
+                         label);
+    }
+    void Open() {
+        passport->Init();
+        StepSeconds(1.5);
+    }
+    void Answer(nlohmann::json body) {
+        server.Server().Pages().Add("Ranking/LoadUserRanking", [body](const localserver::PageRequest&) {
+            localserver::PageReply reply;
+            reply.body = body;
+            return reply;
+        });
+    }
+    static nlohmann::json Rank(int rank, int total) {
+        return nlohmann::json::array({{{"user_rank", std::to_string(rank)},
+                                       {"player_uid", "1"},
+                                       {"total_count", std::to_string(total)}}});
+    }
+    engine::Handle<PassportCtr> passport;
+};
+
+TEST_F(PassportRankingTest, TheLocalServerRanksTheOnlyPlayerFirst) {
+    Open();
+    ASSERT_EQ(passport->playerStarRankingList.size(), 1u);
+    EXPECT_EQ(Line(1, "Ranking/Rank"), "1" + Message::Ins().RANK);
+    EXPECT_EQ(Line(1, "Ranking/Percentage"), "(100.00%)");
+    EXPECT_EQ(Line(2, "Ranking/Percentage"), "(100.00%)");
+    EXPECT_EQ(Line(1, "Contents/Ongoing/Count"), "0");
+}
+
+TEST_F(PassportRankingTest, RanksShowTheirShareAndABadReplyKeepsTheLastOne) {
+    Answer({{"b_passport_star", Rank(25, 200)}, {"b_passport_character", Rank(3, 0)}});
+    Open();
+    EXPECT_EQ(Line(1, "Ranking/Percentage"), "(12.50%)");
+    EXPECT_EQ(Line(2, "Ranking/Percentage"), "(300.00%)");
+    const std::vector<nlohmann::json> bad = {
+        {{"b_passport_star", Rank(1, 2)}},  // a table left out
+        {{"b_passport_star", nlohmann::json::array()}, {"b_passport_character", Rank(1, 2)}},  // no row
+        {{"b_passport_star",
+          nlohmann::json::array({{{"user_rank", "x"}, {"player_uid", "1"}, {"total_count", "2"}}})},
+         {"b_passport_character", Rank(1, 2)}},  // not a number
+    };
+    for (const nlohmann::json& body : bad) {
+        SCOPED_TRACE(body.dump());
+        Answer(body);
+        Open();
+        EXPECT_EQ(passport->playerStarRankingList.front().user_rank, 25);
+        EXPECT_EQ(Line(1, "Ranking/Percentage"), "(12.50%)");
+        EXPECT_EQ(Popup(), nullptr);
+    }
 }
 
 }  // namespace
