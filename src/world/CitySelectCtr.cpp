@@ -21,6 +21,7 @@
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "world/WorldData.h"
 #include "world/WorldLinks.h"
 #include "world/WorldMapCtr.h"
 #include "world/WorldProgress.h"
@@ -31,17 +32,6 @@ namespace volix {
 using engine::GameObject;
 
 namespace {
-
-const std::vector<r_stage_info>& RefRows() {
-    static const std::vector<r_stage_info> none;
-    const auto& list = GameDataManager::Ins().RefStageInfoList;
-    return list ? *list : none;
-}
-const std::vector<p_stage_info>& PlayerRows() {
-    static const std::vector<p_stage_info> none;
-    const auto& list = GameDataManager::Ins().PlayerStageInfoList;
-    return list ? *list : none;
-}
 
 constexpr int kCityRows = 10;
 
@@ -77,7 +67,7 @@ void CityListItemCtr::Init(std::vector<r_stage_info> rows) {
         landmark->MakePixelPerfect();
         world_ui::SetScale(&landmark->GetGameObject(), 0.7f);
     }
-    const WorldProgress progress(RefRows(), PlayerRows());
+    const WorldProgress progress(RefStages(), PlayerStages());
     stageInfoList = progress.CityPlayerRows(first._city_id());
     int stars = 0;
     for (const p_stage_info& row : stageInfoList) stars += row._get_star();
@@ -249,7 +239,7 @@ void CitySelectCtr::OpenCitySelect(const std::vector<r_stage_info>& rows) {
 
     countryCtrList.clear();
     int highest = 0;
-    for (const p_stage_info& row : PlayerRows()) highest = std::max(highest, row._country_id());
+    for (const p_stage_info& row : PlayerStages()) highest = std::max(highest, row._country_id());
     if (GameObject* strip = gridRoot.Get())
         for (std::size_t i = 0; i < strip->ChildCount(); ++i) {
             GameObject* child = strip->Child(i);
@@ -317,7 +307,7 @@ void CitySelectCtr::OpenCitySelect(const std::vector<r_stage_info>& rows) {
                         std::to_string(first._country_id()));
     country_id = first._country_id();
 
-    const WorldProgress progress(RefRows(), PlayerRows());
+    const WorldProgress progress(RefStages(), PlayerStages());
     playerCityStageInfoList = progress.CountryPlayerRows(country_id);
     const int n = progress.ClearedCityCount(country_id);
     for (int k = 0; k < 3; ++k)
@@ -396,7 +386,7 @@ engine::Routine CitySelectCtr::ClickRoutine(GameObject* button) {
         index = std::clamp(index, 0, count - 1);
         if (!countryCtrList[static_cast<std::size_t>(index)]) co_return;
         country_id = static_cast<int>(countryCtrList[static_cast<std::size_t>(index)]->country);
-        const WorldProgress progress(RefRows(), PlayerRows());
+        const WorldProgress progress(RefStages(), PlayerStages());
         OpenCitySelect(progress.CountryStages(country_id));
     }
 }
@@ -427,7 +417,7 @@ engine::Routine CitySelectCtr::CoStarReward(int threshold) {
     const int k =
         static_cast<int>(std::find(kThresholds.begin(), kThresholds.end(), threshold) - kThresholds.begin());
     if (k >= 3) co_return;
-    const WorldProgress progress(RefRows(), PlayerRows());
+    const WorldProgress progress(RefStages(), PlayerStages());
     const int n = progress.ClearedCityCount(country_id);
     std::vector<r_collection_reward> rows = StarRewardRows(country_id);
     std::stable_sort(rows.begin(), rows.end(),

@@ -15,6 +15,7 @@
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "world/WorldData.h"
 #include "world/WorldLinks.h"
 #include "world/WorldProgress.h"
 #include "world/WorldUi.h"
@@ -22,19 +23,6 @@
 namespace volix {
 
 using engine::GameObject;
-
-namespace {
-const std::vector<r_stage_info>& RefRows() {
-    static const std::vector<r_stage_info> none;
-    const auto& list = GameDataManager::Ins().RefStageInfoList;
-    return list ? *list : none;
-}
-const std::vector<p_stage_info>& PlayerRows() {
-    static const std::vector<p_stage_info> none;
-    const auto& list = GameDataManager::Ins().PlayerStageInfoList;
-    return list ? *list : none;
-}
-}  // namespace
 
 // --- CountrySelectItemCtr ---
 
@@ -56,7 +44,7 @@ void CountrySelectItemCtr::Init(std::vector<r_stage_info> rows) {
     if (refStageInfoList.empty()) return;
     const r_stage_info& first = refStageInfoList.front();
     const int countryId = first._country_id();
-    const WorldProgress progress(RefRows(), PlayerRows());
+    const WorldProgress progress(RefStages(), PlayerStages());
     playerStageInfoList = progress.CountryPlayerRows(countryId);
     world_ui::SetSprite(countrySprite.Get(), world_ui::LinksOr(links).CountryButtonAtlas(countryId),
                         std::to_string(countryId));
@@ -92,8 +80,8 @@ void CountrySelectCtr::OnCreate() {
 }
 
 void CountrySelectCtr::OpenCountrySelect() {
-    playerStageInfoList = PlayerRows();
-    refStageInfoList = RefRows();
+    playerStageInfoList = PlayerStages();
+    refStageInfoList = RefStages();
     const WorldProgress progress(refStageInfoList, playerStageInfoList);
     const StarSum header = progress.HeaderStars();
     world_ui::SetText(starLabel.Get(),

@@ -76,7 +76,10 @@ void PassportCtr::SetUp(std::shared_ptr<WorldLinks> worldLinks) {
 void PassportCtr::OnEvent(EVENT_TYPE type, engine::Component*, const EventParams&) {
     if (type != EVENT_TYPE::CLOSE_PASSPORT) return;
     world_ui::LinksOr(links).SetTargetStage(nullptr);
-    // The back key's close: the panel goes away with it.
+    if (!open_) return;
+    open_ = false;
+    // The back key's close: the panel goes away with it, and its entry leaves the stack, which
+    // the main scene does not pop on this event.
     if (goPassport) goPassport->SetActive(false);
     world_ui::LinksOr(links).PopIfOnTop(EVENT_TYPE::OPEN_PASSPORT);
 }
@@ -95,6 +98,8 @@ void PassportCtr::Init() {
         box->Set(GetEngine().GetPreferences().GetInt(kHidePassport, 0) == 1, false);
     world_ui::SetPanelAlpha(&GetGameObject(), 1);
     GetGameObject().SetActive(true);
+    open_ = true;
+    filling_ = true;
     StartRoutine(Opening());
 }
 
@@ -110,6 +115,7 @@ engine::Routine PassportCtr::Opening() {
     engine::Routine ranking = CoLoadUserRanking(uid);
     co_await std::move(ranking);
     FillLines();
+    filling_ = false;
 }
 
 engine::Routine PassportCtr::CoLoadUserRanking(int playerUid, std::function<void()> done) {
@@ -204,6 +210,7 @@ engine::Routine PassportCtr::ClickNextStage(GameObject* button) {
     world_ui::SetPanelAlpha(&GetGameObject(), 0);
     GetGameObject().SetLocalPosition({-1200, 0, 0});
     world_ui::SetActive(blackBG.Get(), false);
+    open_ = false;  // the main scene takes the passport's entry off for the ready screen
     EventManager::Ins().PostNotification(EVENT_TYPE::RETURN_TO_READY_TO_PLAY, this);
 }
 

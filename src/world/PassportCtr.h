@@ -56,12 +56,18 @@ public:
     void FillLines();
     void OnEvent(EVENT_TYPE type, engine::Component* sender, const EventParams& params);
 
+    // True from an opening until its lines are filled (the ranking request may take a while).
+    bool IsFilling() const { return filling_; }
+
     // "(" p "%)" with two decimals and separators; p from the rank and the total.
     static std::string PercentText(const b_passport_ranking& row);
 
 private:
     engine::Routine Opening();
     bool nextBound_ = false;
+    bool filling_ = false;
+    // Open from Init until CLOSE_PASSPORT: only the close of an open passport pops its entry.
+    bool open_ = false;
 };
 
 }  // namespace volix

@@ -20,6 +20,7 @@
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
 #include "world/StageSelectCtr.h"
+#include "world/WorldData.h"
 #include "world/WorldLinks.h"
 #include "world/WorldUi.h"
 
@@ -28,14 +29,6 @@ namespace volix {
 using engine::GameObject;
 
 namespace {
-
-const r_character_norm* CharacterOfPiece(int pieceId) {
-    if (pieceId == 0) return nullptr;
-    if (const auto& list = GameDataManager::Ins().RefCharacterNorm)
-        for (const r_character_norm& row : *list)
-            if (row._piece_id() == pieceId) return &row;
-    return nullptr;
-}
 
 std::string RangeText(const r_stage_info& row) {
     return std::to_string(row._reward2_min_count()) + " ~ " + std::to_string(row._reward2_max_count());

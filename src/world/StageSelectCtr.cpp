@@ -12,6 +12,7 @@
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "world/WorldData.h"
 #include "world/WorldLinks.h"
 #include "world/WorldUi.h"
 
@@ -20,14 +21,6 @@ namespace volix {
 using engine::GameObject;
 
 namespace {
-
-const r_character_norm* CharacterOfPiece(int pieceId) {
-    if (pieceId == 0) return nullptr;
-    if (const auto& list = GameDataManager::Ins().RefCharacterNorm)
-        for (const r_character_norm& row : *list)
-            if (row._piece_id() == pieceId) return &row;
-    return nullptr;
-}
 
 const ui::Color kGray = ui::Color::Bytes(128, 128, 128);
 

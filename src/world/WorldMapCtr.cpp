@@ -13,6 +13,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
+#include "world/WorldData.h"
 #include "world/WorldProgress.h"
 #include "world/WorldUi.h"
 
@@ -21,14 +22,6 @@ namespace volix {
 using engine::GameObject;
 
 namespace {
-
-WorldProgress ProgressNow() {
-    const GameDataManager& data = GameDataManager::Ins();
-    static const std::vector<r_stage_info> noRef;
-    static const std::vector<p_stage_info> noPlayer;
-    return WorldProgress(data.RefStageInfoList ? *data.RefStageInfoList : noRef,
-                         data.PlayerStageInfoList ? *data.PlayerStageInfoList : noPlayer);
-}
 
 void ShowClearPrevCountry() {
     PopUpManager::Instance().displayPopupMessage(Message::Ins().CLEAR_PREV_COUNTRY, nullptr);

@@ -343,7 +343,9 @@ TEST_F(TravelScreensTest, APassportWithoutRanksShowsCountsAndLeadsToTheTarget) {
     Start();
     PassportCtr& passport = *windows.passport;
     passport.Init();
-    StepSeconds(1.5);  // the ranking request fails: nothing listens on the server address
+    // The ranking request fails: nothing listens on the server address.
+    ASSERT_TRUE(test::StepFramesUntil(
+        GetEngine(), [&] { return !passport.IsFilling(); }, 1200));
     EXPECT_TRUE(passport.playerStarRankingList.empty());
     const std::string line = "UI Root/Passport/Panel/List/ListBG/ScrollView/Grid/";
     EXPECT_EQ(LabelText(line + "Line2/Contents/Ongoing/Count"), "2");
@@ -354,11 +356,16 @@ TEST_F(TravelScreensTest, APassportWithoutRanksShowsCountsAndLeadsToTheTarget) {
     EXPECT_EQ(links->target->_stage_id(), 200110406);
     Tap(line + "Line0");
     EXPECT_TRUE(IsActive("UI Root/ReadyToPlay"));
+    // Any close empties the target stage; only an open passport's close takes its entry off.
     EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_PASSPORT, nullptr);
     EXPECT_EQ(links->target, nullptr);
+    EXPECT_TRUE(links->popped.empty());
+    passport.Init();
+    StepFrames(2);
+    ASSERT_TRUE(IsActive("UI Root/Passport"));
+    EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_PASSPORT, nullptr);
     EXPECT_FALSE(IsActive("UI Root/Passport"));
-    ASSERT_FALSE(links->popped.empty());
-    EXPECT_EQ(links->popped.back(), EVENT_TYPE::OPEN_PASSPORT);
+    EXPECT_EQ(links->popped, std::vector<EVENT_TYPE>{EVENT_TYPE::OPEN_PASSPORT});
 }
 
 TEST_F(TravelScreensTest, ThePassportToggleKeepsTheChoiceForToday) {

@@ -133,7 +133,7 @@ protected:
     }
     void Open() {
         passport->Init();
-        StepSeconds(1.5);
+        ASSERT_TRUE(Until([this] { return !passport->IsFilling(); }));
     }
     void Answer(nlohmann::json body) {
         server.Server().Pages().Add("Ranking/LoadUserRanking", [body](const localserver::PageRequest&) {
