@@ -17,7 +17,8 @@ struct StarSum {
 
 // The answers every travel screen shares: which stage, city and country is open or cleared, the
 // star sums, the target stage and the next country. Queries over the reference rows and the
-// player's rows as they are now; nothing is kept between calls.
+// player's rows as they are now; nothing is kept between calls. It views the two lists, which must
+// outlive it.
 class WorldProgress {
 public:
     static constexpr int kFirstCountry = 21001;

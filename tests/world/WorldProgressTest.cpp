@@ -112,7 +112,8 @@ TEST(WorldProgress, CityStatesByClearedRows) {
         EXPECT_EQ(progress.CityShowsStamp(2001101), c.stamp);
         EXPECT_EQ(progress.ClearedCityCount(21001), c.clearedCities);
     }
-    const WorldProgress reached(world, Played(world, 100));
+    const auto wholeCountry = Played(world, 100);
+    const WorldProgress reached(world, wholeCountry);
     EXPECT_TRUE(reached.IsCountryOpen(21002));
     EXPECT_EQ(reached.TargetStage()->_country_id(), 21002);
 }
