@@ -5,6 +5,7 @@
 #include "CharactersWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
+#include "WorldWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
@@ -67,6 +68,7 @@ void InstallGameServices(engine::Engine& engine) {
     };
     InstallShellWiring(engine);
     InstallCharacters(engine);
+    InstallWorldWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -77,6 +79,7 @@ void RegisterGameScenes(engine::Engine& engine) {
         }
     });
     RegisterShellScenes(engine);
+    RegisterWorldScenes(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

@@ -87,8 +87,8 @@ void PrefabManager::LoadMainSceneItem() {
     PF_PopupReward_Collection = LoadTemplate("Prefabs/Common/PF_PopupReward_Collection");
     PF_RewardCell = LoadTemplate("Prefabs/Common/PF_RewardCell");
     PF_RewardEffect = LoadTemplate("Prefabs/Common/PF_RewardEffect");
-    PF_Tile = LoadTemplate("Prefabs/Tile");
-    PF_TargetTile = LoadTemplate("Prefabs/TargetTile");
+    PF_Tile = LoadTemplate("Prefabs/PF_Tile");
+    PF_TargetTile = LoadTemplate("Prefabs/PF_TileTarget");
     PF_StageRankingItem = LoadTemplate("Prefabs/MainScene/PF_StageRankingItem");
     PF_StageMyRankingItem = LoadTemplate("Prefabs/MainScene/PF_StageMyRankingItem");
     PF_Dialogue = LoadTemplate("Prefabs/Dialogue/PF_Dialogue");

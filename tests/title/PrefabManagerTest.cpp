@@ -25,8 +25,8 @@ protected:
         for (int i = 0; i <= 8; ++i) assets.Template("PF_Tutorial_" + std::to_string(i));
         for (const char* name :
              {"PF_Touch", "PF_FiveCombo", "PF_SevenCombo", "PF_CityListItem", "PF_ProduceTimerItem",
-              "PF_MissionCell", "PF_DayReward", "PF_GetStempPopup", "Tile", "PF_PopupMessage",
-              "PF_MaintenancePopupMessage", "PF_PopupYesOrNo", "PF_GameSceneMangerRoot"}) {
+              "PF_MissionCell", "PF_DayReward", "PF_GetStempPopup", "PF_Tile", "PF_TileTarget",
+              "PF_PopupMessage", "PF_MaintenancePopupMessage", "PF_PopupYesOrNo", "PF_GameSceneMangerRoot"}) {
             assets.Template(name);
         }
     }
@@ -59,11 +59,12 @@ TEST_F(PrefabManagerTest, SlotsLoadTheLastPartOfTheirPath) {
     ASSERT_NE(prefabs.PF_PopupGetStemp, nullptr);
     EXPECT_EQ(prefabs.PF_PopupGetStemp->Name(), "PF_GetStempPopup");
     ASSERT_NE(prefabs.PF_Tile, nullptr);
-    EXPECT_EQ(prefabs.PF_Tile->Name(), "Tile");
+    EXPECT_EQ(prefabs.PF_Tile->Name(), "PF_Tile");
+    ASSERT_NE(prefabs.PF_TargetTile, nullptr);
+    EXPECT_EQ(prefabs.PF_TargetTile->Name(), "PF_TileTarget");
     EXPECT_NE(prefabs.PF_CityListItem, nullptr);
     // Not shipped here: empty, and nothing logged as an error.
     EXPECT_EQ(prefabs.PF_RankingItem, nullptr);
-    EXPECT_EQ(prefabs.PF_TargetTile, nullptr);
     for (const engine::LogEntry& entry : engine::LogHistory()) {
         EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
     }

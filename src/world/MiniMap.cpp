@@ -1,0 +1,87 @@
+#include "world/MiniMap.h"
+
+#include <charconv>
+
+#include "core/Message.h"
+
+namespace volix {
+
+namespace {
+
+// A cell's code: a decimal integer, blanks around it allowed (a line may end in "\r").
+std::optional<int> ParseCode(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
+bool In(int code, int from, int to) {
+    return code >= from && code <= to;
+}
+
+}  // namespace
+
+MiniMapRead ReadMiniMap(const std::vector<std::string>& cells, int blockCount) {
+    MiniMapRead read;
+    constexpr int kCells = Constants::kMAX_ROW * Constants::kMAX_COL;
+    if (static_cast<int>(cells.size()) < kCells)
+        read.fault =
+            "map text has " + std::to_string(cells.size()) + " cells, needs " + std::to_string(kCells);
+    int faces = 0;
+    for (int r = 0; r < Constants::kMAX_ROW; ++r) {
+        for (int c = 0; c < Constants::kMAX_COL; ++c) {
+            const std::size_t at = static_cast<std::size_t>(r * Constants::kMAX_COL + c);
+            if (at >= cells.size()) return read;
+            const std::optional<int> code = ParseCode(cells[at]);
+            if (!code) {
+                read.fault = "map cell " + std::to_string(at) + " is not a number (" +
+                             std::to_string(cells.size()) + " cells)";
+                return read;
+            }
+            read.cellsRead = static_cast<int>(at) + 1;
+            const int v = *code;
+            Tile tile;
+            if (v == 0 || v == 200 || v == 300 || v == 1000) {
+                const int face = blockCount < 1 ? 1 : (faces / 2) % blockCount + 1;
+                ++faces;
+                tile.Init(face, r, c, v, true, false);
+            } else if (v == 100 || v == 101) {
+                tile.Init(v, r, c, v, false, false);
+                if (v == 101) read.walls = true;
+            } else if (In(v, 400, 403)) {
+                tile.Init(v, r, c, v, false, false);
+            } else if (In(v, 500, 503) || In(v, 600, 604) || In(v, 700, 703) || In(v, 800, 803) ||
+                       In(v, 900, 903)) {
+                tile.Init(v, r, c, v, true, false);
+                if (In(v, 700, 703)) read.mission = 2;
+                if (In(v, 900, 903)) read.mission = 3;
+            } else {
+                continue;
+            }
+            read.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = tile;
+        }
+    }
+    return read;
+}
+
+std::string ConvertMissionTypeToText(int aMissionType) {
+    const Message& texts = Message::Ins();
+    switch (aMissionType) {
+        case 1:
+            return texts.MISSION_TEXT_1;
+        case 2:
+            return texts.MISSION_TEXT_2;
+        case 3:
+            return texts.MISSION_TEXT_3;
+        default:
+            return {};
+    }
+}
+
+}  // namespace volix

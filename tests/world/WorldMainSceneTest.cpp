@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PageRegistry.h"
+#include "core/Message.h"
+#include "engine/Engine.h"
+#include "shell/MainSceneFixture.h"
+#include "ui/Sprite.h"
+#include "world/PassportCtr.h"
+
+namespace volix {
+namespace {
+
+using E = EVENT_TYPE;
+using M = OPEN_MAIN_SCENE_STAGE;
+
+// The travel screens in the real main scene, against the local server.
+class WorldMainSceneTest : public test::MainSceneTest {
+protected:
+    WorldMainSceneTest() {
+        GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
+    }
+    void Tap(const std::string& path, double seconds = 0.8) {
+        ASSERT_TRUE(Click(path)) << path;
+        StepSeconds(seconds);
+    }
+    const p_stage_info* Row(int stageId) {
+        for (const p_stage_info& row : *GameDataManager::Ins().PlayerStageInfoList)
+            if (row._stage_id() == stageId) return &row;
+        return nullptr;
+    }
+    int playSceneLoads = 0;
+};
+
+TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStage) {
+    NewPlayer();
+    EnterMain();
+    GameDataManager& data = GameDataManager::Ins();
+    const int carriers = data.PlayerInfo->_carrier();
+    ASSERT_GT(carriers, 0);
+
+    Tap("UI Root/WorldMap/ScrollView/Map/PF_Country_21001/Base");
+    ASSERT_TRUE(IsActive("UI Root/CitySelect"));
+    EXPECT_EQ(Stack(), (std::vector<E>{E::SELECT_COUNTRY}));
+    Tap("UI Root/CitySelect/CityPanel/CityList/ScrollView/Grid/1");
+    ASSERT_TRUE(IsActive("UI Root/StageSelect"));
+    Tap("UI Root/StageSelect/Grid/StageIcon_1");
+    ASSERT_TRUE(IsActive("UI Root/ReadyToPlay"));
+    EXPECT_EQ(Stack().back(), E::OPEN_READY_TO_PLAY);
+    Tap("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/ReadyButton");
+    const std::string easy =
+        "UI Root/ReadyToPlay/ItemListPanel/ItemPanel/InnerPanel/Grid/4310201/Buttons/EquipButton";
+    if (data.PlayerInfo->_easymode_item_count() > 0) {
+        Tap(easy);
+        EXPECT_TRUE(data.G_IntoPlayScene->isEasyModeItemActive);
+    }
+    Tap("UI Root/ReadyToPlay/ItemListPanel/ItemPanel/StartButton", 0.6);
+    EXPECT_TRUE(GameSceneManager::Ins().isLoading);
+    PressBack();  // ignored while the stage loads
+    EXPECT_TRUE(IsActive("UI Root/ReadyToPlay"));
+    EXPECT_EQ(data.PlayerInfo->_carrier(), carriers - 1);
+    EXPECT_EQ(Query("SELECT carrier FROM p_info"), std::to_string(carriers - 1));
+    StepSeconds(3.5);
+    ASSERT_EQ(playSceneLoads, 1);
+    const r_stage_info* into = data.G_IntoPlayScene->GetSelectStageInfo();
+    ASSERT_NE(into, nullptr);
+    EXPECT_EQ(into->_stage_id(), 200110101);
+    EXPECT_GE(into->_mission_type(), 1);
+    EXPECT_EQ(data.G_IntoPlayScene->GetTileAtlas(), "Tile_21001");
+
+    // The stage is cleared (as the play scene reports it) and Next asks for the next stage.
+    bool finished = false;
+    Run(data.CoStageFinish(2400, 3, 30.0f, 200110101, 0, [&finished] { finished = true; }));
+    ASSERT_TRUE(finished);
+    GameSceneManager::Ins().isLoading = false;
+    EnterMain(M::OPEN_NEXT_STAGE, 200110102);
+    EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY,
+                                       E::OPEN_READY_TO_PLAY}));
+    ASSERT_TRUE(IsActive("UI Root/ReadyToPlay"));
+    EXPECT_TRUE(IsActive("UI Root/StageSelect"));
+    EXPECT_EQ(LabelText("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/Title/Label"),
+              Ref(200110102)._stage_name());
+    ASSERT_NE(Row(200110101), nullptr);
+    EXPECT_GT(Row(200110101)->_clear_time(), 0);
+    ASSERT_NE(Row(200110102), nullptr);
+    EXPECT_EQ(Row(200110102)->_clear_time(), 0);
+    EXPECT_EQ(Query("SELECT clear_time > 0 FROM p_stage_info WHERE stage_id = 200110101"), "1");
+    EXPECT_EQ(Query("SELECT clear_time FROM p_stage_info WHERE stage_id = 200110102"), "0.0");
+    EXPECT_TRUE(IsActive("UI Root/StageSelect/Grid/StageIcon_2/BusSprite"));
+    EXPECT_FALSE(IsActive("UI Root/StageSelect/Grid/StageIcon_1/BusSprite"));
+
+    // Escape walks back: the ready screen, the stage map, the city list, the country list.
+    for (int i = 0; i < 4; ++i) {
+        PressBack();
+        StepSeconds(1.0);
+    }
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_FALSE(IsActive("UI Root/ReadyToPlay"));
+}
+
+TEST_F(WorldMainSceneTest, ThePassportButtonOpensThePassportAndEscapeClosesIt) {
+    NewPlayer();
+    EnterMain();
+    Tap("UI Root/WorldMap/PassportButton", 1.5);
+    ASSERT_TRUE(IsActive("UI Root/Passport"));
+    EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_PASSPORT}));
+    PressBack();
+    StepSeconds(0.5);
+    EXPECT_FALSE(IsActive("UI Root/Passport"));
+    EXPECT_TRUE(Stack().empty());
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+// The passport's ranking request against the local server, and against pages that answer wrong.
+class PassportRankingTest : public test::MainSceneTest {
+protected:
+    void SetUp() override {
+        NewPlayer();
+        EnterMain();
+        passport = engine::Handle<PassportCtr>(At("UI Root/Passport")->Get<PassportCtr>());
+        ASSERT_TRUE(passport);
+    }
+    std::string Line(int n, const std::string& label) {
+        return LabelText("UI Root/Passport/Panel/List/ListBG/ScrollView/Grid/Line" + std::to_string(n) + "/" +
+                         label);
+    }
+    void Open() {
+        passport->Init();
+        ASSERT_TRUE(Until([this] { return !passport->IsFilling(); }));
+    }
+    void Answer(nlohmann::json body) {
+        server.Server().Pages().Add("Ranking/LoadUserRanking", [body](const localserver::PageRequest&) {
+            localserver::PageReply reply;
+            reply.body = body;
+            return reply;
+        });
+    }
+    static nlohmann::json Rank(int rank, int total) {
+        return nlohmann::json::array({{{"user_rank", std::to_string(rank)},
+                                       {"player_uid", "1"},
+                                       {"total_count", std::to_string(total)}}});
+    }
+    engine::Handle<PassportCtr> passport;
+};
+
+TEST_F(PassportRankingTest, TheLocalServerRanksTheOnlyPlayerFirst) {
+    Open();
+    ASSERT_EQ(passport->playerStarRankingList.size(), 1u);
+    EXPECT_EQ(Line(1, "Ranking/Rank"), "1" + Message::Ins().RANK);
+    EXPECT_EQ(Line(1, "Ranking/Percentage"), "(100.00%)");
+    EXPECT_EQ(Line(2, "Ranking/Percentage"), "(100.00%)");
+    EXPECT_EQ(Line(1, "Contents/Ongoing/Count"), "0");
+}
+
+TEST_F(PassportRankingTest, RanksShowTheirShareAndABadReplyKeepsTheLastOne) {
+    Answer({{"b_passport_star", Rank(25, 200)}, {"b_passport_character", Rank(3, 0)}});
+    Open();
+    EXPECT_EQ(Line(1, "Ranking/Percentage"), "(12.50%)");
+    EXPECT_EQ(Line(2, "Ranking/Percentage"), "(300.00%)");
+    const std::vector<nlohmann::json> bad = {
+        {{"b_passport_star", Rank(1, 2)}},  // a table left out
+        {{"b_passport_star", nlohmann::json::array()}, {"b_passport_character", Rank(1, 2)}},  // no row
+        {{"b_passport_star",
+          nlohmann::json::array({{{"user_rank", "x"}, {"player_uid", "1"}, {"total_count", "2"}}})},
+         {"b_passport_character", Rank(1, 2)}},  // not a number
+    };
+    for (const nlohmann::json& body : bad) {
+        SCOPED_TRACE(body.dump());
+        Answer(body);
+        Open();
+        EXPECT_EQ(passport->playerStarRankingList.front().user_rank, 25);
+        EXPECT_EQ(Line(1, "Ranking/Percentage"), "(12.50%)");
+        EXPECT_EQ(Popup(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace volix
