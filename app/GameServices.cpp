@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DrawsWiring.h"
 #include "ShellWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -63,6 +64,7 @@ void InstallGameServices(engine::Engine& engine) {
             view->ShowTermsOne();
     };
     InstallShellWiring(engine);
+    InstallDrawsWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
