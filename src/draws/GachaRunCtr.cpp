@@ -383,6 +383,8 @@ void GachaRunCtr::Reveal() {
 }
 
 void GachaRunCtr::ClickBackground(GameObject&) {
+    // The click area is off after a reveal and for the whole lesson's show.
+    if (backCol != nullptr && !backCol->IsEnabled()) return;
     if (carrierListCtr != nullptr && carrierListCtr->IsAnimationNow()) return;
     if (!sequence || sequence.IsDone()) return;
     sequence.Kill(false);

@@ -46,9 +46,9 @@ TEST_F(GachaCtrTest, EachDrawPaysItsWayGrantsItsResultsAndCountsTheMissionOnce) 
         const int piecesBefore = Int("SELECT COALESCE(SUM(piece_count), 0) FROM p_character_info") +
                                  Int("SELECT COALESCE(SUM(amount), 0) FROM p_mailbox_info");
         Buy(k.button);
-        EXPECT_TRUE(IsActive(std::string(kRun)));
+        EXPECT_TRUE(IsActive(kPanel));
         WatchShow(k.results);
-        EXPECT_FALSE(IsActive(std::string(kRun))) << k.button;
+        EXPECT_FALSE(IsActive(kPanel)) << k.button;
         const p_info& now = *GameDataManager::Ins().PlayerInfo;
         EXPECT_EQ(now._gold(), k.gold) << k.button;
         EXPECT_EQ(now._gem(), k.gem) << k.button;
@@ -74,7 +74,7 @@ TEST_F(GachaCtrTest, AFailingSaveTakesAndGrantsNothingAndShowsNothing) {
     const std::string characters = SaveFolder::Dump(Save(), "p_character_info");
     Buy("NormalGacha/Buttons/GachaButton");
     StepFrames(10);
-    EXPECT_FALSE(IsActive(std::string(kRun)));
+    EXPECT_FALSE(IsActive(kPanel));
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_gold(), 20000);
     EXPECT_TRUE(GameDataManager::Ins().PlayerCharacterInfoList->empty());
     EXPECT_EQ(GameDataManager::Ins().PlayerMissionProgressList->front()._current_amount(), 0);
@@ -119,7 +119,7 @@ TEST_F(GachaCtrTest, UntestedConfirmsShowThePriceTakenAndAShortDrawTakesNothing)
     StepFrames(5);
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_gem(), 10);
     EXPECT_TRUE(IsActive("UI Root/Gacha/NotEnoughCurrencyPopup"));
-    EXPECT_FALSE(IsActive(std::string(kRun)));
+    EXPECT_FALSE(IsActive(kPanel));
     EXPECT_EQ(Int("SELECT gem FROM p_info"), 10);
     EXPECT_EQ(Int("SELECT current_amount FROM p_mission_progress"), 0);
 }
@@ -146,7 +146,7 @@ TEST_F(GachaCtrTest, ASkipJustAfterAConfirmPressLeavesTheConfirmLiveAndEndsInThe
     EXPECT_TRUE(confirm->Get<ui::BoxCollider>()->IsEnabled());
     StepSeconds(2);
     Press(std::string(kRun) + "ResultPopup_10/ConfirmButton");
-    EXPECT_FALSE(IsActive(std::string(kRun)));
+    EXPECT_FALSE(IsActive(kPanel));
     EXPECT_EQ(log->Count(EVENT_TYPE::RUNNING_GACHA_END), 1);
     // The finish offers the same draw again; the screen's own finish never ran.
     EXPECT_TRUE(IsActive("UI Root/Gacha/GachaConfirmPopup"));
@@ -163,7 +163,7 @@ TEST_F(GachaCtrTest, RetryEndsTheShowAndOffersTheSameDrawAgain) {
     EXPECT_EQ(At(std::string(kRun) + "ResultPopup/ConfirmButton")->LocalPosition().x, -202);
     Press(std::string(kRun) + "ResultPopup/RetryButton");
     StepFrames(20);
-    EXPECT_FALSE(IsActive(std::string(kRun)));
+    EXPECT_FALSE(IsActive(kPanel));
     EXPECT_TRUE(IsActive("UI Root/Gacha/GachaConfirmPopup"));
     EXPECT_EQ(gacha->SelectedGacha()._gacha_id(), GachaCtr::NORMAL_GACHA_ID);
     EXPECT_EQ(LabelText("UI Root/Gacha/GachaConfirmPopup/Panel/Background/Cost/CostLabel"), "1,000");
@@ -212,7 +212,7 @@ TEST_F(GachaCtrTest, ACouponDrawCountsItsResultsOffersNoRetryAndClosesTheScreen)
     p_mailbox_info mail = GameDataManager::Ins().PlayerMailBoxInfoList->front();
     gacha->RunCouponGacha(mail);
     StepFrames(5);
-    ASSERT_TRUE(IsActive(std::string(kRun)));
+    ASSERT_TRUE(IsActive(kPanel));
     // Pieces and the mail's mark are saved together, before the show.
     EXPECT_EQ(Int("SELECT is_receive FROM p_mailbox_info WHERE mail_uid = 41"), 1);
     EXPECT_EQ(GameDataManager::Ins().PlayerMailBoxInfoList->front()._is_receive(), 1);
@@ -226,7 +226,7 @@ TEST_F(GachaCtrTest, ACouponDrawCountsItsResultsOffersNoRetryAndClosesTheScreen)
         ConfirmResult(true);
     }
     StepFrames(20);
-    EXPECT_FALSE(IsActive(std::string(kRun)));
+    EXPECT_FALSE(IsActive(kPanel));
     EXPECT_EQ(log->Count(EVENT_TYPE::CLOSE_GACHA), 1);
     EXPECT_EQ(log->Count(EVENT_TYPE::RUNNING_GACHA_END), 1);
 }
@@ -240,7 +240,7 @@ TEST_F(GachaCtrTest, ACouponWhoseSaveFailsKeepsItsMailOpenAndGrantsNothing) {
     Start(Tickets(0, 0));
     gacha->RunCouponGacha(GameDataManager::Ins().PlayerMailBoxInfoList->front());
     StepFrames(5);
-    EXPECT_FALSE(IsActive(std::string(kRun)));
+    EXPECT_FALSE(IsActive(kPanel));
     EXPECT_EQ(Int("SELECT is_receive FROM p_mailbox_info WHERE mail_uid = 41"), 0);
     EXPECT_EQ(GameDataManager::Ins().PlayerMailBoxInfoList->front()._is_receive(), 0);
     EXPECT_TRUE(GameDataManager::Ins().PlayerCharacterInfoList->empty());

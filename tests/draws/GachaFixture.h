@@ -150,6 +150,7 @@ protected:
 
     static constexpr const char* kSelect = "UI Root/Gacha/GachaSelectPanel/Panel/";
     static constexpr const char* kRun = "UI Root/Gacha/GachaRunPanel/";
+    static constexpr const char* kPanel = "UI Root/Gacha/GachaRunPanel";
 
     void Press(const std::string& path) {
         ASSERT_TRUE(Click(path)) << path;
