@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CharactersWiring.h"
+#include "DrawsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
 #include "WorldWiring.h"
@@ -69,6 +70,7 @@ void InstallGameServices(engine::Engine& engine) {
     InstallShellWiring(engine);
     InstallCharacters(engine);
     InstallWorldWiring(engine);
+    InstallDrawsWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
