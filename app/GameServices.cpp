@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CharactersWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
 #include "board/BoardEffects.h"
@@ -65,6 +66,7 @@ void InstallGameServices(engine::Engine& engine) {
             view->ShowTermsOne();
     };
     InstallShellWiring(engine);
+    InstallCharacters(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

@@ -31,11 +31,12 @@ PageReply GetCharacterInfo(const PageRequest& request) {
     return reply;
 }
 
-// The player's production slots; buff_id 0 claims every finished one, another id that slot.
-// A claim mails the product and starts the slot again.
+// The player's production slots; buff_id -1 lists them and claims nothing, 0 claims every
+// finished one, another id that slot. A claim mails the product and starts the slot again.
 PageReply ProduceCharacterOptionItem(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
-    const auto claim = IdField(request, "buff_id", true);
+    const auto listed = request.Field("buff_id");
+    const auto claim = listed && *listed == "-1" ? std::optional<int>(-1) : IdField(request, "buff_id", true);
     if (!uid || !claim) return PageReply::Error(400, "no player_uid or buff_id");
     const auto document = ReferenceDocument(request.options);
     const auto buffs = document ? ReferenceRows<r_buff>(*document, "r_buff") : std::nullopt;
@@ -49,10 +50,10 @@ PageReply ProduceCharacterOptionItem(const PageRequest& request) {
                 [&](sqlite3* save) {
                     const auto productions = Productions(save, *uid, *buffs);
                     if (!productions) return false;
-                    if (*claim != 0 && std::none_of(productions->begin(), productions->end(),
-                                                    [&](const Production& production) {
-                                                        return production.buff->_buff_id() == *claim;
-                                                    }))
+                    if (*claim > 0 && std::none_of(productions->begin(), productions->end(),
+                                                   [&](const Production& production) {
+                                                       return production.buff->_buff_id() == *claim;
+                                                   }))
                         return !(unknownSlot = true);
                     nlohmann::json slots = nlohmann::json::array();
                     for (const Production& production : *productions) {

@@ -9,6 +9,8 @@
 #include "ServerState.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
+#include "core/OwnedCharacter.h"
+#include "core/RefCharacterRows.h"
 #include "core/RefStageRows.h"
 
 namespace volix::localserver {
@@ -36,6 +38,28 @@ p_stage_info FirstStageRow(const ServerOptions& options, int uid) {
     return row;
 }
 
+// A new player's main character: the first grade-1 character, made, in the main slot, so the
+// equipped characters always hold a main (none when the reference cannot be read).
+std::optional<p_character_info> FirstCharacterRow(const ServerOptions& options, int uid) {
+    const auto document = ReferenceDocument(options);
+    const auto refs =
+        document ? ReferenceRows<r_character_norm>(*document, "r_character_norm") : std::nullopt;
+    const auto needs = document ? ReferenceRows<r_need_piece>(*document, "r_need_piece") : std::nullopt;
+    if (!refs || !needs) return std::nullopt;
+    for (const r_character_norm& ref : *refs) {
+        if (ref._character_grade() != 1) continue;
+        int need = 0;
+        for (const r_need_piece& row : *needs)
+            if (row._character_grade() == 1 && row._character_level() == 1) need = row._need_piece();
+        p_character_info row = NewOwnedCharacter(ref, uid, 1, 0, need);
+        // The first row of the save the local login seeds from this reply.
+        row._character_uid(1);
+        row._is_select(1);
+        return row;
+    }
+    return std::nullopt;
+}
+
 nlohmann::json PlayerReply(int rt, const Account* account) {
     nlohmann::json body;
     body["RT"] = nlohmann::json::array({nlohmann::json{{"rt", rt}}});
@@ -49,11 +73,13 @@ nlohmann::json PlayerReply(int rt, const Account* account) {
 
 // Where the player's save is in the saves folder, the reply's rows are the save's, and the
 // connect time the reply carries is stored in it. Without a save the account answers with the
-// first stage.
+// first stage and a made main character.
 bool AnswerFromSave(const PageRequest& request, int uid, nlohmann::json& body, std::string& problem) {
     const PlayerSaves saves(request.options);
     if (!saves.FileOf(uid)) {
         body["p_stage_info"] = nlohmann::json::array({RowToJson(FirstStageRow(request.options, uid))});
+        if (auto main = FirstCharacterRow(request.options, uid))
+            body["p_character_info"] = nlohmann::json::array({RowToJson(*main)});
         return true;
     }
     const auto result = saves.Write(uid, [&](sqlite3* save) {

@@ -62,35 +62,7 @@ int ApplyBonus(int aScore, const BonusInput& input, float& bonus_rate) {
     if (input.scoreOptionPercent) bonus_rate += *input.scoreOptionPercent;
     if (input.pointAddBooster) bonus_rate += 5.0f;
 
-    const int n = input.madeCharacters;
-    if (n >= 2 && input.buffs != nullptr) {
-        const auto& buffs = *input.buffs;
-        const BuffRow* row = nullptr;
-        for (const auto& buff : buffs) {
-            if (buff.buff_condition == n) {
-                row = &buff;
-                break;
-            }
-        }
-        if (row == nullptr) {
-            for (const auto& buff : buffs) {
-                if (buff.buff_condition == n - 1) {
-                    row = &buff;
-                    break;
-                }
-            }
-        }
-        if (row != nullptr) {
-            const size_t take =
-                std::min(buffs.size(), static_cast<size_t>(std::max(0, row->buff_condition / 2)));
-            const BuffRow* best = nullptr;
-            for (size_t i = 0; i < take; ++i) {
-                if (buffs[i].buff_kind != 101) continue;
-                if (best == nullptr || buffs[i].buff_level >= best->buff_level) best = &buffs[i];
-            }
-            if (best != nullptr) bonus_rate += best->buff_value;
-        }
-    }
+    if (input.buffs != nullptr) bonus_rate += CheckCollectionBuff(*input.buffs, input.madeCharacters, 101);
 
     const double product = static_cast<double>(bonus_rate) * 0.01 * static_cast<double>(aScore);
     const int64_t total = static_cast<int64_t>(aScore) + RoundHalfEven(product);

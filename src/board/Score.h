@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/CollectionBuff.h"
+
 namespace volix::Score {
 
 struct StarResult {
@@ -19,12 +21,7 @@ StarResult Stars(float t, float r, bool isRevival, float stage_3To2_time, float 
 int SetClearScore(float timeLeft, float stageClearTime, int maxComboInThisGame, int eraseEnableCount);
 
 // One collection-buff row as the bonus reads it.
-struct BuffRow {
-    int buff_kind = 0;
-    int buff_level = 0;
-    float buff_value = 0.0f;
-    int buff_condition = 0;
-};
+using BuffRow = volix::BuffRuleRow;
 
 struct BonusInput {
     std::optional<float> scoreOptionPercent;  // character option of kind 101

@@ -23,6 +23,37 @@ BUFF_STATE ReachedState(const std::vector<r_buff>& rows, const r_buff& buff, int
 
 }  // namespace
 
+float CheckCollectionBuff(const std::vector<BuffRuleRow>& rows, int madeCount, int kind) {
+    if (madeCount <= 1) return 0.0f;
+    const BuffRuleRow* found = nullptr;
+    for (int wanted : {madeCount, madeCount - 1}) {
+        for (const BuffRuleRow& row : rows) {
+            if (row.buff_condition == wanted) {
+                found = &row;
+                break;
+            }
+        }
+        if (found != nullptr) break;
+    }
+    if (found == nullptr) return 0.0f;
+    const std::size_t take =
+        std::min(rows.size(), static_cast<std::size_t>(std::max(0, found->buff_condition / 2)));
+    const BuffRuleRow* best = nullptr;
+    for (std::size_t i = 0; i < take; ++i) {
+        if (rows[i].buff_kind != kind) continue;
+        if (best == nullptr || rows[i].buff_level >= best->buff_level) best = &rows[i];
+    }
+    return best != nullptr ? best->buff_value : 0.0f;
+}
+
+float CheckCollectionBuff(const std::vector<r_buff>& rows, int madeCount, int kind) {
+    std::vector<BuffRuleRow> plain;
+    plain.reserve(rows.size());
+    for (const r_buff& row : rows)
+        plain.push_back({row._buff_kind(), row._buff_level(), row._buff_value(), row._buff_condition()});
+    return CheckCollectionBuff(plain, madeCount, kind);
+}
+
 CollectionBuffList ClassifyCollectionBuffs(const std::vector<r_buff>& rows, int ownedCount) {
     std::vector<r_buff> reached;
     std::vector<r_buff> locked;

@@ -24,6 +24,20 @@ struct CollectionBuffList {
     int locked = 0;
 };
 
+// One collection-buff row as the stage bonuses read it.
+struct BuffRuleRow {
+    int buff_kind = 0;
+    int buff_level = 0;
+    float buff_value = 0.0f;
+    int buff_condition = 0;
+};
+
+// The collection buff of one kind for a made count: the row whose condition is the count (else
+// the count less one) gives c; of the first c / 2 rows of the list, those of the kind, the highest
+// level wins (the later of equals). 0 for a count of 1 or less, or when no row is found.
+float CheckCollectionBuff(const std::vector<BuffRuleRow>& rows, int madeCount, int kind);
+float CheckCollectionBuff(const std::vector<r_buff>& rows, int madeCount, int kind);
+
 // Every buff kind the owned count has reached, at its highest reached level, in table order,
 // followed by the level-1 rows of the kinds still locked.
 CollectionBuffList ClassifyCollectionBuffs(const std::vector<r_buff>& rows, int ownedCount);

@@ -8,6 +8,7 @@
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "shell/MainSceneManager.h"
+#include "shell/PanelClicks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -29,16 +30,10 @@ void DisplayCtr::OnCreate() {
     latestButton_ = ui::FindObject(&self, "LatestButton");
     latestLabel_ = ui::Find<ui::Label>(self, "LatestButton/Label");
     Handle<DisplayCtr> me(this);
-    for (GameObject* b : {countryButton_.Get(), latestButton_.Get()}) {
-        if (b == nullptr) continue;
-        auto onClick = [me](GameObject& button) {
+    for (GameObject* b : {countryButton_.Get(), latestButton_.Get()})
+        BindPanelClick(b, [me](GameObject& button) {
             if (me) me->ClickButton(&button);
-        };
-        if (ui::Button* button = b->Get<ui::Button>())
-            button->onClick.Add(onClick);
-        else
-            ui::EventListener::Get(*b).onClick.Add(onClick);
-    }
+        });
 }
 
 void DisplayCtr::UpdateLatestPlayButton() {

@@ -14,6 +14,7 @@
 #include "services/PopupAsk.h"
 #include "services/SoundManager.h"
 #include "shell/MainSceneManager.h"
+#include "shell/PanelClicks.h"
 #include "shell/ShellHooks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
@@ -65,14 +66,6 @@ engine::Preferences& Prefs() {
     return engine::Engine::Current()->GetPreferences();
 }
 
-void BindClick(GameObject* object, std::function<void(GameObject&)> onClick) {
-    if (object == nullptr) return;
-    if (ui::Button* button = object->Get<ui::Button>())
-        button->onClick.Add(std::move(onClick));
-    else
-        ui::EventListener::Get(*object).onClick.Add(std::move(onClick));
-}
-
 void SetWidgetAlpha(GameObject* toggle, std::string_view path, float alpha) {
     if (GameObject* o = toggle != nullptr ? toggle->Find(path) : nullptr)
         if (ui::Widget* w = o->Get<ui::Widget>()) w->SetAlpha(alpha);
@@ -105,7 +98,7 @@ void OptionCtr::OnCreate() {
 
     Handle<OptionCtr> me(this);
     auto bind = [&](std::string_view path, void (OptionCtr::*handler)(GameObject*)) {
-        BindClick(ui::FindObject(&self, path), [me, handler](GameObject& button) {
+        BindPanelClick(ui::FindObject(&self, path), [me, handler](GameObject& button) {
             if (me) (me.Get()->*handler)(&button);
         });
     };
@@ -124,7 +117,7 @@ void OptionCtr::OnCreate() {
         for (std::size_t i = 0; i < grid->ChildCount(); ++i) {
             ui::Toggle* toggle = ui::Find<ui::Toggle>(grid->Child(i), "Toggle");
             if (toggle == nullptr) continue;
-            BindClick(&toggle->GetGameObject(), [me](GameObject& t) {
+            BindPanelClick(&toggle->GetGameObject(), [me](GameObject& t) {
                 if (me) me->OnLanguageToggleTouch(&t);
             });
             Handle<ui::Toggle> held(toggle);

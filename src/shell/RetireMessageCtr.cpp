@@ -10,6 +10,7 @@
 #include "services/PopUpManager.h"
 #include "services/PopupAsk.h"
 #include "services/SoundManager.h"
+#include "shell/PanelClicks.h"
 #include "shell/ShellHooks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr const char* kLoginTypeKey = "LOGINTYPE";
 constexpr int kGoogle = 1;
 const engine::Vector3 kOutOfSight{5000, 0, 0};
-
-void BindClick(GameObject* object, std::function<void(GameObject&)> onClick) {
-    if (object == nullptr) return;
-    if (ui::Button* button = object->Get<ui::Button>())
-        button->onClick.Add(std::move(onClick));
-    else
-        ui::EventListener::Get(*object).onClick.Add(std::move(onClick));
-}
 
 }  // namespace
 
@@ -61,10 +54,10 @@ void RetireMessageCtr::OnCreate() {
         field->onChange.Add([me](const std::string&) {
             if (me) me->InputOnChange();
         });
-    BindClick(confirmButton_.Get(), [me](GameObject& b) {
+    BindPanelClick(confirmButton_.Get(), [me](GameObject& b) {
         if (me) me->ClickConfirmButton(&b);
     });
-    BindClick(blackBG_.Get(), [me](GameObject& b) {
+    BindPanelClick(blackBG_.Get(), [me](GameObject& b) {
         if (me) me->ClickBlackBG(&b);
     });
     InputOnChange();

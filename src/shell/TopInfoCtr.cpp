@@ -16,6 +16,7 @@
 #include "services/Common.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
+#include "shell/PanelClicks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -57,14 +58,6 @@ void SetAlpha(GameObject* object, float alpha) {
     if (object == nullptr) return;
     if (ui::Panel* panel = object->Get<ui::Panel>()) panel->SetAlpha(alpha);
     if (ui::Widget* widget = object->Get<ui::Widget>()) widget->SetAlpha(alpha);
-}
-
-void BindClick(GameObject* object, std::function<void(GameObject&)> onClick) {
-    if (object == nullptr) return;
-    if (ui::Button* button = object->Get<ui::Button>())
-        button->onClick.Add(std::move(onClick));
-    else
-        ui::EventListener::Get(*object).onClick.Add(std::move(onClick));
 }
 
 // Seconds from the device's local clock now until a local date-time.
@@ -153,7 +146,7 @@ void TopInfoCtr::OnCreate() {
     };
     for (const Handle<GameObject>* b :
          {&optionButton_, &freeGemButton_, &freeCarrierButton_, &invisibleButton_, &eventToggle_})
-        BindClick(b->Get(), onClick);
+        BindPanelClick(b->Get(), onClick);
     SetAlpha(invisibleButton_.Get(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
+#include "shell/PanelClicks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -53,16 +54,10 @@ void UserProfileCtr::OnCreate() {
     characterName_ = ui::Find<ui::Label>(self, "Panel/CharacterPanel/InfoBox/CharacterName/Label");
     characterStat_ = ui::Find<ui::Label>(self, "Panel/CharacterPanel/InfoBox/CharacterStat");
 
-    if (GameObject* close = closeButton_.Get()) {
-        Handle<UserProfileCtr> me(this);
-        auto onClick = [me](GameObject& button) {
-            if (me) me->ClickCloseButton(&button);
-        };
-        if (ui::Button* button = close->Get<ui::Button>())
-            button->onClick.Add(onClick);
-        else
-            ui::EventListener::Get(*close).onClick.Add(onClick);
-    }
+    Handle<UserProfileCtr> me(this);
+    BindPanelClick(closeButton_.Get(), [me](GameObject& button) {
+        if (me) me->ClickCloseButton(&button);
+    });
 }
 
 void UserProfileCtr::Init(int oppUid, int type) {

@@ -68,3 +68,60 @@ TEST(CollectionBuff, ReachedKindsKeepTheirFirstPlaceInTableOrder) {
 
 }  // namespace
 }  // namespace volix
+
+namespace volix {
+namespace {
+
+BuffRuleRow Rule(int kind, int level, float value, int condition) {
+    return {kind, level, value, condition};
+}
+
+// Conditions 2, 4, 6, 8 in list order; kinds 101, 102, 101, 109.
+std::vector<BuffRuleRow> RuleTable() {
+    return {Rule(101, 1, 1.0f, 2), Rule(102, 1, 5.0f, 4), Rule(101, 2, 2.0f, 6), Rule(109, 1, 3.0f, 8)};
+}
+
+TEST(CollectionBuffRule, RowCountIsHalfTheConditionFoundForTheMadeCount) {
+    struct Case {
+        int made;
+        int kind;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 101, 0.0f},  {1, 101, 0.0f},                   // one made character or none gives nothing
+        {2, 101, 1.0f},  {2, 102, 0.0f},                   // c = 2: the first row only
+        {3, 101, 1.0f},  {3, 102, 0.0f},                   // no row 3: the row 2, c = 2
+        {4, 102, 5.0f},  {6, 101, 2.0f},                   // c = 6: three rows, level 2 is the third
+        {8, 101, 2.0f},  {8, 109, 3.0f},  {9, 109, 3.0f},  // all rows; 9 falls back to 8
+        {10, 101, 0.0f}, {20, 101, 0.0f},                  // no row for n or n - 1: nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CheckCollectionBuff(RuleTable(), c.made, c.kind), c.expected)
+            << "made " << c.made << " kind " << c.kind;
+}
+
+TEST(CollectionBuffRule, EqualTopLevelsTakeTheLaterRowAndListOrderCounts) {
+    std::vector<BuffRuleRow> rows = {Rule(101, 1, 1.0f, 2), Rule(101, 1, 4.0f, 4)};
+    EXPECT_FLOAT_EQ(CheckCollectionBuff(rows, 4, 101), 4.0f);
+    // Unsorted: the first c / 2 rows by position, whatever their conditions.
+    std::vector<BuffRuleRow> unsorted = {Rule(109, 1, 9.0f, 8), Rule(101, 1, 1.0f, 2), Rule(101, 2, 2.0f, 4)};
+    EXPECT_FLOAT_EQ(CheckCollectionBuff(unsorted, 2, 101), 0.0f);
+    EXPECT_FLOAT_EQ(CheckCollectionBuff(unsorted, 2, 109), 9.0f);
+}
+
+TEST(CollectionBuffRule, ReferenceRowsGiveTheSameResult) {
+    std::vector<r_buff> refs;
+    for (const BuffRuleRow& row : RuleTable()) {
+        r_buff b;
+        b._buff_kind(row.buff_kind);
+        b._buff_level(row.buff_level);
+        b._buff_value(row.buff_value);
+        b._buff_condition(row.buff_condition);
+        refs.push_back(b);
+    }
+    for (int made = 0; made <= 10; ++made)
+        EXPECT_FLOAT_EQ(CheckCollectionBuff(refs, made, 101), CheckCollectionBuff(RuleTable(), made, 101));
+}
+
+}  // namespace
+}  // namespace volix

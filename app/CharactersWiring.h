@@ -1,0 +1,13 @@
+#pragma once
+
+namespace volix::engine {
+class Engine;
+}
+
+namespace volix {
+
+// The character screens' links to the shell, the title's atlases and scene manager, the popup
+// service's buff rows and the play scene's option controller, and the character showcase.
+void InstallCharacters(engine::Engine& engine);
+
+}  // namespace volix
