@@ -228,6 +228,8 @@ public:
 class RewardCharacterPanel : public MainScenePanelBase {
 public:
     static constexpr MainPanel kSlot = MainPanel::RewardCharacter;
+    // Reached by the stage screens through `MainSceneManager::GetRewardCharacter`.
+    virtual void InitReward(int characterId) = 0;
     virtual void CheckBusGas() = 0;
 };
 
