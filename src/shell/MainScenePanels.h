@@ -228,7 +228,7 @@ public:
 class RewardCharacterPanel : public MainScenePanelBase {
 public:
     static constexpr MainPanel kSlot = MainPanel::RewardCharacter;
-    // The ready screen's reward preview reaches the panel through the shell's table.
+    // Reached by the stage screens through `MainSceneManager::GetRewardCharacter`.
     virtual void InitReward(int characterId) = 0;
     virtual void CheckBusGas() = 0;
 };

@@ -295,7 +295,8 @@ TEST_P(NoticeTest, OpensOnlyWhenEveryRuleHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoticeTest,
-    ::testing::Values(NoticeCase{"FirstStageUnstamped", false, 3, 0, 0, M::NORMAL, 0, false},
+    ::testing::Values(NoticeCase{"Due", true, 3, 0, 0, M::NORMAL, 0, true},
+                      NoticeCase{"FirstStageUnstamped", false, 3, 0, 0, M::NORMAL, 0, false},
                       NoticeCase{"EarlyLessons", true, 2, 0, 0, M::NORMAL, 0, false},
                       NoticeCase{"HiddenForTheDay", true, 3, 1, 0, M::NORMAL, 0, false},
                       NoticeCase{"AlreadyShown", true, 3, 0, 1, M::NORMAL, 0, false},
@@ -411,7 +412,8 @@ TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClea
     StepSeconds(1.0);
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
     EXPECT_EQ(Query("SELECT character_new FROM p_newcheck"), "0");
-    EXPECT_FALSE(IsActive("UI Root/BottomMenu/Menu/Grid/CharacterButton/New"));
+    // The mark goes once the server confirmed it, which takes real time.
+    EXPECT_TRUE(Until([&] { return !IsActive("UI Root/BottomMenu/Menu/Grid/CharacterButton/New"); }));
 }
 
 // A new device from the title's first screen into the main scene.
