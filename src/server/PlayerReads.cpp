@@ -33,12 +33,12 @@ public:
     ReadConnection& operator=(const ReadConnection&) = delete;
 
     template <class Row>
-    RowResult<std::vector<Row>> Rows(const char* sql, std::string_view table,
+    RowResult<std::vector<Row>> Rows(const std::string& sql, std::string_view table,
                                      std::span<const std::string_view> only) {
         const std::string name(table);
         if (!db_) return RowError{name, -1, {}, error_};
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement);
             return RowError{name, -1, {}, sqlite3_errmsg(db_)};
         }
@@ -55,7 +55,7 @@ private:
 // A read's statement and columns, and how an empty table is seeded (no seed: none).
 template <class Row>
 struct SaveRead {
-    const char* sql;
+    std::string sql;
     std::string_view table;
     std::span<const std::string_view> only;
     std::function<std::string()> seed;
@@ -140,10 +140,11 @@ void GameDataManager::Get_Player_Mailbox(std::function<void()> action) {
 }
 
 Routine GameDataManager::CoGet_Player_Mailbox(std::function<void()> action) {
-    // Expiry dates are stored as local time, so they are compared with the local time.
+    // Expiry dates are stored as the game clock's local time, so they are compared with it (not
+    // with SQLite's clock, which knows neither the game's zone nor a fixed test clock).
+    const std::string now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow()).ToString();
     SaveRead<p_mailbox_info> read{
-        "SELECT * FROM p_mailbox_info WHERE is_receive = 0 AND datetime('now', 'localtime') < "
-        "expiration_date;",
+        "SELECT * FROM p_mailbox_info WHERE is_receive = 0 AND " + SqlText(now) + " < expiration_date;",
         "p_mailbox_info", kMailColumns, nullptr};
     co_await ReadList(*this, std::move(read), PlayerMailBoxInfoList, std::move(action));
 }

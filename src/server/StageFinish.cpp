@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MailRow.h"
 #include "core/SqlScript.h"
 #include "core/StageOrder.h"
 
@@ -134,20 +135,8 @@ StageFinishPlan PlanStageFinish(const StageFinishArgs& args, const StageFinishDa
         if (held && currency) {
             const int h = held->_piece_count();
             if (h + n > currency->_target_currency_max()) {
-                plan.script += InsertLine("p_mailbox_info")
-                                   .Int("player_uid", player._player_uid())
-                                   .Int("send_player_uid", 0)
-                                   .Int("contents_id", 0)
-                                   .Int("item_id", pieceId)
-                                   .Text("item_name", currency->_currency_name())
-                                   .Int("amount", n)
-                                   .Date("send_date", data.now)
-                                   .Date("item_get_date", data.now)
-                                   .Date("expiration_date", data.now.AddDays(365))
-                                   .Int("is_receive", 0)
-                                   .Text("item_title", data.pieceOverflowTitle)
-                                   .Int("new_get", 1)
-                                   .Line();
+                plan.script += MailInsertLine({player._player_uid(), pieceId, currency->_currency_name(), n,
+                                               data.now, MailExpiry(data.now), data.pieceOverflowTitle});
             } else {
                 plan.script += UpdateLine("p_character_info")
                                    .Int("piece_count", h + n)
