@@ -51,14 +51,16 @@ DailyDecision DecideDaily(const DateTime& serverTime, std::string_view stored) {
 }
 
 p_mission_progress* ProgressOf(std::vector<p_mission_progress>& rows, int missionId) {
-    const auto it = std::find_if(rows.begin(), rows.end(),
-                                 [missionId](const p_mission_progress& m) { return m._mission_id() == missionId; });
+    const auto it = std::find_if(rows.begin(), rows.end(), [missionId](const p_mission_progress& m) {
+        return m._mission_id() == missionId;
+    });
     return it == rows.end() ? nullptr : &*it;
 }
 
 const p_mission_progress* ProgressOf(std::span<const p_mission_progress> rows, int missionId) {
-    const auto it = std::find_if(rows.begin(), rows.end(),
-                                 [missionId](const p_mission_progress& m) { return m._mission_id() == missionId; });
+    const auto it = std::find_if(rows.begin(), rows.end(), [missionId](const p_mission_progress& m) {
+        return m._mission_id() == missionId;
+    });
     return it == rows.end() ? nullptr : &*it;
 }
 
@@ -108,7 +110,8 @@ std::optional<ClaimScript> PlanMissionClaim(const r_mission& ref, const DateTime
     const int balance = (info.*column->get)() + add;
     out.script += UpdateLine("p_info").Int(column->column, balance).Line();
     (info.*column->set)(balance);
-    out.undo.push_back([column, add](ClaimLists& l) { (l.info.*column->set)((l.info.*column->get)() - add); });
+    out.undo.push_back(
+        [column, add](ClaimLists& l) { (l.info.*column->set)((l.info.*column->get)() - add); });
 
     RaiseEarnedMission(ref._reward_id(), add, missions, out);
 
@@ -128,7 +131,8 @@ std::optional<ClaimScript> PlanMissionClaim(const r_mission& ref, const DateTime
         }
     });
 
-    if (p_mission_progress* count = ProgressOf(missions, kClaimedTodayMission); count && count->_current_amount() <= 4) {
+    if (p_mission_progress* count = ProgressOf(missions, kClaimedTodayMission);
+        count && count->_current_amount() <= 4) {
         out.script += UpdateLine("p_mission_progress")
                           .Int("current_amount", count->_current_amount() + 1)
                           .Where("mission_id", kClaimedTodayMission)
@@ -159,7 +163,8 @@ ClaimScript PlanCheckIn(std::span<const r_attendance> rows, p_today_check& check
                         popup_reward& paid) {
     ClaimScript out;
     const int day = CheckInDay(check._accumulate_days());
-    const auto row = std::find_if(rows.begin(), rows.end(), [day](const r_attendance& r) { return r._reward_day() == day; });
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [day](const r_attendance& r) { return r._reward_day() == day; });
     if (row != rows.end()) {
         paid = popup_reward(row->_reward_id(), row->_reward_amount());
         if (const WalletColumn* column = CheckInRewardColumn(row->_reward_id())) {
@@ -167,7 +172,8 @@ ClaimScript PlanCheckIn(std::span<const r_attendance> rows, p_today_check& check
             const int balance = (info.*column->get)() + add;
             out.script += UpdateLine("p_info").Int(column->column, balance).Line();
             (info.*column->set)(balance);
-            out.undo.push_back([column, add](ClaimLists& l) { (l.info.*column->set)((l.info.*column->get)() - add); });
+            out.undo.push_back(
+                [column, add](ClaimLists& l) { (l.info.*column->set)((l.info.*column->get)() - add); });
         }
     }
     out.script += UpdateLine("p_today_check").Int("isdaycheck", 1).Int("accumulate_days", day).Line();
@@ -196,16 +202,17 @@ std::optional<AttendancePopup> ChooseAttendancePopup(int accumulateDays, const p
     out.reward = today;
     if (accumulateDays < 13) return out;
     out.lastDay = true;
-    const auto last =
-        std::find_if(rows.begin(), rows.end(), [](const r_event_attendance& r) { return r._reward_day() == 14; });
+    const auto last = std::find_if(rows.begin(), rows.end(),
+                                   [](const r_event_attendance& r) { return r._reward_day() == 14; });
     if (last == rows.end()) return out;
     const int characterId = last->_reward_id();
-    const bool owned = std::any_of(characters.begin(), characters.end(), [characterId](const p_character_info& c) {
-        return c._character_id() == characterId;
-    });
+    const bool owned =
+        std::any_of(characters.begin(), characters.end(),
+                    [characterId](const p_character_info& c) { return c._character_id() == characterId; });
     if (!owned) return out;
-    const auto norm = std::find_if(norms.begin(), norms.end(),
-                                   [characterId](const r_character_norm& n) { return n._character_id() == characterId; });
+    const auto norm = std::find_if(norms.begin(), norms.end(), [characterId](const r_character_norm& n) {
+        return n._character_id() == characterId;
+    });
     if (norm == norms.end()) return out;
     const auto need = std::find_if(needPieces.begin(), needPieces.end(), [&](const r_need_piece& r) {
         return r._character_grade() == norm->_character_grade() && r._character_level() == 1;
@@ -218,7 +225,7 @@ BoardButton BoardButtonOf(const p_event_mission* progress) {
     if (progress == nullptr) return BoardButton::NotReached;
     if (progress->_isRewarded() == 1) return BoardButton::Claimed;
     return progress->_current_amount() == progress->_condition_amount() ? BoardButton::Claimable
-                                                                       : BoardButton::NotReached;
+                                                                        : BoardButton::NotReached;
 }
 
 std::string EventRewardText(std::span<const r_currency> currencies, int rewardId, int amount,
@@ -232,7 +239,8 @@ std::string EventRewardText(std::span<const r_currency> currencies, int rewardId
         size_t start = 0;
         while (start <= name.size()) {
             const size_t space = name.find(' ', start);
-            words.push_back(name.substr(start, space == std::string::npos ? std::string::npos : space - start));
+            words.push_back(
+                name.substr(start, space == std::string::npos ? std::string::npos : space - start));
             if (space == std::string::npos) break;
             start = space + 1;
         }

@@ -23,10 +23,10 @@ DateTime NextDailyTime(const DateTime& serverTime, int hours);
 std::optional<DateTime> ReadStoredTime(std::string_view text);
 
 enum class DailyDecision {
-    Wait,     // no server time yet: nothing is due and nothing stored
-    Store,    // no stored time: store the next one, nothing else
-    NotYet,   // the server time is before the stored one
-    Due,      // the server time has reached the stored one
+    Wait,    // no server time yet: nothing is due and nothing stored
+    Store,   // no stored time: store the next one, nothing else
+    NotYet,  // the server time is before the stored one
+    Due,     // the server time has reached the stored one
 };
 DailyDecision DecideDaily(const DateTime& serverTime, std::string_view stored);
 
@@ -69,8 +69,8 @@ ClaimScript PlanCheckIn(std::span<const r_attendance> rows, p_today_check& check
 // --- Attendance event ---
 
 struct AttendanceSlots {
-    int claimed = 0;               // slots with their day claimed
-    std::optional<int> today;      // the slot of day acc + 1
+    int claimed = 0;           // slots with their day claimed
+    std::optional<int> today;  // the slot of day acc + 1
 };
 AttendanceSlots FillAttendance(std::span<const r_event_attendance> rows, int accumulateDays);
 

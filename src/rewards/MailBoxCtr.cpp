@@ -62,8 +62,8 @@ const r_character_norm* NormByPiece(int pieceId) {
 const r_character_norm* NormById(int id) {
     const auto& rows = GameDataManager::Ins().RefCharacterNorm;
     if (!rows) return nullptr;
-    const auto it =
-        std::find_if(rows->begin(), rows->end(), [id](const r_character_norm& n) { return n._character_id() == id; });
+    const auto it = std::find_if(rows->begin(), rows->end(),
+                                 [id](const r_character_norm& n) { return n._character_id() == id; });
     return it == rows->end() ? nullptr : &*it;
 }
 
@@ -106,10 +106,12 @@ void MailBoxCtr::OnCreate() {
     mailboxEmptyLabel = ui::Find<ui::Label>(&self, "ItmeListPanel/MailboxEmptyLabel");
     goItemGetNoticePanel = ui::Find<GameObject>(&self, "ItemGetNoticePanel");
     goItemGetNoticePanelComfirmButton = ui::Find<GameObject>(&self, "ItemGetNoticePanel/ComfirmButton");
-    itemGetNoticePanelItemSprite = ui::Find<ui::Sprite>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/ItemSprite");
+    itemGetNoticePanelItemSprite =
+        ui::Find<ui::Sprite>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/ItemSprite");
     itemGetNoticePanelCharacterSprite =
         ui::Find<ui::Sprite>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/CharacterSprite");
-    itemGetNoticPanelPieceSprite = ui::Find<ui::Sprite>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/PieceBG");
+    itemGetNoticPanelPieceSprite =
+        ui::Find<ui::Sprite>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/PieceBG");
     itemGetNoticePanelCouponSprite =
         ui::Find<ui::Sprite>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/CouponSprite");
     itemGetNoticePanelCouponLabelMin =
@@ -118,9 +120,12 @@ void MailBoxCtr::OnCreate() {
         ui::Find<ui::Label>(&self, "ItemGetNoticePanel/InnerPanel/ItemBox/CouponSprite/LabelMax");
     itemGetNoticePanelItemLabel = ui::Find<ui::Label>(&self, "ItemGetNoticePanel/InnerPanel/ItemLabel");
     goMultiItemGetNoticePanel = ui::Find<GameObject>(&self, "MultiItemGetNoticePanel");
-    goMultiItemGetNoticePanelConfirmButton = ui::Find<GameObject>(&self, "MultiItemGetNoticePanel/ComfirmButton");
-    multiItemGetNoticePanelScrollView = ui::Find<ui::ScrollView>(&self, "MultiItemGetNoticePanel/InnerPanel/Scrollview");
-    multiItemGetNoticePanelGrid = ui::Find<ui::Grid>(&self, "MultiItemGetNoticePanel/InnerPanel/Scrollview/Grid");
+    goMultiItemGetNoticePanelConfirmButton =
+        ui::Find<GameObject>(&self, "MultiItemGetNoticePanel/ComfirmButton");
+    multiItemGetNoticePanelScrollView =
+        ui::Find<ui::ScrollView>(&self, "MultiItemGetNoticePanel/InnerPanel/Scrollview");
+    multiItemGetNoticePanelGrid =
+        ui::Find<ui::Grid>(&self, "MultiItemGetNoticePanel/InnerPanel/Scrollview/Grid");
 
     Handle<MailBoxCtr> handle(this);
     Bind(goCloseButton.Get(), [handle](GameObject& b) {
@@ -252,7 +257,8 @@ void MailBoxCtr::ClaimOne(const p_mailbox_info& fromRow) {
             if (m._mail_uid() == itemInfo._mail_uid()) record = &m;
     // A received mail (or one whose claim is still being saved) pays nothing again.
     if (record == nullptr || record->_is_receive() != 0) {
-        engine::LogInfo("mailbox: mail " + std::to_string(itemInfo._mail_uid()) + " is not open; claim ignored");
+        engine::LogInfo("mailbox: mail " + std::to_string(itemInfo._mail_uid()) +
+                        " is not open; claim ignored");
         return;
     }
     std::optional<ClaimLists> lists = CurrentClaimLists();
@@ -284,29 +290,33 @@ void MailBoxCtr::OpenBox(const p_mailbox_info& box, ClaimLists& lists, ClaimScri
                          std::vector<p_mailbox_info>& results) {
     engine::LogInfo("mailbox: opening " + std::to_string(box._amount()) + " random boxes");
     GameDataManager& data = GameDataManager::Ins();
-    const std::vector<TmpGachaReward> candidates =
-        data.RefRankingRandomboxList ? BoxCandidates(*data.RefRankingRandomboxList) : std::vector<TmpGachaReward>{};
+    const std::vector<TmpGachaReward> candidates = data.RefRankingRandomboxList
+                                                       ? BoxCandidates(*data.RefRankingRandomboxList)
+                                                       : std::vector<TmpGachaReward>{};
     const float total = candidates.empty() ? 0.f : candidates.back().ratio_point;
     const DateTime read = LocalNow();
     BoxMail mail{PlayerUid(), read, MailExpiry(read), Message::Ins().MAIL_RANKING_RANDOM};
     for (int i = 0; i < box._amount(); ++i) {
-        const std::optional<size_t> pick = PickCandidate(candidates, GetEngine().GetRandom().Range(0.f, total));
+        const std::optional<size_t> pick =
+            PickCandidate(candidates, GetEngine().GetRandom().Range(0.f, total));
         if (!pick) break;
         p_mailbox_info result;
         result._item_id(candidates[*pick].product_id);
         result._amount(candidates[*pick].min_cnt);
         results.push_back(result);
         mail.now = LocalNow();
-        GrantBoxDraw(result._item_id(), result._amount(), lists,
-                     data.RefCurrency ? std::span<const r_currency>(*data.RefCurrency) : std::span<const r_currency>{},
-                     mail, claim);
+        GrantBoxDraw(
+            result._item_id(), result._amount(), lists,
+            data.RefCurrency ? std::span<const r_currency>(*data.RefCurrency) : std::span<const r_currency>{},
+            mail, claim);
     }
 }
 
 engine::Routine MailBoxCtr::CoRequestGetRewardFinish(ClaimScript claim, int mail_uid, bool box,
-                                                    std::vector<p_mailbox_info> boxResults) {
+                                                     std::vector<p_mailbox_info> boxResults) {
     bool saved = false;
-    engine::Routine save = SaveClaim(std::move(claim), [&saved] { saved = true; }, [mail_uid] { ReopenMail(mail_uid); });
+    engine::Routine save = SaveClaim(
+        std::move(claim), [&saved] { saved = true; }, [mail_uid] { ReopenMail(mail_uid); });
     co_await std::move(save);
     if (!saved) {
         UpdateItemList();
@@ -539,9 +549,11 @@ engine::Routine MailBoxCtr::CoClickAllItemGetButton() {
     }
     mailbox_query = claim.script;
     bool saved = false;
-    engine::Routine save = SaveClaim(std::move(claim), [&saved] { saved = true; }, [marked] {
-        for (int uid : marked) ReopenMail(uid);
-    });
+    engine::Routine save = SaveClaim(
+        std::move(claim), [&saved] { saved = true; },
+        [marked] {
+            for (int uid : marked) ReopenMail(uid);
+        });
     co_await std::move(save);
     if (saved) OpenMultItemGetNoticePanel(realGetMailList);
     UpdateItemList();

@@ -67,7 +67,8 @@ public:
     void OpenItemGetNoticePanel(const p_mailbox_info& aMailBoxInfo);
     void OpenMultItemGetNoticePanel(const std::vector<p_mailbox_info>& aGetItemList);
     void RandomItemResult(const std::vector<p_mailbox_info>& aRewardListInfo);
-    void GachaResultForCoupon(const p_mailbox_info& aItemInfo, const std::vector<GachaRewardList>& aRewardListInfo);
+    void GachaResultForCoupon(const p_mailbox_info& aItemInfo,
+                              const std::vector<GachaRewardList>& aRewardListInfo);
 
     void ClickCloseButton(engine::GameObject* goButton);
     void CloseItemGetNoticePanel(engine::GameObject* goButton);

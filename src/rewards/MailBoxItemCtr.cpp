@@ -99,8 +99,10 @@ engine::Routine MailBoxItemCtr::CoFill(p_mailbox_info mail, std::string atlas) {
             s->SetSpriteName(std::to_string(characterId));
             s->MakePixelPerfect();
             const bool piece = id >= 1200000;
-            s->GetGameObject().SetLocalScale(piece ? engine::Vector3{0.45f, 0.45f, 1} : engine::Vector3{0.6f, 0.6f, 1});
-            s->GetGameObject().SetLocalPosition(piece ? engine::Vector3{0, -55, 0} : engine::Vector3{0, -90, 0});
+            s->GetGameObject().SetLocalScale(piece ? engine::Vector3{0.45f, 0.45f, 1}
+                                                   : engine::Vector3{0.6f, 0.6f, 1});
+            s->GetGameObject().SetLocalPosition(piece ? engine::Vector3{0, -55, 0}
+                                                      : engine::Vector3{0, -90, 0});
             s->GetGameObject().SetActive(true);
         }
         if (id >= 1200000)

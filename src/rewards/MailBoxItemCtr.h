@@ -21,7 +21,8 @@ public:
     p_mailbox_info itemInfo;
     bool isReady = false;
     engine::Handle<ui::Sprite> itemSprite, characterSprite, pieceSprite, couponSprite;
-    engine::Handle<ui::Label> couponLabelMin, couponLabelMax, mailboxItemTitle, ItemLabel, expirationDateTimeLabel;
+    engine::Handle<ui::Label> couponLabelMin, couponLabelMax, mailboxItemTitle, ItemLabel,
+        expirationDateTimeLabel;
     engine::Handle<engine::GameObject> goItemGetButton;
     // False in the showcase: the row then reads the time it has instead of asking the server.
     bool fetchServerTime = true;

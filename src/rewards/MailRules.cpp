@@ -135,7 +135,10 @@ MailPay PayPiece(const p_mailbox_info& mail, const r_character_norm& norm, int p
     const int held = owned ? owned->_piece_count() : 0;
     if (held + amount > cap->_target_currency_max()) return MailPay::OverCap;
     if (owned) {
-        out.script += UpdateLine("p_character_info").Int("piece_count", held + amount).Where("piece_id", pieceId).Line();
+        out.script += UpdateLine("p_character_info")
+                          .Int("piece_count", held + amount)
+                          .Where("piece_id", pieceId)
+                          .Line();
         owned->_piece_count(held + amount);
         out.undo.push_back([pieceId, amount](ClaimLists& l) {
             if (p_character_info* row = OwnedBy(
@@ -219,12 +222,14 @@ std::optional<int> HeldCount(int itemId, const p_info& info, std::span<const p_c
 void RaiseEarnedMission(int itemId, int add, std::vector<p_mission_progress>& missions, ClaimScript& out) {
     const int missionId = itemId == kGoldItem ? kGoldMission : itemId == kGemItem ? kGemMission : 0;
     if (missionId == 0) return;
-    const auto it = std::find_if(missions.begin(), missions.end(),
-                                 [missionId](const p_mission_progress& m) { return m._mission_id() == missionId; });
+    const auto it = std::find_if(missions.begin(), missions.end(), [missionId](const p_mission_progress& m) {
+        return m._mission_id() == missionId;
+    });
     if (it == missions.end() || it->_isRewarded() != 0) return;
     const int before = it->_current_amount();
     const int next = std::min(before + add, it->_condition_amount());
-    out.script += UpdateLine("p_mission_progress").Int("current_amount", next).Where("mission_id", missionId).Line();
+    out.script +=
+        UpdateLine("p_mission_progress").Int("current_amount", next).Where("mission_id", missionId).Line();
     it->_current_amount(next);
     const int delta = next - before;
     out.undo.push_back([missionId, delta](ClaimLists& l) {
@@ -265,14 +270,16 @@ MailPay PayMail(const p_mailbox_info& mail, int player_uid, ClaimLists& lists, c
 void MarkReceived(p_mailbox_info& mail, const DateTime& now, bool claimAll, ClaimScript& out) {
     UpdateLine mark("p_mailbox_info");
     if (claimAll) mark.Int("new_get", 0);
-    out.script += mark.Int("is_receive", 1).Date("item_get_date", now).Where("mail_uid", mail._mail_uid()).Line();
+    out.script +=
+        mark.Int("is_receive", 1).Date("item_get_date", now).Where("mail_uid", mail._mail_uid()).Line();
     mail._is_receive(1);
     mail._item_get_date(now);
 }
 
 std::string TimeLeftText(std::int64_t seconds, const MailTimeTexts& texts) {
     const double total = static_cast<double>(seconds);
-    if (total > 86400.0) return std::to_string(static_cast<long long>(std::nearbyint(total / 86400.0))) + texts.day;
+    if (total > 86400.0)
+        return std::to_string(static_cast<long long>(std::nearbyint(total / 86400.0))) + texts.day;
     if (total > 3600.0) {
         const std::int64_t hours = (seconds / 3600) % 24;
         const std::int64_t minutes = (seconds / 60) % 60;
@@ -280,7 +287,8 @@ std::string TimeLeftText(std::int64_t seconds, const MailTimeTexts& texts) {
         if (minutes >= 1) text += " " + std::to_string(minutes) + texts.minute;
         return text;
     }
-    if (total > 60.0) return std::to_string(static_cast<long long>(std::nearbyint(total / 60.0))) + texts.minute;
+    if (total > 60.0)
+        return std::to_string(static_cast<long long>(std::nearbyint(total / 60.0))) + texts.minute;
     return texts.expire;
 }
 
@@ -305,8 +313,8 @@ CouponLook CouponLookFor(int couponId) {
     return look;
 }
 
-std::string MailAmountLabel(const std::string& name, const std::string& colorTag, const std::string& countText,
-                            int amount) {
+std::string MailAmountLabel(const std::string& name, const std::string& colorTag,
+                            const std::string& countText, int amount) {
     return name + colorTag + " " + countText + FormatThousands(amount) + "[-]";
 }
 

@@ -113,8 +113,8 @@ struct CouponLook {
 CouponLook CouponLookFor(int couponId);
 
 // "name" + tag + " " + COUNT + amount with separators + "[-]".
-std::string MailAmountLabel(const std::string& name, const std::string& colorTag, const std::string& countText,
-                            int amount);
+std::string MailAmountLabel(const std::string& name, const std::string& colorTag,
+                            const std::string& countText, int amount);
 
 // Random box candidates: one per table row with the running sum of weights.
 std::vector<TmpGachaReward> BoxCandidates(std::span<const r_ranking_randombox> rows);

@@ -15,7 +15,8 @@ public:
         return false;
     }
     bool CheckCollectionNewmark(int kind) override {
-        engine::LogInfo("mailbox: no collection book yet, new marks of kind " + std::to_string(kind) + " skipped");
+        engine::LogInfo("mailbox: no collection book yet, new marks of kind " + std::to_string(kind) +
+                        " skipped");
         return false;
     }
 };
