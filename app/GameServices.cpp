@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ShellWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
 #include "engine/Engine.h"
@@ -41,7 +42,7 @@ public:
 
 }  // namespace
 
-void InstallGameServices(engine::Engine&) {
+void InstallGameServices(engine::Engine& engine) {
     RegisterAnimationWidgetKinds();
     RegisterBoardEffectKinds();
     InstallPopupServices(GameDataManager::Ins());
@@ -61,6 +62,7 @@ void InstallGameServices(engine::Engine&) {
         else
             view->ShowTermsOne();
     };
+    InstallShellWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -70,6 +72,7 @@ void RegisterGameScenes(engine::Engine& engine) {
             popup->Add<ShowLandmarkCtr>();
         }
     });
+    RegisterShellScenes(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

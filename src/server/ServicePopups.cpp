@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
+#include "services/PopupAsk.h"
 
 namespace volix {
 
@@ -16,20 +17,6 @@ PopupCallback Plain(std::function<void()> action) {
     return [action = std::move(action)](engine::GameObject&) { action(); };
 }
 
-// Asks until the popup is shown, each time once no popup is open.
-engine::Routine AskWhenFree(std::function<bool()> ask) {
-    while (true) {
-        co_await engine::Until([] { return PopUpManager::Instance().GetPopupObject() == nullptr; });
-        if (ask()) co_return;
-    }
-}
-
-void Ask(std::function<bool()> ask) {
-    if (ask()) return;
-    engine::LogInfo("server link: popup asked again once the open one has closed");
-    PopUpManager::Instance().StartRoutine(AskWhenFree(std::move(ask)));
-}
-
 }  // namespace
 
 bool ServicePopups::IsPopupShown() const {
@@ -37,22 +24,23 @@ bool ServicePopups::IsPopupShown() const {
 }
 
 void ServicePopups::displayPopupMessage(const std::string& text, std::function<void()> onConfirm) {
-    Ask([text, event = Plain(std::move(onConfirm))] {
+    AskPopupUntilShown([text, event = Plain(std::move(onConfirm))] {
         return PopUpManager::Instance().displayPopupMessage(text, event);
     });
 }
 
 void ServicePopups::DisplayMaintenancePopupMessage(const std::string& text, std::function<void()> onConfirm) {
-    Ask([text, event = Plain(std::move(onConfirm))] {
+    AskPopupUntilShown([text, event = Plain(std::move(onConfirm))] {
         return PopUpManager::Instance().DisplayMaintenancePopupMessage(text, event);
     });
 }
 
 void ServicePopups::PopUp_YesORNo(const std::string& text, std::function<void()> onClickYes,
                                   std::function<void()> onClickNo, int labelType) {
-    Ask([text, yes = Plain(std::move(onClickYes)), no = Plain(std::move(onClickNo)), labelType] {
-        return PopUpManager::Instance().PopUp_YesORNo(text, yes, no, labelType);
-    });
+    AskPopupUntilShown(
+        [text, yes = Plain(std::move(onClickYes)), no = Plain(std::move(onClickNo)), labelType] {
+            return PopUpManager::Instance().PopUp_YesORNo(text, yes, no, labelType);
+        });
 }
 
 const b_server_info* ManagerPopupData::ServerInfo() const {

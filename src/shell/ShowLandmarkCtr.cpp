@@ -45,6 +45,15 @@ void ShowLandmarkCtr::SetPanelAlpha(float alpha) {
     if (ui::Panel* panel = GetGameObject().Get<ui::Panel>()) panel->SetAlpha(alpha);
 }
 
+void ShowLandmarkCtr::ShowWebview(bool isTutorial, bool isButtonPush) {
+    tutorial = isTutorial;
+    buttonPush = isButtonPush;
+}
+
+void ShowLandmarkCtr::OnChangeToggle(ui::Toggle&) {}
+
+void ShowLandmarkCtr::OnEvent(EVENT_TYPE, engine::Component*, const EventParams&) {}
+
 void ShowLandmarkCtr::ShowTermsOne() {
     ShowPage(kTermsUrlSetting);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/EventManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "platform/WebView.h"
@@ -30,9 +31,15 @@ public:
     bool tutorial = false;
     bool buttonPush = false;
 
+    static constexpr const char* kNoticeUrlSetting = "notice_url";
+
+    // The community notice board; `isButtonPush` when the player tapped the notice button.
+    void ShowWebview(bool isTutorial, bool isButtonPush);
     void ShowTermsOne();
     void ShowTermsTwo();
     void ClickClose(engine::GameObject* button);
+    void OnChangeToggle(ui::Toggle& toggle);
+    void OnEvent(EVENT_TYPE aEventType, engine::Component* Sender, const EventParams& aParam);
 
     // The page's bottom margin for a screen height in pixels.
     static int BottomMarginFor(int screenHeightPixels);

@@ -11,7 +11,6 @@
 #include "server/GameDataManager.h"
 #include "title/AdjustCtr.h"
 #include "title/GameSceneManager.h"
-#include "title/MainSceneStandIn.h"
 #include "title/StartSceneManager.h"
 #include "ui/Controls.h"
 #include "ui/Label.h"
@@ -86,7 +85,6 @@ void RegisterTitleScenes(engine::Engine& engine, TitleParts parts) {
         object.Add<StartSceneManager>().runFlow = false;
         object.Add<TitleShowcaseCtr>();
     });
-    RegisterMainSceneStandIn(engine);
 }
 
 }  // namespace volix

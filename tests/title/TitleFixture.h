@@ -15,6 +15,7 @@
 #include "support/SceneTest.h"
 #include "support/WebSteps.h"
 #include "title/GameSceneManager.h"
+#include "title/MainSceneStandIn.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/UISystem.h"
@@ -30,7 +31,10 @@ inline constexpr const char* kLoading =
 
 class TitleTest : public SceneTest {
 protected:
-    TitleTest() { PointAtServer(); }
+    TitleTest() {
+        RegisterMainSceneStandIn(GetEngine());
+        PointAtServer();
+    }
 
     void PointAtServer() {
         GetEngine().GetSettings().Set("server_url", server.Server().BaseUrl());
@@ -46,6 +50,7 @@ protected:
         ui::UISystem::Ins().SetScreenSize(1080, 1920);
         InstallGameServices(GetEngine());
         RegisterGameScenes(GetEngine());
+        RegisterMainSceneStandIn(GetEngine());
         PointAtServer();
     }
 

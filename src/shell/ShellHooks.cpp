@@ -1,0 +1,10 @@
+#include "shell/ShellHooks.h"
+
+namespace volix {
+
+ShellHooks& ShellHooks::Installed() {
+    static ShellHooks hooks;
+    return hooks;
+}
+
+}  // namespace volix
