@@ -109,6 +109,68 @@ std::set<long long> Ids(const json& document, const char* table, const char* key
     return ids;
 }
 
+// The draw tables: each pool row weighs its grade's percentage over the grade's rows, so the
+// odds panel (which splits the percentages evenly) shows what the roll does; no currency or item
+// rows; a coupon's id names its lowest and highest grade with a share in its sixth and seventh
+// digits, its shares add up to 100 and every grade with a share has rows to pick from.
+void CheckDrawTables(const json& document, std::vector<std::string>& errors) {
+    const auto table = [&](const char* name) -> const json* {
+        auto t = document.find(name);
+        return t != document.end() && t->is_array() ? &*t : nullptr;
+    };
+    const json* gachas = table("r_gacha");
+    const json* details = table("r_gacha_detail");
+    const json* coupons = table("r_gacha_coupon");
+    if (gachas == nullptr || details == nullptr || coupons == nullptr) return;
+    static const char* kShares[] = {"n_probability", "r_probability", "sr_probability", "ssr_probability",
+                                    "ur_probability"};
+    const auto number = [](const json& row, const char* key) {
+        auto v = row.find(key);
+        return v != row.end() && v->is_number() ? v->get<double>() : 0.0;
+    };
+    std::map<std::pair<int, int>, int> rowsOf;  // (draw type, product type) -> rows
+    std::set<int> stocked;
+    for (const json& d : *details) {
+        const int type = static_cast<int>(number(d, "gacha_type"));
+        const int product = static_cast<int>(number(d, "gacha_product_type"));
+        if (product < 3 || product > 7)
+            errors.push_back("r_gacha_detail " + d.value("product_id", json()).dump() +
+                             ": key \"gacha_product_type\" must be a character grade (3 to 7)");
+        ++rowsOf[{type, product}];
+        stocked.insert(product);
+    }
+    for (const json& g : *gachas) {
+        const int type = static_cast<int>(number(g, "gacha_type"));
+        for (const json& d : *details) {
+            const int product = static_cast<int>(number(d, "gacha_product_type"));
+            if (static_cast<int>(number(d, "gacha_type")) != type || product < 3 || product > 7) continue;
+            const double expected = number(g, kShares[product - 3]) / rowsOf[{type, product}];
+            if (std::abs(number(d, "gacha_probability") - expected) > 0.001)
+                errors.push_back("r_gacha_detail " + d.value("product_id", json()).dump() +
+                                 ": key \"gacha_probability\" must be its grade's percentage of draw " +
+                                 g.value("gacha_id", json()).dump() + " over the grade's rows (" +
+                                 std::to_string(expected) + ")");
+        }
+    }
+    for (const json& c : *coupons) {
+        const std::string id = c.value("ticket_id", json()).dump();
+        int total = 0, lowest = 0, highest = 0;
+        for (int grade = 1; grade <= 5; ++grade) {
+            const int share = static_cast<int>(number(c, kShares[grade - 1]));
+            total += share;
+            if (share <= 0) continue;
+            if (lowest == 0) lowest = grade;
+            highest = grade;
+            if (!stocked.count(grade + 2))
+                errors.push_back("r_gacha_coupon " + id + ": grade " + std::to_string(grade) +
+                                 " has no draw rows");
+        }
+        if (total != 100) errors.push_back("r_gacha_coupon " + id + ": the shares must add up to 100");
+        if (id.size() != 7 || id[5] - '0' != lowest || id[6] - '0' != highest)
+            errors.push_back("r_gacha_coupon " + id +
+                             ": digits six and seven must be the lowest and highest grade with a share");
+    }
+}
 }  // namespace
 
 std::vector<std::string> ValidateDocument(const json& document) {
@@ -211,6 +273,7 @@ std::vector<std::string> ValidateDocument(const json& document) {
             }
         }
     }
+    CheckDrawTables(document, errors);
     return errors;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MailRow.h"
 #include "core/SqlScript.h"
 #include "core/StageOrder.h"
+#include "server/PieceGrant.h"
 
 namespace volix {
 
@@ -127,78 +127,21 @@ StageFinishPlan PlanStageFinish(const StageFinishArgs& args, const StageFinishDa
     if (n >= 1) {
         const r_currency* currency =
             FindRow(data.currencies, [pieceId](const r_currency& c) { return c._currency_id() == pieceId; });
-        const p_character_info* held = FindRow(
-            data.characters, [pieceId](const p_character_info& c) { return c._piece_id() == pieceId; });
-        const r_character_norm* norm = FindRow(
-            data.characterNorms, [pieceId](const r_character_norm& c) { return c._piece_id() == pieceId; });
-        const r_need_piece* need = norm ? NeedPiece(data.needPieces, norm->_character_grade(), 1) : nullptr;
-        if (held && currency) {
-            const int h = held->_piece_count();
-            if (h + n > currency->_target_currency_max()) {
-                plan.script += MailInsertLine({player._player_uid(), pieceId, currency->_currency_name(), n,
-                                               data.now, MailExpiry(data.now), data.pieceOverflowTitle});
-            } else {
-                plan.script += UpdateLine("p_character_info")
-                                   .Int("piece_count", h + n)
-                                   .Where("piece_id", pieceId)
-                                   .Line();
-                plan.pieceCount = std::make_pair(pieceId, h + n);
-            }
-        } else if (!held && norm && need) {
-            p_character_info c;
-            c._player_uid(player._player_uid());
-            c._character_id(norm->_character_id());
-            c._piece_id(norm->_piece_id());
-            c._need_piece(need->_need_piece());
-            c._character_level(0);
-            c._character_name(norm->_character_name());
-            c._character_type(norm->_character_type());
-            c._character_grade(norm->_character_grade());
-            c._character_variation(norm->_character_variation());
-            c._character_option1(norm->_character_option1());
-            c._character_option2(norm->_character_option2());
-            c._character_option3(norm->_character_option3());
-            c._character_option4(norm->_character_option4());
-            c._character_option5(norm->_character_option5());
-            c._sub_option1(norm->_sub_option1());
-            c._sub_option2(norm->_sub_option2());
-            c._sub_option3(norm->_sub_option3());
-            c._max_level_reward(norm->_max_level_reward());
-            c._reward_amount(norm->_reward_amount());
-            c._theme_id(norm->_theme_id());
-            c._piece_count(n);
-            c._new_get(1);
-            plan.script += InsertLine("p_character_info")
-                               .Int("player_uid", c._player_uid())
-                               .Int("character_id", c._character_id())
-                               .Int("piece_id", c._piece_id())
-                               .Int("need_piece", c._need_piece())
-                               .Int("character_level", 0)
-                               .Text("character_name", c._character_name())
-                               .Int("character_type", c._character_type())
-                               .Int("character_grade", c._character_grade())
-                               .Int("character_variation", c._character_variation())
-                               .Int("character_option1", c._character_option1())
-                               .Int("character_option2", c._character_option2())
-                               .Int("character_option3", c._character_option3())
-                               .Int("character_option4", c._character_option4())
-                               .Int("character_option5", c._character_option5())
-                               .Int("sub_option1", c._sub_option1())
-                               .Int("sub_option2", c._sub_option2())
-                               .Int("sub_option3", c._sub_option3())
-                               .Text("character_image", "")
-                               .Int("max_level_reward", c._max_level_reward())
-                               .Int("reward_amount", c._reward_amount())
-                               .Int("theme_id", c._theme_id())
-                               .Int("piece_count", n)
-                               .Int("is_select", 0)
-                               .Int("is_select_sub1", 0)
-                               .Int("is_select_sub2", 0)
-                               .Int("new_get", 1)
-                               .Line();
-            plan.script += UpdateLine("p_newcheck").Int("character_new", 1).Line();
-            plan.newCharacter = std::move(c);
-        } else {
+        const PieceGrantRefs refs{
+            player._player_uid(),    data.characterNorms,  data.currencies, data.needPieces, data.now,
+            data.pieceOverflowTitle, data.now.AddDays(365)};
+        std::vector<p_character_info> characters(data.characters.begin(), data.characters.end());
+        const PieceGrantResult grant = GrantPieces(
+            pieceId, currency ? currency->_currency_name() : std::string(), n, refs, characters, plan.script);
+        using Kind = PieceGrantResult::Kind;
+        if (grant.kind == Kind::Added) {
+            const auto row =
+                std::find_if(characters.begin(), characters.end(),
+                             [pieceId](const p_character_info& c) { return c._piece_id() == pieceId; });
+            plan.pieceCount = std::make_pair(pieceId, row->_piece_count());
+        } else if (grant.kind == Kind::Created) {
+            plan.newCharacter = characters.back();
+        } else if (grant.kind == Kind::Nothing) {
             // The reference data lacks a row the drop needs: the drop is left out, not half done.
             pieceId = 0;
             n = 0;

@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include "core/Define.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/Message.h"
@@ -7,36 +5,12 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "server/GameDataManager.h"
+#include "server/PieceGrant.h"
 #include "server/StageFinish.h"
 
 namespace volix {
 
 using engine::Routine;
-
-namespace {
-
-// The id the save gave the character row that holds `pieceId`, or 0 when it cannot be read.
-int SavedCharacterUid(const std::filesystem::path& save, int pieceId) {
-    sqlite3* db = nullptr;
-    int uid = 0;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT character_uid FROM p_character_info WHERE piece_id = ? "
-                               "ORDER BY character_uid DESC LIMIT 1",
-                               -1, &statement, nullptr) == SQLITE_OK) {
-            sqlite3_bind_int(statement, 1, pieceId);
-            if (sqlite3_step(statement) == SQLITE_ROW) uid = sqlite3_column_int(statement, 0);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close_v2(db);
-    if (uid == 0) engine::LogWarning("stage finish: the new character's id could not be read back");
-    return uid;
-}
-
-}  // namespace
 
 void GameDataManager::StageFinish(int aClearScore, int aUserGetStar, float aClearTime, int aStageID,
                                   int aIsRevival, std::function<void()> OnServerUploadFinish) {
@@ -115,9 +89,9 @@ Routine GameDataManager::CoStageFinish(int aClearScore, int aUserGetStar, float 
         for (p_character_info& row : *PlayerCharacterInfoList)
             if (row._piece_id() == plan.pieceCount->first) row._piece_count(plan.pieceCount->second);
     if (plan.newCharacter) {
-        plan.newCharacter->_character_uid(
-            SavedCharacterUid(SaveFile(PDB_NAME), plan.newCharacter->_piece_id()));
-        PlayerCharacterInfoList->push_back(std::move(*plan.newCharacter));
+        std::vector<p_character_info> added{std::move(*plan.newCharacter)};
+        TakeSavedCharacterUids(added, SaveFile(PDB_NAME));
+        PlayerCharacterInfoList->push_back(std::move(added.front()));
     }
     if (plan.nextStage) PlayerStageInfoList->push_back(std::move(*plan.nextStage));
     if (plan.clearMissionAmount)

@@ -57,14 +57,20 @@ engine::Routine EffectManager::ClickButton(GameObject* go, bool aIsNewAnimation)
 
     const Vector3 own = button->LocalScale();
     // The collider goes back on only if the feedback switched it off and nobody has switched it
-    // since: a button disabled while it squashes (a reward just claimed) stays disabled.
-    Handle<ui::BoxCollider> collider(button->Get<ui::BoxCollider>());
-    bool switchedOff = false;
-    unsigned requests = 0;
-    if (collider && collider->IsEnabled()) {
-        collider->SetEnabled(false);
-        switchedOff = true;
-        requests = collider->EnableRequests();
+    // since: a button disabled while it squashes (a reward just claimed) stays disabled. It is a
+    // guard, so a press stopped half way (a skip stops its screen's routines) leaves no dead button.
+    struct Restore {
+        Handle<ui::BoxCollider> collider;
+        bool switchedOff = false;
+        unsigned requests = 0;
+        ~Restore() {
+            if (switchedOff && collider && collider->EnableRequests() == requests) collider->SetEnabled(true);
+        }
+    } restore{Handle<ui::BoxCollider>(button->Get<ui::BoxCollider>())};
+    if (restore.collider && restore.collider->IsEnabled()) {
+        restore.collider->SetEnabled(false);
+        restore.switchedOff = true;
+        restore.requests = restore.collider->EnableRequests();
     }
 
     // Real time throughout, so a paused game clock does not hold a press.
@@ -85,8 +91,6 @@ engine::Routine EffectManager::ClickButton(GameObject* go, bool aIsNewAnimation)
             co_await engine::RealSeconds(step[1]);
         }
     }
-
-    if (switchedOff && collider && collider->EnableRequests() == requests) collider->SetEnabled(true);
 }
 
 engine::Routine EffectManager::CloseWindow(GameObject* go, std::function<void()> FinshAction) {

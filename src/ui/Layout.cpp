@@ -11,7 +11,7 @@ namespace volix::ui {
 namespace {
 
 const std::initializer_list<std::string_view> kArrangementNames = {"horizontal", "vertical"};
-const std::initializer_list<std::string_view> kSortingNames = {"none", "alphabetic"};
+const std::initializer_list<std::string_view> kSortingNames = {"none", "alphabetic", "localX"};
 
 void Extend(const engine::GameObject& relativeTo, const engine::GameObject& o, bool includeInactive,
             bool& any, LocalRect& out) {
@@ -48,6 +48,11 @@ std::vector<engine::GameObject*> Children(const engine::GameObject& self, bool h
         std::stable_sort(
             list.begin(), list.end(),
             [](const engine::GameObject* a, const engine::GameObject* b) { return a->Name() < b->Name(); });
+    } else if (sorting == Sorting::LocalX) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const engine::GameObject* a, const engine::GameObject* b) {
+                             return a->LocalPosition().x < b->LocalPosition().x;
+                         });
     }
     return list;
 }

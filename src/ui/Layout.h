@@ -15,7 +15,8 @@ LocalRect CalculateBounds(const engine::GameObject& relativeTo, const engine::Ga
                           bool includeInactive = false);
 
 enum class Arrangement { Horizontal, Vertical };
-enum class Sorting { None, Alphabetic };
+// LocalX keeps the order the children stand in, so a row that moved one child to its end stays so.
+enum class Sorting { None, Alphabetic, LocalX };
 
 // Places its children in cells, row by row (or column by column), the first at the origin.
 class Grid : public UiComponent {

@@ -71,6 +71,11 @@ void TweenState::Seek(double t) {
     float eased = Evaluate(ease, phase.progress);
     ApplyContent(eased, phase.progress, phase.pass);
     if (onStep) onStep(eased);
+    while (onLoop && passesSeen_ < phase.pass) {
+        ++passesSeen_;
+        onLoop();
+        if (!CheckAlive()) return;
+    }
     if (phase.done && !finished_) {
         finished_ = true;
         if (onComplete) onComplete();
@@ -148,6 +153,10 @@ TweenHandle& TweenHandle::OnStep(std::function<void(float)> fn) {
 }
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
     if (state_) state_->onComplete = std::move(fn);
+    return *this;
+}
+TweenHandle& TweenHandle::OnLoop(std::function<void()> fn) {
+    if (state_) state_->onLoop = std::move(fn);
     return *this;
 }
 

@@ -104,6 +104,8 @@ public:
     std::function<bool()> alive;  // false once the target is gone
     std::function<void()> onStart, onComplete;
     std::function<void(float)> onStep;
+    // After each finished pass of a looping tween, before the next pass is seen.
+    std::function<void()> onLoop;
     bool inSequence = false;       // stepped by its sequence, not by the runner
     const void* target = nullptr;  // what it moves, for killing a target's tweens; never dereferenced
 
@@ -131,6 +133,7 @@ protected:
     bool killed_ = false;
     bool started_ = false;
     double elapsed_ = 0;
+    int passesSeen_ = 0;
 };
 
 class ValueTween final : public TweenState {
@@ -193,6 +196,7 @@ public:
     TweenHandle& OnStart(std::function<void()> fn);
     TweenHandle& OnStep(std::function<void(float)> fn);
     TweenHandle& OnComplete(std::function<void()> fn);
+    TweenHandle& OnLoop(std::function<void()> fn);
 
     TweenState* State() const { return state_.get(); }
     const std::shared_ptr<TweenState>& Shared() const { return state_; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "core/PlayerRows.h"
+#include "core/RefCharacterRows.h"
+#include "core/RefStoreRows.h"
+
+// The one rule by which rolled, dropped or bought pieces reach a player: added to the held row
+// under its cap, parked whole in the mailbox over it, or a new row for a character not held.
+// It works on a copy of the character list that the caller puts in place once its script is
+// committed, so a failed save changes nothing in memory.
+
+namespace volix {
+
+struct PieceGrantRefs {
+    int playerUid = 0;
+    std::span<const r_character_norm> characterNorms;
+    std::span<const r_currency> currencies;
+    std::span<const r_need_piece> needPieces;
+    DateTime now;
+    // The overflow mail's title and expiry.
+    std::string overflowTitle;
+    DateTime expiry;
+};
+
+struct PieceGrantResult {
+    enum class Kind { Nothing, Added, Mailed, Created };
+    Kind kind = Kind::Nothing;
+    // Why nothing was granted; empty otherwise.
+    std::string problem;
+    bool Overflow() const { return kind == Kind::Mailed; }
+};
+
+// Grants `amount` pieces of `pieceId`, mailed under `name` when over the cap. Appends its
+// statements to `script` and changes `characters`, the caller's working copy. `capped` false
+// skips the cap test (the tutorial's pieces).
+PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, const PieceGrantRefs& refs,
+                             std::vector<p_character_info>& characters, std::string& script,
+                             bool capped = true);
+
+// After the commit: rows the grant created (id 0) take the id the save gave them.
+void TakeSavedCharacterUids(std::vector<p_character_info>& characters, const std::filesystem::path& save);
+
+}  // namespace volix
