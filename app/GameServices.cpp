@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "RewardsWiring.h"
 #include "ShellWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -73,6 +74,7 @@ void RegisterGameScenes(engine::Engine& engine) {
         }
     });
     RegisterShellScenes(engine);
+    InstallRewardsWiring(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

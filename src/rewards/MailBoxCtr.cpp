@@ -210,6 +210,7 @@ void MailBoxCtr::UpdateItemList() {
             row->GetGameObject().SetActive(true);
             if (ui::Sprite* own = row->GetGameObject().Get<ui::Sprite>()) own->SetAlpha(0);
             const p_mailbox_info& mail = playerMailBoxInfoList[i];
+            row->fetchServerTime = fetchServerTime;
             row->Init(mail, mail._item_id() > 4000000 ? itemAtlas : CharacterAtlas(mail._item_id()));
         }
     }

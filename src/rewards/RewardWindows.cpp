@@ -20,16 +20,24 @@ using engine::GameObject;
 bool BuildRewardWindow(GameObject& window, std::string_view prefabName) {
     std::shared_ptr<const ui::Prefab> prefab = ui::Prefab::Load(prefabName);
     if (!prefab) return false;
+    // The scene's stand-in content makes way for the layout.
+    std::vector<GameObject*> standIns;
+    for (size_t i = 0; i < window.ChildCount(); ++i) standIns.push_back(window.Child(i));
+    for (GameObject* old : standIns) {
+        old->SetActive(false);
+        engine::Destroy(old);
+    }
     GameObject& copy = ui::Instantiate(*prefab, window.Parent());
     copy.SetName(std::string(prefabName) + " (emptied)");
     std::vector<GameObject*> children;
     for (size_t i = 0; i < copy.ChildCount(); ++i) children.push_back(copy.Child(i));
     for (GameObject* child : children) child->SetParent(&window);
     // The window draws above the map like its template's panel does.
-    const ui::Panel* templatePanel = copy.Get<ui::Panel>();
-    ui::Panel* panel = window.Get<ui::Panel>();
-    if (panel == nullptr) panel = &window.Add<ui::Panel>();
-    if (templatePanel != nullptr) panel->SetDepth(templatePanel->Depth());
+    // A window of the scene keeps the depth the scene gave it among the others.
+    if (window.Get<ui::Panel>() == nullptr) {
+        ui::Panel& panel = window.Add<ui::Panel>();
+        if (const ui::Panel* templatePanel = copy.Get<ui::Panel>()) panel.SetDepth(templatePanel->Depth());
+    }
     engine::Destroy(&copy);
     return true;
 }

@@ -206,15 +206,17 @@ void FillSampleData() {
     }
 }
 
+// Active at first, as the main scene has them, so that each controller starts and hides itself.
 GameObject& Window(GameObject& root, const char* name) {
-    GameObject& window = root.AddChild(name);
-    window.SetActive(false);
-    return window;
+    return root.AddChild(name);
 }
 
 void OpenPanel(engine::Engine& engine, const std::string& which) {
     GameObject* root = engine.FindObject("UI Root");
     if (root == nullptr) return;
+    for (const char* name :
+         {"MailBox", "DailyMission", "TodayCheck", "AttendanceEvent", "OpenEvent", "PlannerEvent"})
+        if (GameObject* w = root->Find(name)) w->SetActive(false);
     auto show = [root](const char* name) -> GameObject* {
         GameObject* w = root->Find(name);
         if (w) w->SetActive(true);
@@ -261,6 +263,7 @@ public:
 
 private:
     engine::Routine Open() {
+        co_await engine::NextFrame();
         co_await engine::NextFrame();
         OpenPanel(GetEngine(), GetEngine().GetSettings().GetString("showcase_panel"));
     }
