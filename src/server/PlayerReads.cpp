@@ -82,10 +82,12 @@ static Routine ReadWithSeed(GameDataManager& manager, SaveRead<Row> read,
         if (!script.empty()) {
             // Every insert is guarded by its key, so runs that found the table empty together
             // add its rows once; a failing script is tried once, and the table then reads empty.
-            co_await LocalDatabaseAccess::Ins().ChangeDataPDB(
-                cipher::EncryptString_AES(script, Define::Ins()).text, nullptr, [read](const DbResult&) {
-                    engine::LogError("player database: seeding " + std::string(read.table) + " failed");
+            const std::string table(read.table);
+            Routine seeding = LocalDatabaseAccess::Ins().ChangeDataPDB(
+                cipher::EncryptString_AES(script, Define::Ins()).text, nullptr, [table](const DbResult&) {
+                    engine::LogError("player database: seeding " + table + " failed");
                 });
+            co_await std::move(seeding);
             rows = ReadConnection(file).Rows<Row>(read.sql, read.table, read.only);
         }
     }
@@ -103,7 +105,8 @@ template <class Row>
 Routine ReadList(GameDataManager& manager, SaveRead<Row> read, RowList<Row>& target,
                  std::function<void()> action) {
     auto rows = std::make_shared<std::optional<std::vector<Row>>>();
-    co_await ReadWithSeed(manager, std::move(read), rows);
+    Routine reading = ReadWithSeed(manager, std::move(read), rows);
+    co_await std::move(reading);
     if (!*rows) co_return;
     target = std::make_shared<std::vector<Row>>(std::move(**rows));
     if (action) action();
@@ -114,7 +117,8 @@ template <class Row>
 Routine ReadOne(GameDataManager& manager, SaveRead<Row> read, std::shared_ptr<Row>& target,
                 std::function<void()> action) {
     auto rows = std::make_shared<std::optional<std::vector<Row>>>();
-    co_await ReadWithSeed(manager, std::move(read), rows);
+    Routine reading = ReadWithSeed(manager, std::move(read), rows);
+    co_await std::move(reading);
     if (!*rows) co_return;
     target = std::make_shared<Row>((*rows)->empty() ? Row{} : (*rows)->back());
     if (action) action();
