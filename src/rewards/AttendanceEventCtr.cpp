@@ -41,10 +41,6 @@ void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
 }
 
-ui::AnimationCurve SquashCurve() {
-    return ui::AnimationCurve({{0, 0, 2, 2}, {0.2f, 0.8f, 1.5f, 1.5f}, {1, 1, 0, 0}});
-}
-
 std::string CharacterAtlas(int characterId) {
     const auto& hook = PopUpManager::Instance().hooks.characterAtlas;
     return hook ? hook(characterId) : std::string("Character");
@@ -65,15 +61,9 @@ void AttendanceEventCtr::OnCreate() {
         getSprite[k] = ui::Find<GameObject>(&self, base + "/Get");
     }
     Handle<AttendanceEventCtr> handle(this);
-    if (GameObject* close = goCloseButton.Get()) {
-        auto click = [handle](GameObject& b) {
-            if (handle) handle->ClickButton(&b);
-        };
-        if (ui::Button* b = close->Get<ui::Button>())
-            b->onClick = click;
-        else
-            ui::EventListener::Get(*close).onClick = click;
-    }
+    BindClick(goCloseButton.Get(), [handle](GameObject& b) {
+        if (handle) handle->ClickButton(&b);
+    });
     if (currencyAtlas.empty()) {
         currencyAtlas = "Currency";
         for (int k = 0; k < kSlots - 1; ++k)
@@ -182,30 +172,16 @@ void AttendanceEventCtr::SetCloseCollider(bool on) {
 }
 
 engine::Routine AttendanceEventCtr::CoStamp() {
-    GameObject* p = panel.Get();
-    if (p) p->SetActive(false);
     isEffectEnd = false;
-    co_await engine::Seconds(0.6);
-    StartRoutine(SoundManager::Instance().PlaySFX(8200001));
-    if (p = panel.Get(); p != nullptr) {
-        p->SetActive(true);
-        ui::ScaleFromToCurve(*p, {0.8f, 0.2f, 1}, {1, 1, 1}, 0.3f, SquashCurve());
-    }
+    engine::Routine squash = SquashIn(panel);
+    co_await std::move(squash);
     SetCloseCollider(true);
     if (!todaySlot) {
         isEffectEnd = true;
         co_return;
     }
-    co_await engine::Seconds(0.3);
-    float stampTime = 0;
-    if (ui::TweenScale* stamp = todayRewardStampEffect.Get()) {
-        stamp->GetGameObject().SetActive(true);
-        stamp->Play();
-        stampTime = stamp->duration;
-    }
-    co_await engine::Seconds(std::max(0.f, stampTime - 0.1f));
-    EffectManager::Ins().CameraZigzag(0, 0.4f, 13, 4);
-    co_await engine::Seconds(0.3);
+    engine::Routine stamp = StampToday(todayRewardStampEffect);
+    co_await std::move(stamp);
     isEffectEnd = true;
     RewardPopupOpen();
 }
@@ -246,9 +222,7 @@ void AttendanceEventCtr::ClickButton(GameObject* button) {
 }
 
 engine::Routine AttendanceEventCtr::CoClick(Handle<GameObject> button) {
-    engine::Routine press = EffectManager::Ins().ClickButton(button.Get(), false);
-    co_await std::move(press);
-    if (button && button->Name() == "CloseButton") Post(EVENT_TYPE::ATTENDANCE_EVENT_CLOSE, this);
+    return PressThenClose(button, EVENT_TYPE::ATTENDANCE_EVENT_CLOSE, Handle<engine::Component>(this));
 }
 
 }  // namespace volix

@@ -77,15 +77,9 @@ void DailyMissionCtr::OnCreate() {
     closeButton = ui::Find<GameObject>(&self, "Panel/CloseButton");
     if (ui::Grid* g = grid.Get()) g->sorting = ui::Sorting::Alphabetic;
     Handle<DailyMissionCtr> handle(this);
-    if (GameObject* close = closeButton.Get()) {
-        auto click = [handle](GameObject& b) {
-            if (handle) handle->ClickCloseButton(&b);
-        };
-        if (ui::Button* b = close->Get<ui::Button>())
-            b->onClick = click;
-        else
-            ui::EventListener::Get(*close).onClick = click;
-    }
+    BindClick(closeButton.Get(), [handle](GameObject& b) {
+        if (handle) handle->ClickCloseButton(&b);
+    });
     if (ui::Grid* g = grid.Get()) {
         for (size_t i = 1; i < refMissionList.size(); ++i) {
             GameObject* go = ui::Instantiate("PF_MissionCell", &g->GetGameObject());
@@ -313,10 +307,7 @@ void DailyMissionCtr::ClickCloseButton(GameObject* button) {
 }
 
 engine::Routine DailyMissionCtr::CoClose(Handle<GameObject> button) {
-    engine::Routine press = EffectManager::Ins().ClickButton(button.Get(), false);
-    co_await std::move(press);
-    if (button && button->Name() == "CloseButton")
-        EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_MISSION, this);
+    return PressThenClose(button, EVENT_TYPE::CLOSE_MISSION, Handle<engine::Component>(this));
 }
 
 }  // namespace volix

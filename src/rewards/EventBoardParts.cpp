@@ -1,5 +1,7 @@
 #include "rewards/EventBoardParts.h"
 
+#include "core/Message.h"
+#include "rewards/DailyRules.h"
 #include "server/GameDataManager.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
@@ -40,6 +42,15 @@ void ApplyButtonLook(engine::GameObject* button, const ButtonLook& look) {
         if (look.labelColor) l->SetColor(*look.labelColor);
         if (look.outline) l->SetOutline(*look.outline, 2);
     }
+}
+
+std::string BoardRewardText(int rewardId, int amount, bool twoLines, std::optional<r_currency>& kept) {
+    kept.reset();
+    if (const auto& rows = GameDataManager::Ins().RefCurrency)
+        for (const r_currency& c : *rows)
+            if (c._currency_id() == rewardId) kept = c;
+    const std::vector<r_currency> one = kept ? std::vector<r_currency>{*kept} : std::vector<r_currency>{};
+    return EventRewardText(one, rewardId, amount, Message::Ins().STORE_COUNT, twoLines);
 }
 
 void SetLabelText(engine::GameObject* root, const std::string& path, const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include "core/PlayerRows.h"
 #include "core/RefEventRows.h"
+#include "core/RefStoreRows.h"
 #include "engine/GameObject.h"
 #include "ui/Color.h"
 
@@ -26,6 +27,8 @@ struct ButtonLook {
 };
 // Sets the button's sprite, collider and its child label's colours.
 void ApplyButtonLook(engine::GameObject* button, const ButtonLook& look);
+// A reward's text (DailyRules' EventRewardText) from the currency table; the row used is kept.
+std::string BoardRewardText(int rewardId, int amount, bool twoLines, std::optional<r_currency>& kept);
 void SetLabelText(engine::GameObject* root, const std::string& path, const std::string& text);
 void SetSpriteName(engine::GameObject* root, const std::string& path, const std::string& atlas,
                    const std::string& sprite);

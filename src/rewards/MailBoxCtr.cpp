@@ -43,14 +43,6 @@ void ShowWidget(const Handle<T>& w, bool on) {
     if (T* widget = w.Get()) widget->GetGameObject().SetActive(on);
 }
 
-void Bind(GameObject* go, std::function<void(GameObject&)> fn) {
-    if (go == nullptr) return;
-    if (ui::Button* button = go->Get<ui::Button>())
-        button->onClick = std::move(fn);
-    else
-        ui::EventListener::Get(*go).onClick = std::move(fn);
-}
-
 const r_character_norm* NormByPiece(int pieceId) {
     const auto& rows = GameDataManager::Ins().RefCharacterNorm;
     if (!rows) return nullptr;
@@ -128,14 +120,14 @@ void MailBoxCtr::OnCreate() {
         ui::Find<ui::Grid>(&self, "MultiItemGetNoticePanel/InnerPanel/Scrollview/Grid");
 
     Handle<MailBoxCtr> handle(this);
-    Bind(goCloseButton.Get(), [handle](GameObject& b) {
+    BindClick(goCloseButton.Get(), [handle](GameObject& b) {
         if (handle) handle->ClickCloseButton(&b);
     });
     BindConfirm(false);
-    Bind(goMultiItemGetNoticePanelConfirmButton.Get(), [handle](GameObject& b) {
+    BindClick(goMultiItemGetNoticePanelConfirmButton.Get(), [handle](GameObject& b) {
         if (handle) handle->CloseMultiItemGetNoticePanel(&b);
     });
-    Bind(goAllItemGetButton.Get(), [handle](GameObject& b) {
+    BindClick(goAllItemGetButton.Get(), [handle](GameObject& b) {
         if (handle) handle->ClickAllItemGetButton(&b);
     });
     if (ui::Grid* g = grid.Get()) {
@@ -347,11 +339,11 @@ void MailBoxCtr::GachaResultForCoupon(const p_mailbox_info& aItemInfo,
 void MailBoxCtr::BindConfirm(bool coupon) {
     Handle<MailBoxCtr> handle(this);
     if (coupon)
-        Bind(goItemGetNoticePanelComfirmButton.Get(), [handle](GameObject& b) {
+        BindClick(goItemGetNoticePanelComfirmButton.Get(), [handle](GameObject& b) {
             if (handle) handle->GoCouponGacha(&b);
         });
     else
-        Bind(goItemGetNoticePanelComfirmButton.Get(), [handle](GameObject& b) {
+        BindClick(goItemGetNoticePanelComfirmButton.Get(), [handle](GameObject& b) {
             if (handle) handle->CloseItemGetNoticePanel(&b);
         });
 }

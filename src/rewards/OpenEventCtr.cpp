@@ -4,6 +4,7 @@
 #include "core/Message.h"
 #include "rewards/DailyRules.h"
 #include "rewards/EventBoardParts.h"
+#include "rewards/RewardSave.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "ui/Controls.h"
@@ -49,13 +50,7 @@ void OpenEventCtr::OnCreate() {
 }
 
 std::string OpenEventCtr::SetRewardCount(int reward_id, int reward_amount) {
-    refCurrency.reset();
-    if (const auto& rows = GameDataManager::Ins().RefCurrency)
-        for (const r_currency& c : *rows)
-            if (c._currency_id() == reward_id) refCurrency = c;
-    const std::vector<r_currency> one =
-        refCurrency ? std::vector<r_currency>{*refCurrency} : std::vector<r_currency>{};
-    return EventRewardText(one, reward_id, reward_amount, Message::Ins().STORE_COUNT, false);
+    return BoardRewardText(reward_id, reward_amount, false, refCurrency);
 }
 
 void OpenEventCtr::Init() {
@@ -119,10 +114,7 @@ void OpenEventCtr::ClickButton(GameObject* button) {
 }
 
 engine::Routine OpenEventCtr::CoClickButton(Handle<GameObject> button) {
-    engine::Routine press = EffectManager::Ins().ClickButton(button.Get(), false);
-    co_await std::move(press);
-    if (button && button->Name() == "CloseButton")
-        EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_EVENT_CLOSE, this);
+    return PressThenClose(button, EVENT_TYPE::OPEN_EVENT_CLOSE, Handle<engine::Component>(this));
 }
 
 }  // namespace volix

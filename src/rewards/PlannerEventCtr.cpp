@@ -5,6 +5,7 @@
 #include "core/PopupTexts.h"
 #include "rewards/DailyRules.h"
 #include "rewards/EventBoardParts.h"
+#include "rewards/RewardSave.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "ui/Controls.h"
@@ -54,14 +55,7 @@ void PlannerEventCtr::OnCreate() {
 }
 
 std::string PlannerEventCtr::SetRewardCount(int reward_id, int reward_amount) {
-    refCurrency.reset();
-    if (const auto& rows = GameDataManager::Ins().RefCurrency)
-        for (const r_currency& c : *rows)
-            if (c._currency_id() == reward_id) refCurrency = c;
-    const std::vector<r_currency> one =
-        refCurrency ? std::vector<r_currency>{*refCurrency} : std::vector<r_currency>{};
-    return EventRewardText(one, reward_id, reward_amount, Message::Ins().STORE_COUNT,
-                           reward_id == kTwoLineReward);
+    return BoardRewardText(reward_id, reward_amount, reward_id == kTwoLineReward, refCurrency);
 }
 
 void PlannerEventCtr::Init() {
@@ -156,10 +150,7 @@ void PlannerEventCtr::ClickButton(GameObject* button) {
 }
 
 engine::Routine PlannerEventCtr::CoClickButton(Handle<GameObject> button) {
-    engine::Routine press = EffectManager::Ins().ClickButton(button.Get(), false);
-    co_await std::move(press);
-    if (button && button->Name() == "CloseButton")
-        EventManager::Ins().PostNotification(EVENT_TYPE::PLANNER_EVENT_CLOSE, this);
+    return PressThenClose(button, EVENT_TYPE::PLANNER_EVENT_CLOSE, Handle<engine::Component>(this));
 }
 
 }  // namespace volix

@@ -6,7 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
+#include "services/EffectManager.h"
 #include "services/PopUpManager.h"
+#include "services/SoundManager.h"
+#include "ui/Controls.h"
+#include "ui/Curve.h"
+#include "ui/TweenScale.h"
 
 namespace volix {
 
@@ -57,6 +62,47 @@ engine::Routine ShowRewardPopupWhenFree(std::string title, std::string text, pop
         if (shown) co_return;
         co_await engine::NextFrame();
     }
+}
+
+void BindClick(engine::GameObject* button, std::function<void(engine::GameObject&)> click) {
+    if (button == nullptr) return;
+    if (ui::Button* b = button->Get<ui::Button>())
+        b->onClick = std::move(click);
+    else
+        ui::EventListener::Get(*button).onClick = std::move(click);
+}
+
+engine::Routine PressThenClose(engine::Handle<engine::GameObject> button, EVENT_TYPE post,
+                               engine::Handle<engine::Component> sender) {
+    engine::Routine press = EffectManager::Ins().ClickButton(button.Get(), false);
+    co_await std::move(press);
+    if (button && sender && button->Name() == "CloseButton")
+        EventManager::Ins().PostNotification(post, sender.Get());
+}
+
+engine::Routine SquashIn(engine::Handle<engine::GameObject> panel) {
+    if (panel) panel->SetActive(false);
+    co_await engine::Seconds(0.6);
+    SoundManager& sound = SoundManager::Instance();
+    sound.StartRoutine(sound.PlaySFX(8200001));
+    if (!panel) co_return;
+    panel->SetActive(true);
+    // Keys (0, 0) slope 2, (0.2, 0.8) slope 1.5, (1, 1) flat: a quick squash that settles.
+    ui::ScaleFromToCurve(*panel, {0.8f, 0.2f, 1}, {1, 1, 1}, 0.3f,
+                         ui::AnimationCurve({{0, 0, 2, 2}, {0.2f, 0.8f, 1.5f, 1.5f}, {1, 1, 0, 0}}));
+}
+
+engine::Routine StampToday(engine::Handle<ui::TweenScale> stamp) {
+    co_await engine::Seconds(0.3);
+    float stampTime = 0;
+    if (ui::TweenScale* tween = stamp.Get()) {
+        tween->GetGameObject().SetActive(true);
+        tween->Play();
+        stampTime = tween->duration;
+    }
+    co_await engine::Seconds(std::max(0.f, stampTime - 0.1f));
+    EffectManager::Ins().CameraZigzag(0, 0.4f, 13, 4);
+    co_await engine::Seconds(0.3);
 }
 
 }  // namespace volix

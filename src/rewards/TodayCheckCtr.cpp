@@ -31,11 +31,6 @@ using engine::Handle;
 
 namespace {
 
-// The squash-in of the board before its stamp.
-ui::AnimationCurve StampSquashCurve() {
-    return ui::AnimationCurve({{0, 0, 2, 2}, {0.2f, 0.8f, 1.5f, 1.5f}, {1, 1, 0, 0}});
-}
-
 void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
 }
@@ -64,15 +59,9 @@ void TodayCheckCtr::OnCreate() {
         }
     }
     Handle<TodayCheckCtr> handle(this);
-    if (GameObject* close = closeButton.Get()) {
-        auto click = [handle](GameObject& b) {
-            if (handle) handle->ClickCloseButton(&b);
-        };
-        if (ui::Button* b = close->Get<ui::Button>())
-            b->onClick = click;
-        else
-            ui::EventListener::Get(*close).onClick = click;
-    }
+    BindClick(closeButton.Get(), [handle](GameObject& b) {
+        if (handle) handle->ClickCloseButton(&b);
+    });
     self.SetActive(false);
     SetWindowAlpha(1);
 }
@@ -160,26 +149,12 @@ engine::Routine TodayCheckCtr::CoGetReward(int previous) {
 }
 
 engine::Routine TodayCheckCtr::PopUpEffect() {
-    GameObject* p = panel.Get();
-    if (p) p->SetActive(false);
     isEffectEnd = false;
     SetCloseCollider(false);
-    co_await engine::Seconds(0.6);
-    StartRoutine(SoundManager::Instance().PlaySFX(8200001));
-    if (p = panel.Get(); p != nullptr) {
-        p->SetActive(true);
-        ui::ScaleFromToCurve(*p, {0.8f, 0.2f, 1}, {1, 1, 1}, 0.3f, StampSquashCurve());
-    }
-    co_await engine::Seconds(0.3);
-    float stampTime = 0;
-    if (ui::TweenScale* stamp = todayRewardStampEffect.Get()) {
-        stamp->GetGameObject().SetActive(true);
-        stamp->Play();
-        stampTime = stamp->duration;
-    }
-    co_await engine::Seconds(std::max(0.f, stampTime - 0.1f));
-    EffectManager::Ins().CameraZigzag(0, 0.4f, 13, 4);
-    co_await engine::Seconds(0.3);
+    engine::Routine squash = SquashIn(panel);
+    co_await std::move(squash);
+    engine::Routine stamp = StampToday(todayRewardStampEffect);
+    co_await std::move(stamp);
     isEffectEnd = true;
     SetCloseCollider(true);
     if (paymentFailed_) co_return;
