@@ -197,12 +197,12 @@ void AttendanceEventCtr::RewardPopupOpen() {
         CurrentClaimRefs().norms, CurrentClaimRefs().needPieces);
     if (popup) {
         Handle<AttendanceEventCtr> handle(this);
-        StartRoutine(ShowRewardPopupWhenFree(
+        AskRewardPopup(
             Message::Ins().POPUP_TITLE_GET_REWARD,
             popup->lastDay ? Message::Ins().ATTENDANCE_EVENT_LAST_REWARD : Message::Ins().TODAY_REWARED,
             popup->reward, [handle] {
                 if (handle) handle->ClickConfirmButton();
-            }));
+            });
     }
     SetCloseCollider(true);
 }

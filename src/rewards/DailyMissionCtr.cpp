@@ -294,8 +294,8 @@ void DailyMissionCtr::ClickRewardButton(GameObject* button) {
             EventManager::Ins().PostNotification(EVENT_TYPE::UPDATE_USER_INFO, handle.Get());
             if (!handle) return;
             handle->InitMissionBox();
-            handle->StartRoutine(ShowRewardPopupWhenFree(Message::Ins().POPUP_TITLE_GET_REWARD,
-                                                         Message::Ins().MISSION_REWARED, reward, nullptr));
+            AskRewardPopup(Message::Ins().POPUP_TITLE_GET_REWARD, Message::Ins().MISSION_REWARED, reward,
+                           nullptr);
         },
         [handle] {
             if (handle) handle->InitMissionBox();

@@ -8,6 +8,7 @@
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
+#include "services/PopupAsk.h"
 #include "services/SoundManager.h"
 #include "ui/Controls.h"
 #include "ui/Curve.h"
@@ -51,17 +52,14 @@ engine::Routine SaveClaim(ClaimScript claim, std::function<void()> saved, std::f
     if (failed) failed();
 }
 
-engine::Routine ShowRewardPopupWhenFree(std::string title, std::string text, popup_reward reward,
-                                        std::function<void()> confirmed) {
-    for (;;) {
-        co_await engine::Until([] { return PopUpManager::Instance().GetPopupObject() == nullptr; });
-        const bool shown = PopUpManager::Instance().PopUp_RewarConfirm(
+void AskRewardPopup(std::string title, std::string text, popup_reward reward,
+                    std::function<void()> confirmed) {
+    AskPopupUntilShown([title, text, reward, confirmed] {
+        return PopUpManager::Instance().PopUp_RewarConfirm(
             title, text, reward, PopUpManager::POPUP_STATE::NORMAL, [confirmed](engine::GameObject&) {
                 if (confirmed) confirmed();
             });
-        if (shown) co_return;
-        co_await engine::NextFrame();
-    }
+    });
 }
 
 void BindClick(engine::GameObject* button, std::function<void(engine::GameObject&)> click) {

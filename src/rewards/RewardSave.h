@@ -26,8 +26,8 @@ DateTime LocalNow();
 engine::Routine SaveClaim(ClaimScript claim, std::function<void()> saved, std::function<void()> failed);
 
 // The reward popup; while another popup is open it is asked again once that one has closed.
-engine::Routine ShowRewardPopupWhenFree(std::string title, std::string text, popup_reward reward,
-                                        std::function<void()> confirmed);
+void AskRewardPopup(std::string title, std::string text, popup_reward reward,
+                    std::function<void()> confirmed);
 
 // Binds a button's click (its Button, else its plain click listener), replacing what it had.
 void BindClick(engine::GameObject* button, std::function<void(engine::GameObject&)> click);

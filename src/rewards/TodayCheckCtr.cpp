@@ -159,10 +159,10 @@ engine::Routine TodayCheckCtr::PopUpEffect() {
     SetCloseCollider(true);
     if (paymentFailed_) co_return;
     Handle<TodayCheckCtr> handle(this);
-    StartRoutine(ShowRewardPopupWhenFree(Message::Ins().POPUP_TITLE_GET_REWARD, Message::Ins().TODAY_REWARED,
-                                         popupReward, [handle] {
-                                             if (handle) handle->ClickConfirmButton();
-                                         }));
+    AskRewardPopup(Message::Ins().POPUP_TITLE_GET_REWARD, Message::Ins().TODAY_REWARED, popupReward,
+                   [handle] {
+                       if (handle) handle->ClickConfirmButton();
+                   });
 }
 
 void TodayCheckCtr::ClickConfirmButton() {
