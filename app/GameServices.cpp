@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "RewardsWiring.h"
+#include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -52,6 +53,7 @@ void InstallGameServices(engine::Engine& engine) {
     // Popups go over the loading overlay's panel, so a question asked while it shows is seen.
     hooks.centerPanel = []() -> engine::GameObject* { return GameSceneManager::Ins().centerPanel.Get(); };
     InstallAtlasHooks(hooks);
+    InstallShellPanelsWiring();
     hooks.showTerms = [](bool privacy) {
         ShowLandmarkCtr* view = TermsWebView();
         if (view == nullptr) {

@@ -41,6 +41,7 @@ void InstallShellWiring(engine::Engine&) {
 
 void RegisterShellScenes(engine::Engine& engine) {
     RegisterMainScene(engine);
+    RegisterMainShowcase(engine);
 }
 
 }  // namespace volix

@@ -10,5 +10,6 @@ namespace volix {
 void InstallShellWiring(engine::Engine& engine);
 // "MainScene" and its showcase "MainShowcase".
 void RegisterShellScenes(engine::Engine& engine);
+void RegisterMainShowcase(engine::Engine& engine);
 
 }  // namespace volix

@@ -1,9 +1,11 @@
 // The volix program: parses the command line, then runs the engine headless or in a window.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GameServices.h"
@@ -13,6 +15,32 @@
 #include "ui/Display.h"
 
 namespace {
+
+// This machine has no in-app web view, and a browser window for every board the game shows at
+// start would be in the way: a page is only kept here, and the popup shows its address, which the
+// player can tap to open in the browser.
+class AddressOnlyWebView final : public volix::platform::WebView {
+public:
+    std::unique_ptr<volix::platform::WebPage> Open(const std::string& url,
+                                                   const volix::platform::WebViewMargins&,
+                                                   volix::platform::WebPageMessage) override {
+        return std::make_unique<Page>(url);
+    }
+    void Poll() override {}
+
+private:
+    class Page final : public volix::platform::WebPage {
+    public:
+        explicit Page(std::string url) : url_(std::move(url)) {}
+        const std::string& Url() const override { return url_; }
+        void SetVisible(bool visible) override { visible_ = visible; }
+        bool Visible() const override { return visible_; }
+
+    private:
+        std::string url_;
+        bool visible_ = false;
+    };
+};
 
 void SetUpGame(volix::engine::Engine& engine) {
     volix::InstallGameServices(engine);
@@ -63,6 +91,7 @@ int main(int argc, char** argv) {
                    stdout);
         return 0;
     }
+    volix::platform::Platform::Install(std::make_unique<AddressOnlyWebView>());
     volix::engine::ProgramParts parts;
     parts.registerScenes = SetUpGame;
     parts.windowDriver = [](const volix::engine::AppOptions&) { return volix::ui::MakeWindowDriver(); };

@@ -19,6 +19,11 @@ PageReply GetServerInfo(const PageRequest& request) {
     info._maintenance_start_time(request.switches.maintenanceStart);
     info._maintenance_finish_time(request.switches.maintenanceFinish);
     info._server_path(request.baseUrl);
+    void (b_server_info::*messages[])(std::string) = {
+        &b_server_info::_system_message1, &b_server_info::_system_message2, &b_server_info::_system_message3,
+        &b_server_info::_system_message4, &b_server_info::_system_message5};
+    for (std::size_t i = 0; i < request.options.systemMessages.size() && i < std::size(messages); ++i)
+        (info.*messages[i])(request.options.systemMessages[i]);
     PageReply reply;
     reply.body["b_server_info"] = nlohmann::json::array({RowToJson(info)});
     return reply;

@@ -151,6 +151,15 @@ bool OptionsFromSettingsFile(const std::filesystem::path& file, ServerOptions& o
     options.keys = *keys;
     if (auto v = settings.find("client_version"); v != settings.end() && v->is_string())
         options.clientVersion = v->get<std::string>();
+    if (auto v = settings.find("system_messages"); v != settings.end() && v->is_array())
+        for (const auto& text : *v)
+            if (text.is_string() && options.systemMessages.size() < 5)
+                options.systemMessages.push_back(text.get<std::string>());
+    if (auto v = settings.find("web_pages"); v != settings.end() && v->is_object())
+        for (const auto& [name, page] : v->items())
+            if (page.is_object())
+                options.webPages[name] = {page.value("title", std::string()),
+                                          page.value("text", std::string())};
     if (auto v = settings.find("saves_dir");
         v != settings.end() && v->is_string() && options.savesDir.empty())
         options.savesDir = v->get<std::string>();
@@ -183,6 +192,12 @@ struct LocalServer::Impl {
     }
 
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+    void ServeWebPage(const httplib::Request& req, httplib::Response& res, const std::string& name) {
+        const auto page = options.webPages.find(name);
+        if (page == options.webPages.end()) return Fail(req, res, 404, "no such page in the settings");
+        res.set_content(WebPageHtml(page->second), "text/html; charset=utf-8");
+    }
 
     // `name` comes from a route whose pattern allows no "/" and no "..", so it stays in the folder.
     void ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& name) {
@@ -314,6 +329,14 @@ struct LocalServer::Impl {
                  [this](const httplib::Request& req, httplib::Response& res) {
                      ServeFile(req, res, req.matches[1]);
                  });
+        // The pages the game opens outside its own screens, before the game pages' route.
+        http.Get(R"(/board/(notice|terms|privacy))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     ServeWebPage(req, res, req.matches[1]);
+                 });
+        http.Get("/page/Coupon/UseCoupon.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+            ServeWebPage(req, res, "coupon");
+        });
         const char* pagePath = R"(/page/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)\.aspx)";
         http.Get(pagePath, [this](const httplib::Request& req, httplib::Response& res) {
             ServePage(req, req.params, res);

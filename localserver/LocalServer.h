@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "WebPages.h"
 #include "core/Cipher.h"
 #include "core/DateTime.h"
 
@@ -42,6 +44,10 @@ struct ServerOptions {
     std::function<DateTime()> now;
     // Where log lines go; stderr when not set. Lines never hold field values or key material.
     std::function<void(const std::string&)> log;
+    // The operator's announcements the server information carries (at most five).
+    std::vector<std::string> systemMessages;
+    // The plain pages by name: "notice", "terms", "privacy", "coupon".
+    std::map<std::string, WebPageText> webPages;
 };
 
 // Switches the tests (and a maintainer) flip while the server runs.

@@ -25,7 +25,17 @@ Routine GameDataManager::GetNetworkState(engine::Handle<Common> common) {
         co_return;
     }
     ServerCall call = ServerInfoCall(kRefreshedKeys, [this](std::vector<b_server_info> rows) {
-        ServerInfo = std::make_shared<b_server_info>(std::move(rows.back()));
+        const b_server_info& fresh = rows.back();
+        if (!ServerInfo) {
+            ServerInfo = std::make_shared<b_server_info>(fresh);
+            return;
+        }
+        // The reply was read for these four only: the rest (the announcements, the server's
+        // address) stays as the title's full request left it.
+        ServerInfo->_client_key(fresh._client_key());
+        ServerInfo->_client_state(fresh._client_state());
+        ServerInfo->_maintenance_start_time(fresh._maintenance_start_time());
+        ServerInfo->_maintenance_finish_time(fresh._maintenance_finish_time());
     });
     co_await Send(call);
     if (!common) co_return;

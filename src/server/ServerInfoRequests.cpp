@@ -9,6 +9,22 @@ namespace volix {
 
 using engine::Routine;
 
+namespace {
+
+// The operator's announcements: a server that has none may leave their keys out.
+void ReadAnnouncements(const nlohmann::json& table, std::vector<b_server_info>& rows) {
+    void (b_server_info::*set[])(std::string) = {
+        &b_server_info::_system_message1, &b_server_info::_system_message2, &b_server_info::_system_message3,
+        &b_server_info::_system_message4, &b_server_info::_system_message5};
+    for (std::size_t i = 0; i < rows.size() && i < table.size(); ++i)
+        for (std::size_t k = 0; k < std::size(set); ++k) {
+            const auto text = table[i].find("system_message" + std::to_string(k + 1));
+            if (text != table[i].end() && text->is_string()) (rows[i].*set[k])(text->get<std::string>());
+        }
+}
+
+}  // namespace
+
 ServerCall GameDataManager::ServerInfoCall(std::span<const std::string_view> only,
                                            std::function<void(std::vector<b_server_info>)> apply) {
     ServerCall call;
@@ -16,12 +32,16 @@ ServerCall GameDataManager::ServerInfoCall(std::span<const std::string_view> onl
     call.gated = false;
     call.form = CallForm::None;
     call.replyKind = CallReply::Base64;
-    ReplyPart rows = TableRows<b_server_info>("b_server_info", std::move(apply), only);
-    // An empty table would leave the gates nothing to test: the reply cannot be read.
     call.parts.push_back(
-        {rows.name, [read = std::move(rows.read)](const nlohmann::json& table) -> PartResult {
-             if (table.empty()) return RowError{"b_server_info", -1, {}, "no server information row"};
-             return read(table);
+        {"b_server_info", [apply = std::move(apply), only](const nlohmann::json& table) -> PartResult {
+             // An empty table would leave the gates nothing to test: the reply cannot be read.
+             if (table.is_array() && table.empty())
+                 return RowError{"b_server_info", -1, {}, "no server information row"};
+             auto rows = RowsFromJsonArray<b_server_info>(table, "b_server_info", JsonRead::AllKeys, only);
+             if (!rows) return rows.error();
+             if (only.empty()) ReadAnnouncements(table, rows.value());
+             return std::function<void()>([apply, read = std::make_shared<std::vector<b_server_info>>(
+                                                      std::move(rows).value())] { apply(std::move(*read)); });
          }});
     return call;
 }

@@ -354,7 +354,8 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             StackPop();
             return true;
         case E::CLOSE_STORE:
-            if (GameObject* effect = ui::FindObject(goStore.Get(), "StarStoreButton/Icon/Effect"))
+            // The store screen's own effect; its stand-in has none.
+            if (GameObject* effect = goStore ? goStore->Find("StarStoreButton/Icon/Effect") : nullptr)
                 effect->SetActive(false);
             CloseThen(goStore.Get(), [self] {
                 if (!self) return;

@@ -103,6 +103,16 @@ void LogStampFailure(int stageId) {
     engine::LogError("main scene: the stamp flag of stage " + std::to_string(stageId) + " was not saved");
 }
 
+// Writes a stage's stamp flag and waits for the save; memory takes it once saved.
+Routine SaveStamp(int stageId) {
+    bool saved = false;
+    Routine write = LocalDatabaseAccess::Ins().ChangeDataPDB(
+        Wrapped(StampScript(stageId)), [&saved] { saved = true; },
+        [stageId](const DbResult&) { LogStampFailure(stageId); });
+    co_await std::move(write);
+    if (saved) MarkStamped(stageId);
+}
+
 // The city stamp popup of the highest cleared stage; its flag is written once the popup is up. A
 // popup in the way makes it wait its turn. Runs without the scene's controller, since the
 // re-ask may come after the scene.
@@ -152,6 +162,7 @@ void MainSceneManager::Missing(const char* panel, const char* call) {
 void MainSceneManager::OnCreate() {
     if (Links().loadMainSceneItem) Links().loadMainSceneItem();
     Live() = this;
+    GetNewCtr();
     if (!UIRoot) UIRoot = GetEngine().FindObject("UI Root");
     if (GameObject* root = UIRoot.Get()) Common::SetScreenResolutionConvertScale(*root);
     FindObjects();
@@ -288,12 +299,8 @@ Routine MainSceneManager::StartUp() {
     if (!hongkongStageInfo) engine::LogWarning("main scene: the save holds no row of the first stage");
     const bool firstRun = StageRows().size() == 1 && hongkongStageInfo && hongkongStageInfo->_isClear() == 0;
     if (firstRun) {
-        bool saved = false;
-        Routine write = LocalDatabaseAccess::Ins().ChangeDataPDB(
-            Wrapped(StampScript(kFirstStage)), [&saved] { saved = true; },
-            [](const DbResult&) { LogStampFailure(kFirstStage); });
+        Routine write = SaveStamp(kFirstStage);
         co_await std::move(write);
-        if (saved) MarkStamped(kFirstStage);
 
         // Step 5, first run: the opening story.
         std::vector<r_dialogue> story;
@@ -578,12 +585,8 @@ void MainSceneManager::CheckClearCountry2(GameObject*) {
 }
 
 Routine MainSceneManager::RequestGetStamp(int stageId) {
-    bool saved = false;
-    Routine write = LocalDatabaseAccess::Ins().ChangeDataPDB(
-        Wrapped(StampScript(stageId)), [&saved] { saved = true; },
-        [stageId](const DbResult&) { LogStampFailure(stageId); });
+    Routine write = SaveStamp(stageId);
     co_await std::move(write);
-    if (saved) MarkStamped(stageId);
     co_await engine::Seconds(0.32);
     CheckClearCountry2();
 }
@@ -630,11 +633,16 @@ void MainSceneManager::ReturnWorldMap() {
     mainSceneState = MAINSCENE_STATE::WORLD_MAP;
 }
 
-void MainSceneManager::OpenReadyToPlay(const r_stage_info& ref) {
+// The windows behind a ready screen: the stage map and the backdrop.
+void MainSceneManager::ShowReadyScreen() {
     CloseAllPopup();
     SetActive(goReadyToPlay, true);
     SetActive(goStageSelect, true);
     SetActive(goStageBlack, true);
+}
+
+void MainSceneManager::OpenReadyToPlay(const r_stage_info& ref) {
+    ShowReadyScreen();
     ShowMapButtons(false);
     const p_stage_info* row = StageRow(ref._stage_id());
     // Without the player's row the stage's own city is shown.
@@ -655,10 +663,7 @@ void MainSceneManager::OpenReadyToPlay(const r_stage_info& ref) {
 }
 
 void MainSceneManager::OpenReadyToPlay(const StageIconRows& icon) {
-    CloseAllPopup();
-    SetActive(goReadyToPlay, true);
-    SetActive(goStageSelect, true);
-    SetActive(goStageBlack, true);
+    ShowReadyScreen();
     if (ReadyToPlayPanel* ready = GetReadyToPlayCtr())
         ready->OpenReadyToPlay(icon.stage, icon.row ? &*icon.row : nullptr);
     else

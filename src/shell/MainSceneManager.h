@@ -245,6 +245,7 @@ private:
     bool Dispatch(EVENT_TYPE type, engine::Component* sender);
     void CloseThen(engine::GameObject* window, std::function<void()> finish);
     void ShowMapButtons(bool show);
+    void ShowReadyScreen();
     void ShowReadyButtons(bool show);
     // The shell's own panels (their calls in MainSceneShellPanels.cpp).
     void AttachOwnPanel(MainPanel slot, engine::GameObject& window);

@@ -228,7 +228,6 @@ public:
 class RewardCharacterPanel : public MainScenePanelBase {
 public:
     static constexpr MainPanel kSlot = MainPanel::RewardCharacter;
-    virtual void InitReward(int characterId) = 0;
     virtual void CheckBusGas() = 0;
 };
 

@@ -27,6 +27,8 @@ void MainSceneManager::AttachOwnPanel(MainPanel slot, GameObject& window) {
             break;
         case MainPanel::Display:
             displayCtr_ = &window.Add<DisplayCtr>();
+            // Its count is set once per scene start, from the rows loaded by then.
+            displayCtr_->UpdateLatestPlayButton();
             break;
         case MainPanel::UserProfile:
             userProfileCtr_ = &window.Add<UserProfileCtr>();

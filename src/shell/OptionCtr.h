@@ -87,8 +87,6 @@ private:
     bool* StateOf(std::string_view toggle);
     void ShowToggle(engine::GameObject& toggle, bool on);
     void ApplySetting(const Setting& setting, bool on);
-    // Shows the popup now, or once the popup in the way has closed.
-    void ShowSuccessPopup(const std::string& text);
 
     engine::Handle<engine::GameObject> panel_, platformPanel_, optionLanguage_, languageGrid_;
     engine::Handle<ui::Label> nickname_, languageLabel_;

@@ -1,11 +1,16 @@
 #include "shell/ShowLandmarkCtr.h"
 
+#include <chrono>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"
+#include "server/GameDataManager.h"
 #include "services/SoundManager.h"
+#include "shell/ShellHooks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
+#include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
 
@@ -30,6 +35,18 @@ void ShowLandmarkCtr::OnCreate() {
     bottomBar = ui::Find<GameObject>(&self, "Sprite");
     uiRoot = GetEngine().FindObject("UI Root");
     engine::Handle<ShowLandmarkCtr> handle(this);
+    if (ui::Toggle* t = toggle.Get())
+        ui::EventListener::Get(t->GetGameObject()).onClick.Add([handle](GameObject& tapped) {
+            if (ui::Toggle* flipped = tapped.Get<ui::Toggle>(); handle && flipped)
+                handle->OnChangeToggle(*flipped);
+        });
+    EventManager::Ins().AddListener(EVENT_TYPE::WEBVIEW_CLOSE, OnEvent::Of(*this));
+    addressLabel = ui::Find<ui::Label>(&self, "Address/Label");
+    if (GameObject* address = ui::FindObject(&self, "Address"))
+        if (ui::Button* button = address->Get<ui::Button>())
+            button->onClick.Add([handle](GameObject&) {
+                if (handle) handle->OpenInBrowser();
+            });
     if (GameObject* close = buttonClose.Get()) {
         auto onClose = [handle](GameObject& button) {
             if (handle) handle->ClickClose(&button);
@@ -48,11 +65,44 @@ void ShowLandmarkCtr::SetPanelAlpha(float alpha) {
 void ShowLandmarkCtr::ShowWebview(bool isTutorial, bool isButtonPush) {
     tutorial = isTutorial;
     buttonPush = isButtonPush;
+    engine::Preferences& prefs = GetEngine().GetPreferences();
+    if (ui::Toggle* t = toggle.Get()) {
+        t->GetGameObject().SetActive(!isButtonPush);
+        t->Set(prefs.GetInt(kHideKey, 0) == 1, false);
+    }
+    prefs.SetInt(kShownKey, 1);
+    SetPanelAlpha(1);
+    EventManager::Ins().PostNotification(EVENT_TYPE::WEBVIEW_OPEN, this);
+    OpenPage(kNoticeUrlSetting);
 }
 
-void ShowLandmarkCtr::OnChangeToggle(ui::Toggle&) {}
+void ShowLandmarkCtr::OnChangeToggle(ui::Toggle& changed) {
+    engine::Preferences& prefs = GetEngine().GetPreferences();
+    if (changed.Value()) {
+        prefs.SetInt(kHideKey, 1);
+        prefs.SetString(kHideUntilKey, NextLocalMidnight().ToString());
+    } else {
+        prefs.SetInt(kHideKey, 0);
+    }
+}
 
-void ShowLandmarkCtr::OnEvent(EVENT_TYPE, engine::Component*, const EventParams&) {}
+DateTime ShowLandmarkCtr::NextLocalMidnight() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(engine::CurrentClock().LocalNow());
+    DateTime today = DateTime::FromUnixSeconds(now.time_since_epoch().count());
+    today.hour = today.minute = today.second = 0;
+    return today.AddDays(1);
+}
+
+void ShowLandmarkCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventParams&) {
+    if (aEventType == EVENT_TYPE::WEBVIEW_CLOSE) ClickClose(nullptr);
+}
+
+void ShowLandmarkCtr::OpenInBrowser() {
+    if (!page_ || page_->Url().empty()) return;
+    if (!GetEngine().GetDevice().OpenUrl(page_->Url()))
+        engine::LogWarning("web view: no browser to open the page");
+}
 
 void ShowLandmarkCtr::ShowTermsOne() {
     ShowPage(kTermsUrlSetting);
@@ -65,7 +115,10 @@ void ShowLandmarkCtr::ShowTermsTwo() {
 void ShowLandmarkCtr::ShowPage(const std::string& settingKey) {
     if (ui::Toggle* t = toggle.Get()) t->GetGameObject().SetActive(false);
     SetPanelAlpha(1);
+    OpenPage(settingKey);
+}
 
+void ShowLandmarkCtr::OpenPage(const std::string& settingKey) {
     GameObject& holder = GetGameObject().AddChild(kWebViewObject);
     holder.SetLocalPosition({0, 0, 0});
     const std::string url = GetEngine().GetSettings().GetString(settingKey);
@@ -75,6 +128,8 @@ void ShowLandmarkCtr::ShowPage(const std::string& settingKey) {
     page_.reset();
     page_ = platform::Platform::WebViews().Open(url, margins, [](const std::string&) {});
     if (page_) page_->SetVisible(true);
+    // Where no page can be drawn in the game, the address is shown and a tap opens the browser.
+    if (ui::Label* address = addressLabel.Get()) address->SetText(url);
 
     GetGameObject().SetLocalPosition({0, 0, 0});
     GameObject* bar = bottomBar.Get();
@@ -101,6 +156,14 @@ void ShowLandmarkCtr::ClickClose(GameObject*) {
         if (ui::Anchor* anchor = bar->Get<ui::Anchor>()) anchor->Release();
     self.SetLocalPosition(kParked);
     SetPanelAlpha(0);
+
+    if (GetEngine().ActiveScene() == "StartScene" || buttonPush) return;
+    const auto stages = GameDataManager::Ins().PlayerStageInfoList;
+    if (!tutorial && (!stages || stages->size() <= kCheckInAfterStages)) return;
+    if (ShellHooks::Installed().startTodayCheck)
+        ShellHooks::Installed().startTodayCheck();
+    else
+        engine::LogInfo("web view: no daily check-in in this scene to bring up");
 }
 
 }  // namespace volix

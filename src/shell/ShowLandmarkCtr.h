@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/DateTime.h"
 #include "core/EventManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -10,6 +11,7 @@
 
 namespace volix::ui {
 class Toggle;
+class Label;
 class Panel;
 }  // namespace volix::ui
 
@@ -28,10 +30,19 @@ public:
     engine::Handle<ui::Toggle> toggle;
     engine::Handle<engine::GameObject> bottomBar;
     engine::Handle<engine::GameObject> uiRoot;
+    engine::Handle<ui::Label> addressLabel;
     bool tutorial = false;
     bool buttonPush = false;
 
     static constexpr const char* kNoticeUrlSetting = "notice_url";
+    static constexpr const char* kShownKey = "isShowWebView";
+    static constexpr const char* kHideKey = "isHideWebView";
+    static constexpr const char* kHideUntilKey = "initHideWebViewTime";
+    // Closing the notice board brings up the daily check-in for players past this many stages.
+    static constexpr std::size_t kCheckInAfterStages = 5;
+
+    // 00:00 of the next day on the device's clock.
+    static DateTime NextLocalMidnight();
 
     // The community notice board; `isButtonPush` when the player tapped the notice button.
     void ShowWebview(bool isTutorial, bool isButtonPush);
@@ -39,6 +50,8 @@ public:
     void ShowTermsTwo();
     void ClickClose(engine::GameObject* button);
     void OnChangeToggle(ui::Toggle& toggle);
+    // Opens the page shown in the desktop's browser.
+    void OpenInBrowser();
     void OnEvent(EVENT_TYPE aEventType, engine::Component* Sender, const EventParams& aParam);
 
     // The page's bottom margin for a screen height in pixels.
@@ -51,6 +64,7 @@ public:
 
 private:
     void ShowPage(const std::string& settingKey);
+    void OpenPage(const std::string& settingKey);
     void SetPanelAlpha(float alpha);
 
     std::unique_ptr<platform::WebPage> page_;

@@ -119,6 +119,7 @@ void LoginManager::OnAuthenticationFinished(const platform::SignInResult& task) 
         // Error or cancel: the player gets the panel back, with the type held before.
         if (task.status == platform::SignInStatus::Error) engine::LogWarning("google sign-in failed");
         SetStoredLoginType(typeBeforeGoogle_);
+        if (OptionCtrLink* link = optionCtr()) link->GoogleLoginFailed();
         if (StartSceneManager* title = TitleScene()) title->CallLoginPanel();
         return;
     }

@@ -19,6 +19,8 @@ class OptionCtrLink {
 public:
     virtual ~OptionCtrLink() = default;
     virtual engine::Routine GoogleLogin() = 0;
+    // The sign-in failed or was cancelled: the account is still what it was.
+    virtual void GoogleLoginFailed() {}
 };
 
 // Turns the player's choice of login type into a platform user id and hands back to the title

@@ -107,6 +107,23 @@ TEST_F(NetworkCheck, OnlineRefreshKeepsTheLastRowsFourFields) {
     EXPECT_TRUE(popups->shown.empty());
 }
 
+TEST_F(NetworkCheck, RefreshUpdatesTheFourFieldsInPlaceAndKeepsTheRest) {
+    auto held = std::make_shared<b_server_info>();
+    held->_sqlite_ver(7);
+    held->_server_path("http://game.example/");
+    held->_system_message1("점검 안내");
+    held->_client_key("0.9.0");
+    manager->ServerInfo = held;
+    body = ServerInfoBody({{"1.2.3", 0}});
+    ASSERT_TRUE(RunCheck());
+    ASSERT_EQ(manager->ServerInfo, held) << "readers of the record see the refresh";
+    EXPECT_EQ(held->_client_key(), "1.2.3");
+    EXPECT_EQ(held->_client_state(), 0);
+    EXPECT_EQ(held->_sqlite_ver(), 7);
+    EXPECT_EQ(held->_server_path(), "http://game.example/");
+    EXPECT_EQ(held->_system_message1(), "점검 안내");
+}
+
 TEST_F(NetworkCheck, BadReplyIsOnlineAndKeepsTheEarlierInformation) {
     for (const char* bad : {"%%% not base64", ""}) {
         body = bad;

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell/PanelFixture.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShowLandmarkCtr.h"
+#include "ui/Controls.h"
+
+namespace volix {
+namespace {
+
+// The notice board of the main scene's web-view popup.
+class NoticeBoardTest : public test::PanelTest {
+protected:
+    NoticeBoardTest() {
+        GetEngine().GetSettings().Set("notice_url", "https://lounge.example/notice");
+        ShellHooks::Installed().startTodayCheck = [this] { ++checkIns; };
+    }
+    ~NoticeBoardTest() override { ShellHooks::Installed().startTodayCheck = nullptr; }
+    ShowLandmarkCtr& OpenBoard(std::size_t stageRows) {
+        auto rows = std::make_shared<std::vector<p_stage_info>>(stageRows);
+        manager->PlayerStageInfoList = rows;
+        ShowLandmarkCtr& board = Open<ShowLandmarkCtr>("PF_ShowLandmark");
+        StepFrames(1);
+        return board;
+    }
+    void Close() {
+        ASSERT_TRUE(Click("UI Root/PF_ShowLandmark/Sprite/buttonClose"));
+        StepFrames(1);
+    }
+    int checkIns = 0;
+};
+
+TEST_F(NoticeBoardTest, TheBoardAtStartChainsTheCheckInOnlyPastFiveStages) {
+    struct Case {
+        std::size_t rows;
+        bool tutorial, button;
+        int checkIns;
+    };
+    const Case cases[] = {
+        {5, false, false, 0}, {6, false, false, 1}, {1, true, false, 1}, {9, false, true, 0}};
+    Listen({EVENT_TYPE::WEBVIEW_OPEN});
+    for (const Case& c : cases) {
+        checkIns = 0;
+        ShowLandmarkCtr& board = OpenBoard(c.rows);
+        board.ShowWebview(c.tutorial, c.button);
+        EXPECT_EQ(IsActive("UI Root/PF_ShowLandmark/Sprite/Toggle"), !c.button) << c.rows;
+        EXPECT_EQ(GetEngine().GetPreferences().GetInt("isShowWebView"), 1);
+        EXPECT_EQ(fakes.webView.openings.back()->url, "https://lounge.example/notice");
+        EXPECT_EQ(LabelText("UI Root/PF_ShowLandmark/Address/Label"), "https://lounge.example/notice");
+        Close();
+        EXPECT_EQ(checkIns, c.checkIns)
+            << c.rows << (c.tutorial ? " tutorial" : "") << (c.button ? " button" : "");
+        GetEngine().Destroy(*At("UI Root/PF_ShowLandmark"));
+        StepFrames(1);
+    }
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), EVENT_TYPE::WEBVIEW_OPEN), 4);
+}
+
+TEST_F(NoticeBoardTest, TheDaySwitchHidesTheBoardUntilTheNextLocalMidnight) {
+    // 23:59 local on the fixture's day.
+    GetEngine().Tick(14 * 3600 + 59 * 60);
+    ShowLandmarkCtr& board = OpenBoard(6);
+    board.ShowWebview(false, false);
+    ASSERT_TRUE(Click("UI Root/PF_ShowLandmark/Sprite/Toggle"));
+    EXPECT_EQ(GetEngine().GetPreferences().GetInt("isHideWebView"), 1);
+    EXPECT_EQ(GetEngine().GetPreferences().GetString("initHideWebViewTime"), "2026-01-02 00:00:00");
+    ASSERT_TRUE(Click("UI Root/PF_ShowLandmark/Sprite/Toggle"));
+    EXPECT_EQ(GetEngine().GetPreferences().GetInt("isHideWebView"), 0);
+
+    board.ShowWebview(false, false);
+    EXPECT_FALSE(At("UI Root/PF_ShowLandmark/Sprite/Toggle")->Get<ui::Toggle>()->Value());
+}
+
+TEST_F(NoticeBoardTest, TheBackKeysCloseEventClosesItAndATapOnTheAddressOpensTheBrowser) {
+    ShowLandmarkCtr& board = OpenBoard(1);
+    board.ShowWebview(false, true);
+    ASSERT_TRUE(Click("UI Root/PF_ShowLandmark/Address"));
+    EXPECT_EQ(GetEngine().GetDevice().OpenedUrls().back(), "https://lounge.example/notice");
+    EventManager::Ins().PostNotification(EVENT_TYPE::WEBVIEW_CLOSE, nullptr);
+    StepFrames(1);
+    EXPECT_TRUE(fakes.webView.openings.back()->closed);
+    EXPECT_EQ(At("UI Root/PF_ShowLandmark")->LocalPosition().x, -10000.0f);
+}
+
+}  // namespace
+}  // namespace volix
