@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DrawsWiring.h"
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
@@ -66,6 +67,7 @@ void InstallGameServices(engine::Engine& engine) {
             view->ShowTermsOne();
     };
     InstallShellWiring(engine);
+    InstallDrawsWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

@@ -35,6 +35,8 @@ namespace {
 
 constexpr const char* kNormalTicketSprite = "4110201";
 constexpr const char* kPremiumTicketSprite = "4110202";
+// The retry question comes over the result show's panel.
+constexpr int kRetryPopupDepth = 23;
 
 void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
@@ -281,7 +283,7 @@ void GachaCtr::OpenConfirm(const r_gacha& row, bool test, const std::string& tex
     if (goGachaConfirmPopup != nullptr) {
         if (ui::Panel* panel = goGachaConfirmPopup->Get<ui::Panel>()) {
             if (retry)
-                panel->SetDepth(14);
+                panel->SetDepth(kRetryPopupDepth);
             else
                 panel->SetAlpha(1);
         }

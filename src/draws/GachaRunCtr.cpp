@@ -383,6 +383,8 @@ void GachaRunCtr::Reveal() {
 }
 
 void GachaRunCtr::ClickBackground(GameObject&) {
+    // The click area is off after a reveal and for the whole lesson's show.
+    if (backCol != nullptr && !backCol->IsEnabled()) return;
     if (carrierListCtr != nullptr && carrierListCtr->IsAnimationNow()) return;
     if (!sequence || sequence.IsDone()) return;
     sequence.Kill(false);
@@ -582,6 +584,19 @@ Routine GachaRunCtr::CoClickRetryButton(Handle<GameObject> button) {
         gachaCtr->SetNotEnoughCurrencyPopup(gachaInfo);
 }
 
+void GachaRunCtr::CloseShow() {
+    Post(EVENT_TYPE::RUNNING_GACHA_END, this);
+    Post(EVENT_TYPE::LOADING_CHARACTER_NEW, this);
+    GetGameObject().SetActive(false);
+    if (layout.confirm != nullptr) layout.confirm->SetLocalPosition(confirmOrigin);
+}
+
+void GachaRunCtr::OverflowNotice() {
+    if (!gachaCtr || !gachaCtr->GetisPieceOver()) return;
+    PopUpManager::Instance().displayPopupMessage(Message::Ins().GACHA_PIECE_OVERFLOW, nullptr);
+    Post(EVENT_TYPE::GACHA_PIECE_OVER_CONFIRM, this);
+}
+
 void GachaRunCtr::GachaFinish(GameObject& button) {
     // Hosted on the draw screen: hiding this panel must not cut the finish short.
     if (gachaCtr) gachaCtr->StartRoutine(CoGachaFinish(Handle<GameObject>(&button)));
@@ -589,15 +604,9 @@ void GachaRunCtr::GachaFinish(GameObject& button) {
 
 Routine GachaRunCtr::CoGachaFinish(Handle<GameObject> button) {
     co_await EffectManager::Ins().ClickButton(button.Get(), false);
-    Post(EVENT_TYPE::RUNNING_GACHA_END, this);
-    Post(EVENT_TYPE::LOADING_CHARACTER_NEW, this);
-    GetGameObject().SetActive(false);
-    if (layout.confirm != nullptr) layout.confirm->SetLocalPosition(confirmOrigin);
+    CloseShow();
     if (gachaCtr) gachaCtr->SetGachaRetryPopup(gachaInfo._gacha_id());
-    if (gachaCtr && gachaCtr->GetisPieceOver()) {
-        PopUpManager::Instance().displayPopupMessage(Message::Ins().GACHA_PIECE_OVERFLOW, nullptr);
-        Post(EVENT_TYPE::GACHA_PIECE_OVER_CONFIRM, this);
-    }
+    OverflowNotice();
     if (GameDataManager::Ins().is_gacha_new_character != 0) {
         Post(EVENT_TYPE::GET_NEW_CHARACTER, this);
         if (button && button->Name() == "ConfirmButton")
@@ -613,14 +622,8 @@ void GachaRunCtr::CouponGachaFinish(GameObject& button) {
 
 Routine GachaRunCtr::CoCouponGachaFinish(Handle<GameObject> button) {
     co_await EffectManager::Ins().ClickButton(button.Get(), false);
-    Post(EVENT_TYPE::RUNNING_GACHA_END, this);
-    Post(EVENT_TYPE::LOADING_CHARACTER_NEW, this);
-    GetGameObject().SetActive(false);
-    if (layout.confirm != nullptr) layout.confirm->SetLocalPosition(confirmOrigin);
-    if (gachaCtr && gachaCtr->GetisPieceOver()) {
-        PopUpManager::Instance().displayPopupMessage(Message::Ins().GACHA_PIECE_OVERFLOW, nullptr);
-        Post(EVENT_TYPE::GACHA_PIECE_OVER_CONFIRM, this);
-    }
+    CloseShow();
+    OverflowNotice();
     if (GameDataManager::Ins().is_gacha_new_character != 0) {
         Post(EVENT_TYPE::GET_NEW_CHARACTER, this);
         const Handle<GachaRunCtr> self(this);

@@ -85,6 +85,9 @@ private:
     engine::Routine CoGachaFinish(engine::Handle<engine::GameObject> button);
     engine::Routine CoCouponGachaFinish(engine::Handle<engine::GameObject> button);
     engine::Routine CheckCollections();
+    // The finishes' common part: the show ends and its panel hides; then the overflow notice.
+    void CloseShow();
+    void OverflowNotice();
     // Sets the big picture for a result; the character shown is the result's own.
     void ShowPicture(const GachaRewardList& result, bool asPiece);
     void Reveal();

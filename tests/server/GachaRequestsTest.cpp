@@ -101,11 +101,11 @@ TEST_F(GachaRequestsTest, ACouponDrawMovesTheDrawnOwnedCharactersToTheEndAndRede
         AddCharacter(uid++, id, id + 100000, 1, id / 1000 % 10);
     test::SaveFolder::Exec(saves.Active(),
                            "INSERT INTO p_mailbox_info(player_uid, item_id, amount, is_receive)"
-                           " VALUES(7, 4110240, 2, 0)");
+                           " VALUES(7, 4110245, 2, 0)");
     LoadPlayer();
     p_mailbox_info mail;
     mail._mail_uid(1);
-    mail._item_id(4110240);
+    mail._item_id(4110245);
     mail._amount(2);
     std::optional<std::vector<GachaRewardList>> rewards;
     manager->RunCouponGacha(mail, [&](const p_mailbox_info& row, const std::vector<GachaRewardList>& list) {

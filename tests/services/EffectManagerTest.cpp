@@ -100,6 +100,15 @@ TEST_F(EffectTest, ColliderIsOffDuringTheFeedbackAndBackOnAfter) {
     EXPECT_TRUE(Collider().IsEnabled());
 }
 
+TEST_F(EffectTest, APressStoppedHalfWayLeavesItsColliderOn) {
+    caller->StartRoutine(caller->Press(button, false, &trace));
+    StepFrames(2);
+    ASSERT_FALSE(Collider().IsEnabled());
+    caller->StopAllRoutines();  // a skip stops the screen's routines, this press among them
+    EXPECT_TRUE(Collider().IsEnabled());
+    EXPECT_TRUE(ui::UISystem::Ins().ClickObject(*button));
+}
+
 TEST_F(EffectTest, ColliderSwitchedOffByOthersMeanwhileOrBeforeStaysOff) {
     caller->StartRoutine(caller->Press(button, true, &trace));
     Collider().SetEnabled(false);  // the reward was claimed while the button squashed
