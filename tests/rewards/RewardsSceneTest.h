@@ -150,11 +150,13 @@ protected:
         ASSERT_EQ(d.PlayerCharacterInfoList->size(), characters.size());
         for (size_t i = 0; i < characters.size(); ++i)
             EXPECT_EQ((*d.PlayerCharacterInfoList)[i]._piece_count(), characters[i]._piece_count());
-        if (d.PlayerMailBoxInfoList)
-            for (const p_mailbox_info& m : *d.PlayerMailBoxInfoList)
+        if (d.PlayerMailBoxInfoList) {
+            for (const p_mailbox_info& m : *d.PlayerMailBoxInfoList) {
                 EXPECT_EQ(std::to_string(m._is_receive()),
                           Scalar("SELECT is_receive FROM p_mailbox_info WHERE mail_uid = " +
                                  std::to_string(m._mail_uid())));
+            }
+        }
     }
 
     bool PopupShown() { return PopUpManager::Instance().GetPopupObject() != nullptr; }
