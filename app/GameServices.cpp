@@ -4,6 +4,7 @@
 
 #include "CharactersWiring.h"
 #include "DrawsWiring.h"
+#include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
 #include "WorldWiring.h"
@@ -82,6 +83,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     });
     RegisterShellScenes(engine);
     RegisterWorldScenes(engine);
+    InstallRewardsWiring(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

@@ -20,3 +20,6 @@ shoot() {
 shoot board.png --scene BoardShowcase --set showcase_started=1
 shoot reward.png --scene PopupShowcase --set showcase_popup=package
 shoot stamp.png --scene PopupShowcase --set showcase_popup=stamp
+for panel in mailbox missions checkin attendance; do
+    shoot "$panel.png" --scene RewardsShowcase --set showcase_panel="$panel"
+done

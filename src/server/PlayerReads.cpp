@@ -33,12 +33,12 @@ public:
     ReadConnection& operator=(const ReadConnection&) = delete;
 
     template <class Row>
-    RowResult<std::vector<Row>> Rows(const char* sql, std::string_view table,
+    RowResult<std::vector<Row>> Rows(const std::string& sql, std::string_view table,
                                      std::span<const std::string_view> only) {
         const std::string name(table);
         if (!db_) return RowError{name, -1, {}, error_};
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement);
             return RowError{name, -1, {}, sqlite3_errmsg(db_)};
         }
@@ -55,7 +55,7 @@ private:
 // A read's statement and columns, and how an empty table is seeded (no seed: none).
 template <class Row>
 struct SaveRead {
-    const char* sql;
+    std::string sql;
     std::string_view table;
     std::span<const std::string_view> only;
     std::function<std::string()> seed;
@@ -82,10 +82,12 @@ static Routine ReadWithSeed(GameDataManager& manager, SaveRead<Row> read,
         if (!script.empty()) {
             // Every insert is guarded by its key, so runs that found the table empty together
             // add its rows once; a failing script is tried once, and the table then reads empty.
-            co_await LocalDatabaseAccess::Ins().ChangeDataPDB(
-                cipher::EncryptString_AES(script, Define::Ins()).text, nullptr, [read](const DbResult&) {
-                    engine::LogError("player database: seeding " + std::string(read.table) + " failed");
+            const std::string table(read.table);
+            Routine seeding = LocalDatabaseAccess::Ins().ChangeDataPDB(
+                cipher::EncryptString_AES(script, Define::Ins()).text, nullptr, [table](const DbResult&) {
+                    engine::LogError("player database: seeding " + table + " failed");
                 });
+            co_await std::move(seeding);
             rows = ReadConnection(file).Rows<Row>(read.sql, read.table, read.only);
         }
     }
@@ -103,7 +105,8 @@ template <class Row>
 Routine ReadList(GameDataManager& manager, SaveRead<Row> read, RowList<Row>& target,
                  std::function<void()> action) {
     auto rows = std::make_shared<std::optional<std::vector<Row>>>();
-    co_await ReadWithSeed(manager, std::move(read), rows);
+    Routine reading = ReadWithSeed(manager, std::move(read), rows);
+    co_await std::move(reading);
     if (!*rows) co_return;
     target = std::make_shared<std::vector<Row>>(std::move(**rows));
     if (action) action();
@@ -114,7 +117,8 @@ template <class Row>
 Routine ReadOne(GameDataManager& manager, SaveRead<Row> read, std::shared_ptr<Row>& target,
                 std::function<void()> action) {
     auto rows = std::make_shared<std::optional<std::vector<Row>>>();
-    co_await ReadWithSeed(manager, std::move(read), rows);
+    Routine reading = ReadWithSeed(manager, std::move(read), rows);
+    co_await std::move(reading);
     if (!*rows) co_return;
     target = std::make_shared<Row>((*rows)->empty() ? Row{} : (*rows)->back());
     if (action) action();
@@ -140,10 +144,11 @@ void GameDataManager::Get_Player_Mailbox(std::function<void()> action) {
 }
 
 Routine GameDataManager::CoGet_Player_Mailbox(std::function<void()> action) {
-    // Expiry dates are stored as local time, so they are compared with the local time.
+    // Expiry dates are stored as the game clock's local time, so they are compared with it (not
+    // with SQLite's clock, which knows neither the game's zone nor a fixed test clock).
+    const std::string now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow()).ToString();
     SaveRead<p_mailbox_info> read{
-        "SELECT * FROM p_mailbox_info WHERE is_receive = 0 AND datetime('now', 'localtime') < "
-        "expiration_date;",
+        "SELECT * FROM p_mailbox_info WHERE is_receive = 0 AND " + SqlText(now) + " < expiration_date;",
         "p_mailbox_info", kMailColumns, nullptr};
     co_await ReadList(*this, std::move(read), PlayerMailBoxInfoList, std::move(action));
 }

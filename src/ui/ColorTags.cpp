@@ -16,6 +16,13 @@ struct Tag {
 
 Tag ReadTag(std::string_view text, size_t at) {
     if (text.compare(at, 3, "[-]") == 0) return {TagKind::Pop, 3, {}};
+    // "[RRGGBBAA]": the tag's alpha scales the label's own.
+    if (at + 10 <= text.size() && text[at + 9] == ']') {
+        std::string_view word = text.substr(at + 1, 8);
+        if (word.front() != '#') {
+            if (std::optional<Color> c = ParseHexColor(word)) return {TagKind::Push, 10, *c};
+        }
+    }
     if (at + 8 <= text.size() && text[at + 7] == ']') {
         std::string_view word = text.substr(at + 1, 6);
         if (word.front() != '#') {
@@ -35,7 +42,7 @@ std::vector<TextRun> ParseColorTags(std::string_view text, const Color& base) {
     auto flush = [&] {
         if (current.empty()) return;
         Color c = base;
-        if (!stack.empty()) c = {stack.back().r, stack.back().g, stack.back().b, base.a};
+        if (!stack.empty()) c = {stack.back().r, stack.back().g, stack.back().b, base.a * stack.back().a};
         if (!runs.empty() && runs.back().tagged == !stack.empty() && runs.back().color == c) {
             runs.back().text += current;
         } else {

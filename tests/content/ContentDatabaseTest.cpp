@@ -153,6 +153,18 @@ TEST(ReferenceDatabase, CalendarsAndCollectionsAreWhole) {
     const json& doc = test::BuiltDocument();
     ASSERT_EQ(doc["r_attendance"].size(), 30u);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(doc["r_attendance"][i]["reward_day"], i + 1);
+    // The check-in pays only carriers, gems, gold, stars and the two tickets; a day of another kind
+    // would show a reward it never pays.
+    const std::set<int> paid{4110101, 4110102, 4110103, 4110104, 4110201, 4110202};
+    for (const json& day : doc["r_attendance"]) EXPECT_TRUE(paid.count(day["reward_id"].get<int>())) << day;
+    // Event missions name their stage's landmark; the planner's last three carry a coupon whose id
+    // shows its grade.
+    for (const json& m : doc["r_event_mission"]) {
+        const int id = m["mission_id"].get<int>();
+        if (id >= 6511001 && id <= 6511003)
+            EXPECT_EQ(m["mission_stage_name"].get<std::string>().find(" 10"), std::string::npos) << m;
+        if (id >= 6541005 && id <= 6541007) EXPECT_GE(std::to_string(m["reward3_id"].get<int>()).size(), 6u);
+    }
     // The attendance board's seven slots: days 1, 2, 3, 5, 7, 10 and 14, only the last a character.
     ASSERT_EQ(doc["r_event_attendance"].size(), 7u);
     const int days[] = {1, 2, 3, 5, 7, 10, 14};

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <chrono>
 
 #include "server/FeatureFixture.h"
 
@@ -90,40 +89,26 @@ TEST_F(PlayerReadsTest, TheLastOfTwoCheckInRowsWins) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM p_today_check"), "2");
 }
 
-// Expiry dates are the device's local time; the read compares them with the local time too.
+// Expiry dates are the game clock's local time; the read compares them with that clock, east and
+// west of UTC, whatever zone SQLite or the machine is in.
 TEST_F(PlayerReadsTest, MailExpiresAtItsLocalTimeEastAndWestOfUtc) {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    for (const char* zone : {"JST-9", "EST5"}) {
-        SCOPED_TRACE(zone);
-        setenv("TZ", zone, 1);
-        tzset();
-        auto localText = [](int minutes) {
-            const std::time_t t = std::time(nullptr) + minutes * 60;
-            std::tm tm{};
-            localtime_r(&t, &tm);
-            char text[32];
-            std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-            return std::string(text);
-        };
+    for (int hours : {9, -5}) {
+        SCOPED_TRACE(hours);
+        GetEngine().GetClock().SetFixed(test::FixtureUtc(), std::chrono::hours(hours));
+        const DateTime local = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow());
         Exec("DELETE FROM p_mailbox_info");
         const int kept = AddMail(4110103, 1);
         const int gone = AddMail(4110103, 2);
         const int received = AddMail(4110103, 3);
-        Exec("UPDATE p_mailbox_info SET expiration_date = '" + localText(30) + "' WHERE mail_uid IN (" +
-             std::to_string(kept) + ", " + std::to_string(received) + ")");
-        Exec("UPDATE p_mailbox_info SET expiration_date = '" + localText(-30) +
+        Exec("UPDATE p_mailbox_info SET expiration_date = '" + local.AddSeconds(30 * 60).ToString() +
+             "' WHERE mail_uid IN (" + std::to_string(kept) + ", " + std::to_string(received) + ")");
+        Exec("UPDATE p_mailbox_info SET expiration_date = '" + local.AddSeconds(-30 * 60).ToString() +
              "' WHERE mail_uid = " + std::to_string(gone));
         Exec("UPDATE p_mailbox_info SET is_receive = 1 WHERE mail_uid = " + std::to_string(received));
         Run(manager->CoGet_Player_Mailbox(nullptr));
         ASSERT_EQ(manager->PlayerMailBoxInfoList->size(), 1u);
         EXPECT_EQ(manager->PlayerMailBoxInfoList->front()._mail_uid(), kept);
     }
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 }  // namespace

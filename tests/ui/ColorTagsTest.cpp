@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // an unclosed bracket and a stray close
                     TagCase{"x[ff0000", {{"x[ff0000", kBase, false}}},
                     TagCase{"a[-]b", {{"ab", kBase, false}}},
+                    // eight digits: the tag's alpha scales the label's
+                    TagCase{"a[ff0000ff]b[-][00ff00FF]/5",
+                            {{"a", kBase, false}, {"b", kRed, true}, {"/5", kGreen, true}}},
                     // a tag right before the text of another tag
                     TagCase{"[ff0000][00ff00]g[-][-]", {{"g", kGreen, true}}}));
 
