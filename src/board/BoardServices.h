@@ -8,18 +8,13 @@
 #include "board/Score.h"
 #include "core/RefStageRows.h"
 #include "core/SceneRecords.h"
+#include "core/ValueClasses.h"
 
 namespace volix::engine {
 class GameObject;
 }
 
 namespace volix {
-
-// One character option of the stage.
-struct optionClass {
-    int option_type = 0;
-    float option_value = 0.0f;
-};
 
 // The special-tile and skill flags of the character-option controller.
 struct ItemOptionFlags {
