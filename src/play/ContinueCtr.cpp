@@ -10,6 +10,7 @@
 #include "core/SqlScript.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "play/PlayHooks.h"
 #include "server/GameDataManager.h"
 #include "services/Common.h"
 #include "services/EffectManager.h"
@@ -117,7 +118,7 @@ Routine ContinueCtr::CoClickYesButton(Handle<GameObject> goButton) {
     if (playerGem < price) {
         // The store's gem page shows the offer again when it closes.
         answering_ = false;
-        if (openGemStore)
+        if (const auto& openGemStore = PlayHooks::Ins().openGemStore)
             openGemStore();
         else
             engine::LogWarning("continue: no store in this scene for gems");

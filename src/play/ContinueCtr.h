@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,8 +31,6 @@ public:
     engine::Handle<ui::Panel> getRevivalPanel;
     std::optional<r_playitem> revivalItemInfo;
     int playerGem = 0;
-    // The store's gem page over the play scene; it shows the offer again when it closes.
-    std::function<void()> openGemStore;
     const ui::Color originGemColor = ui::Color::Bytes(255, 255, 255, 255);
     const ui::Color lackGemColor = ui::Color::Bytes(210, 61, 29, 255);
 
