@@ -5,6 +5,7 @@
 #include "board/TileManager.h"
 #include "core/EventManager.h"
 #include "core/Message.h"
+#include "core/StageOrder.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -78,8 +79,18 @@ void ShowCharacter(const Handle<ui::Sprite>& sprite, int characterId) {
 }  // namespace
 
 bool StageFinishCtr::IsRankPlay() {
-    GameManager* manager = GameManager::Existing();
-    return manager != nullptr && manager->GetIsRankPlay();
+    if (GameManager* manager = GameManager::Existing()) return manager->GetIsRankPlay();
+    // Without the play scene's manager, the hand-over record says what the manager would.
+    const auto& into = GameDataManager::Ins().G_IntoPlayScene;
+    const r_stage_info* stage = into ? into->GetSelectStageInfo() : nullptr;
+    return stage != nullptr && stage->_continent_id() == kWorldRankContinentId;
+}
+
+TileManager* StageFinishCtr::Board() const {
+    if (GameManager* manager = GameManager::Existing())
+        if (TileManager* board = manager->m_ScriptTileManager.Get()) return board;
+    GameObject* object = GetEngine().FindObject("@TileManager");
+    return object != nullptr ? object->Get<TileManager>() : nullptr;
 }
 
 std::string StageFinishCtr::CharacterAtlasName(int characterId) const {
@@ -472,8 +483,7 @@ Routine StageFinishCtr::ScoreEffect() {
     co_await RealSeconds(0.5);
     if (bonusScore >= 1) {
         float rate = 0;
-        if (GameManager* manager = GameManager::Existing())
-            if (TileManager* board = manager->m_ScriptTileManager.Get()) rate = board->bonus_rate;
+        if (TileManager* board = Board()) rate = board->bonus_rate;
         SetText(scoreBonusPer, BonusPercentText(rate));
         Show(scoreBonusTag, true);
         co_await RealSeconds(0.5);

@@ -28,6 +28,7 @@ class Animator;
 namespace volix {
 
 class EffectCtr;
+class TileManager;
 
 // The result panel of the play scene on "AnchorCenter/StageFinish": the clear and fail boards,
 // the world-rank result, the stage ranking row and the three ways out (replay, next, exit).
@@ -176,6 +177,7 @@ private:
     // Marks the one leave path of this result; false when one already began.
     bool BeginLeave();
     static bool IsRankPlay();
+    TileManager* Board() const;
     void OpenPackageStoreOnce();
     void SetRankDigit(int place, int digit);
     std::string CharacterAtlasName(int characterId) const;

@@ -117,6 +117,11 @@ protected:
             if (p.type == type) return p.at;
         return -1;
     }
+    int IndexOf(EVENT_TYPE type) const {
+        for (std::size_t i = 0; i < posted.size(); ++i)
+            if (posted[i].type == type) return static_cast<int>(i);
+        return -1;
+    }
     std::string Label(std::string_view path) { return LabelText(&finish->GetGameObject(), path); }
     std::string OfferLabel(std::string_view path) { return LabelText(&offer->GetGameObject(), path); }
     bool Shown(std::string_view path) {
