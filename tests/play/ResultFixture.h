@@ -14,6 +14,7 @@
 #include "server/GameDataManager.h"
 #include "support/SaveFolder.h"
 #include "support/SceneTest.h"
+#include "support/WebSteps.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
@@ -136,8 +137,9 @@ protected:
             Save(),
             "CREATE TRIGGER no_updates BEFORE UPDATE ON p_info BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     }
+    // Steps frames until done() holds, letting web transfers arrive between frames.
     void StepUntil(const std::function<bool()>& done, double maxSeconds = 20) {
-        for (int i = 0; i < maxSeconds * 60 && !done(); ++i) StepFrames(1);
+        StepFramesUntil(GetEngine(), done, static_cast<int>(maxSeconds * 60));
     }
 };
 
