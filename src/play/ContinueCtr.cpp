@@ -118,8 +118,10 @@ Routine ContinueCtr::CoClickYesButton(Handle<GameObject> goButton) {
     if (playerGem < price) {
         // The store's gem page shows the offer again when it closes.
         answering_ = false;
-        if (const auto& openGemStore = PlayHooks::Ins().openGemStore)
+        if (openGemStore)
             openGemStore();
+        else if (const auto& hook = PlayHooks::Ins().openGemStore)
+            hook();
         else
             engine::LogWarning("continue: no store in this scene for gems");
         co_return;
