@@ -285,6 +285,10 @@ void GameManager::ButtonsColliderSetting(bool onOff) {
                                goShuffleItemButton.Get(), goHintBuyButton.Get(), goBeakBuyButton.Get(),
                                goBeak3BuyButton.Get(), goShuffleBuyButton.Get(), goPauseButton.Get()})
         SetTouch(object, onOff);
+    // A button takes clicks exactly while it takes touches: the greyed look ends with the touch.
+    for (GameObject* object :
+         {goHintItemButton.Get(), goBeakItemButton.Get(), goBeak3ItemButton.Get(), goShuffleItemButton.Get()})
+        SetButtonEnabled(object, onOff);
 }
 
 void GameManager::SetItemButton(int aHint, int aBeak, int aBeak3, int aShuffle) {

@@ -22,6 +22,10 @@ struct PlayHooks {
     std::function<void()> loadAtlasPrefab;
     std::function<const ui::Atlas*(int countryId)> landmarkAtlas;
     std::function<const ui::Atlas*()> currencyAtlas;
+    // The tile atlas's resource name of a country.
+    std::function<std::string(int countryId)> tileAtlasName;
+    // The popup and main-scene templates the developer start loads as the title would.
+    std::function<void()> loadTemplates;
     // The store over the play scene: its package tab, and its gem tab for the continue offer.
     std::function<void()> openPackageStore;
     std::function<void()> openGemStore;

@@ -138,7 +138,7 @@ Routine PlayItemBuyCtr::Init(int aCurrency_id) {
     ui::TweenHandle fade;
     if (ui::Widget* bg = background.Get()) fade = ui::AlphaTo(bg->GetGameObject(), 0.65f, 0.5f);
     if (GameObject* panel = popupObject.Get()) ui::MoveTo(*panel, {0, 0, 0}, 0.5f);
-    co_await engine::Until([fade] { return fade.IsDone(); });
+    while (!fade.IsDone()) co_await engine::NextFrame();
     EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PLAYITEM_POPUP, this);
     co_await engine::Seconds(0.2);
 }
@@ -254,7 +254,7 @@ Routine PlayItemBuyCtr::CoCloseAnimation() {
     ui::TweenHandle fade;
     if (ui::Widget* bg = background.Get()) fade = ui::AlphaTo(bg->GetGameObject(), 0, 0.5f);
     if (GameObject* panel = popupObject.Get()) ui::MoveTo(*panel, {-2000, 0, 0}, 0.5f);
-    co_await engine::Until([fade] { return fade.IsDone(); });
+    while (!fade.IsDone()) co_await engine::NextFrame();
     GetGameObject().SetActive(false);
 }
 

@@ -2,44 +2,77 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "play/ContinueCtr.h"
 #include "play/GameManager.h"
+#include "play/PlayHooks.h"
+#include "play/StageFinishCtr.h"
+#include "ui/Find.h"
 
 namespace volix {
 
 ContinueCtr* GameManager::GetContinueCtr() const {
-    return nullptr;
+    return static_cast<ContinueCtr*>(continueCtr_.Get());
 }
-void GameManager::SetContinueCtr(ContinueCtr*) {}
+void GameManager::SetContinueCtr(ContinueCtr* ctr) {
+    continueCtr_ = ctr;
+}
 StageFinishCtr* GameManager::GetStageFinishCtr() const {
-    return nullptr;
+    return static_cast<StageFinishCtr*>(stageFinishCtr_.Get());
 }
-void GameManager::SetStageFinishCtr(StageFinishCtr*) {}
-
-// The panels' controllers land beside this scene; until then the scene plays without them.
-void AttachResultPanels(GameManager&, engine::GameObject*) {}
-
-bool ResultPanelTakesBack(GameManager&) {
-    return false;
+void GameManager::SetStageFinishCtr(StageFinishCtr* ctr) {
+    stageFinishCtr_ = ctr;
 }
 
-bool ContinueTakesBack(GameManager&) {
-    return false;
+void AttachResultPanels(GameManager& manager, engine::GameObject* uiRoot) {
+    if (engine::GameObject* finish = ui::FindObject(uiRoot, "AnchorCenter/StageFinish"))
+        manager.SetStageFinishCtr(&finish->Add<StageFinishCtr>());
+    if (engine::GameObject* offer = ui::FindObject(uiRoot, "AnchorCenter/Continue")) {
+        ContinueCtr& ctr = offer->Add<ContinueCtr>();
+        ctr.openGemStore = [] {
+            if (PlayHooks::Ins().openGemStore) PlayHooks::Ins().openGemStore();
+        };
+        manager.SetContinueCtr(&ctr);
+    }
 }
 
-void ShowContinueOffer(GameManager&) {
-    engine::LogWarning("play: no continue offer in this build");
+bool ResultPanelTakesBack(GameManager& manager) {
+    StageFinishCtr* finish = manager.GetStageFinishCtr();
+    return finish != nullptr && finish->GetResultPanelOn();
 }
 
-void ShowClearResult(GameManager&, int, int, int, float, const r_stage_info&) {
-    engine::LogWarning("play: no result panel in this build");
+bool ContinueTakesBack(GameManager& manager) {
+    ContinueCtr* offer = manager.GetContinueCtr();
+    return offer != nullptr && offer->GetPanelOn();
 }
 
-void ShowFailResult(GameManager&, const r_stage_info&) {
-    engine::LogWarning("play: no result panel in this build");
+void ShowContinueOffer(GameManager& manager) {
+    if (ContinueCtr* offer = manager.GetContinueCtr())
+        offer->ShowContinue();
+    else
+        engine::LogError("play: time-out without a continue offer in the scene");
 }
 
-void ShowWorldRankResult(GameManager&, int, int, float, int, const r_stage_info&) {
-    engine::LogWarning("play: no result panel in this build");
+void ShowClearResult(GameManager& manager, int score, int bonusScore, int stars, float clearTime,
+                     const r_stage_info& stage) {
+    if (StageFinishCtr* finish = manager.GetStageFinishCtr())
+        finish->InitForClear(score, bonusScore, stars, clearTime, stage);
+    else
+        engine::LogError("play: clear without a result panel in the scene");
+}
+
+void ShowFailResult(GameManager& manager, const r_stage_info& stage) {
+    if (StageFinishCtr* finish = manager.GetStageFinishCtr())
+        finish->InitForFaile(stage);
+    else
+        engine::LogError("play: fail without a result panel in the scene");
+}
+
+void ShowWorldRankResult(GameManager& manager, int score, int bonusScore, float clearTime, int newRank,
+                         const r_stage_info& stage) {
+    if (StageFinishCtr* finish = manager.GetStageFinishCtr())
+        finish->InitForWorldRank(score, bonusScore, clearTime, newRank, stage);
+    else
+        engine::LogError("play: world-rank clear without a result panel in the scene");
 }
 
 }  // namespace volix

@@ -122,7 +122,7 @@ Routine PlayMissionCtr::Init() {
     if (sprite != nullptr) sprite->SetAlpha(0);
     if (shown != nullptr) {
         ui::TweenHandle in = ui::AlphaFromTo(*shown, 0, 1, 0.5f);
-        co_await engine::Until([in] { return in.IsDone(); });
+        while (!in.IsDone()) co_await engine::NextFrame();
     } else {
         co_await engine::Seconds(0.5);
     }
@@ -151,7 +151,7 @@ Routine PlayMissionCtr::Init() {
     }
     if ((shown = panel.Get()) != nullptr && first) {
         ui::TweenHandle out = ui::AlphaFromTo(*shown, 1, 0, 0.3f);
-        co_await engine::Until([out] { return out.IsDone(); });
+        while (!out.IsDone()) co_await engine::NextFrame();
     } else {
         co_await engine::Seconds(0.3);
     }

@@ -25,7 +25,7 @@ engine::Routine WarningCtr::CoHurryEff() {
     // Our widgets have no anchors to release: the mascot's position is its own already.
     ui::TweenHandle move = ui::MoveBy(*mascot, {300, 0, 0}, 0.3f);
     ui::RotateBy(*mascot, -60, 0.3f);
-    co_await engine::Until([move] { return move.IsDone(); });
+    while (!move.IsDone()) co_await engine::NextFrame();
     if (engine::GameObject* bubble = speechBubble.Get()) bubble->SetActive(true);
     co_await engine::Seconds(1);
     if (engine::GameObject* bubble = speechBubble.Get()) bubble->SetActive(false);
