@@ -343,6 +343,7 @@ void GameManager::SetItemButtonActive() {
 }
 
 void GameManager::RegistBackButton() {
+    ++backButtonRegistrations_;
     if (ui::Panel* blocker = preventTouchPanel.Get()) blocker->SetAlpha(0);
     // The banner ends again after a revival; one watcher per scene is enough.
     if (backWatcher_.IsRunning()) return;

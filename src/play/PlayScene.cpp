@@ -125,7 +125,8 @@ Routine PlayShowDriver::Drive() {
     if (show == "purchase") {
         board->isNowPause = true;
         board->PauseCloseTile();
-        if (PlayItemBuyCtr* popup = manager->_playItemBuyCtr.Get()) popup->StartRoutine(popup->Init(4310101));
+        if (PlayItemBuyCtr* popup = manager->_playItemBuyCtr.Get())
+            manager->StartRoutine(popup->Init(4310101));
     } else if (show == "continue") {
         board->isNowPause = true;
         board->PauseCloseTile();
