@@ -27,6 +27,7 @@ protected:
     static constexpr int kWorldRankStage = 200900101;
 
     GameManager* manager = nullptr;
+    int sceneLoadCompletes = 0;
     TileManager* board = nullptr;
 
     // Four by four faces, two of each of eight faces dealt.
@@ -72,6 +73,8 @@ protected:
     // Memory and save start alike: hint 1, shuffle 2, eraser 0, multi-eraser 3, 1000 gold, 50 gems,
     // one of each booster.
     void SeedPlayer(bool withSave = true) {
+        // The overlay's post-load check asks a server these tests do not start.
+        PlayHooks::Ins().sceneLoadComplete = [this] { ++sceneLoadCompletes; };
         GameDataManager& data = GameDataManager::Ins();
         auto player = std::make_shared<p_info>();
         player->_player_uid(7);
@@ -158,12 +161,8 @@ protected:
 
     p_info& Player() { return *GameDataManager::Ins().PlayerInfo; }
 
-    int sceneLoadCompletes = 0;
-
     // Loads the scene and steps until the banner has handed play to the board.
     void StartPlay(int maxFrames = 1200) {
-        // The overlay's post-load check asks a server these tests do not start.
-        PlayHooks::Ins().sceneLoadComplete = [this] { ++sceneLoadCompletes; };
         LoadScene("PlayScene");
         manager = GameManager::Existing();
         ASSERT_NE(manager, nullptr);
