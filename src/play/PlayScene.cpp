@@ -227,6 +227,7 @@ Routine DeveloperLogin(std::string stageText, std::string show) {
         co_return;
     }
     if (PlayHooks::Ins().loadTemplates) PlayHooks::Ins().loadTemplates();
+    if (PlayHooks::Ins().loadAtlasPrefab) PlayHooks::Ins().loadAtlasPrefab();
     data.G_IntoMainScene = std::make_shared<g_IntoMainScene>();
     if (!data.G_IntoPlayScene) data.G_IntoPlayScene = std::make_shared<g_IntoPlayScene>();
     const std::string atlas = PlayHooks::Ins().tileAtlasName
