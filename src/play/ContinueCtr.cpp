@@ -10,6 +10,7 @@
 #include "core/SqlScript.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "play/PlayHooks.h"
 #include "server/GameDataManager.h"
 #include "services/Common.h"
 #include "services/EffectManager.h"
@@ -119,6 +120,8 @@ Routine ContinueCtr::CoClickYesButton(Handle<GameObject> goButton) {
         answering_ = false;
         if (openGemStore)
             openGemStore();
+        else if (const auto& hook = PlayHooks::Ins().openGemStore)
+            hook();
         else
             engine::LogWarning("continue: no store in this scene for gems");
         co_return;

@@ -32,7 +32,8 @@ public:
     engine::Handle<ui::Panel> getRevivalPanel;
     std::optional<r_playitem> revivalItemInfo;
     int playerGem = 0;
-    // The store's gem page over the play scene; it shows the offer again when it closes.
+    // The store's gem page over the play scene, which shows the offer again when it closes; the
+    // scene's set-up fills it, else the play scene's store hook serves.
     std::function<void()> openGemStore;
     const ui::Color originGemColor = ui::Color::Bytes(255, 255, 255, 255);
     const ui::Color lackGemColor = ui::Color::Bytes(210, 61, 29, 255);

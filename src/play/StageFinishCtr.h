@@ -28,6 +28,7 @@ class Animator;
 namespace volix {
 
 class EffectCtr;
+class TileManager;
 
 // The result panel of the play scene on "AnchorCenter/StageFinish": the clear and fail boards,
 // the world-rank result, the stage ranking row and the three ways out (replay, next, exit).
@@ -158,6 +159,9 @@ public:
 
     // True while the reward pop-up is open.
     bool IsRewardPanelOpen() const;
+    // Run when the tutorial's fireworks have played, with the step object the lesson moves on
+    // by ("2_Map"'s fifth child); the tutorial fills it.
+    std::function<void(engine::GameObject& step)> onTutorialFireworksEnd;
     // How often the package store was opened for this result.
     int PackageStoreOpens() const { return packageStoreOpens_; }
 
@@ -170,11 +174,14 @@ private:
     void FillRewardCells();
     void HideRankingParticle();
     void ShowStageRanking(bool show);
-    // Starts a leave path unless one began; false when it did not start.
-    bool BeginLeave(engine::GameObject* goButton);
+    // Marks the one leave path of this result; false when one already began.
+    bool BeginLeave();
+    static bool IsRankPlay();
+    TileManager* Board() const;
     void OpenPackageStoreOnce();
     void SetRankDigit(int place, int digit);
     std::string CharacterAtlasName(int characterId) const;
+    void StartRankingRequest(int attemptsLeft);
 
     bool leaving_ = false;
     int packageStoreOpens_ = 0;
