@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
+#include "engine/Time.h"
 #include "play/ContinueCtr.h"
 #include "play/FeverEffectCtr.h"
 #include "play/GameManager.h"
@@ -21,6 +22,7 @@
 #include "play/PlayHooks.h"
 #include "play/PlayItemBuyCtr.h"
 #include "play/PlayPanels.h"
+#include "play/PlayRules.h"
 #include "play/ReadyEffectCtr.h"
 #include "play/StageFinishCtr.h"
 #include "play/WarningCtr.h"
@@ -28,6 +30,7 @@
 #include "server/PlaySceneLink.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
+#include "ui/Label.h"
 #include "ui/Prefab.h"
 
 namespace volix {
@@ -112,6 +115,19 @@ Routine PlayShowDriver::Drive() {
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr) co_return;
     Handle<GameManager> handle(manager);
+    if (show == "booster") {
+        // The booster panel holds still once its time has rolled up to the raised limit.
+        GameDataManager& data = GameDataManager::Ins();
+        const r_stage_info* stage =
+            data.G_IntoPlayScene ? data.G_IntoPlayScene->GetSelectStageInfo() : nullptr;
+        const std::string raised = MissionTimeText((stage != nullptr ? stage->_stage_clear_time() : 0) + 10);
+        GameObject* root = GetEngine().FindObject("UI Root");
+        const Handle<ui::Label> time =
+            ui::Find<ui::Label>(root, "AnchorCenter/ReadyEffect/Mission/ItemPanelBG/Time/Label");
+        while (time && time->Text() != raised) co_await engine::NextFrame();
+        engine::Time::SetTimeScale(0);
+        co_return;
+    }
     // The board plays once its banner ended.
     while (handle && !(handle->m_ScriptTileManager && handle->m_ScriptTileManager->bStartAniEnd))
         co_await engine::NextFrame();
