@@ -343,6 +343,7 @@ void GameManager::SetItemButtonActive() {
 }
 
 void GameManager::RegistBackButton() {
+    ++backButtonRegistrations_;
     if (ui::Panel* blocker = preventTouchPanel.Get()) blocker->SetAlpha(0);
     // The banner ends again after a revival; one watcher per scene is enough.
     if (backWatcher_.IsRunning()) return;
@@ -588,12 +589,12 @@ Routine GameManager::BackKeyWatcher() {
 }
 
 void GameManager::OnBackKey() {
+    // A popup of the popup service has the key (it closes itself); nothing under it may act.
+    if (PopUpManager::Instance().GetPopupObject() != nullptr) return;
     if (ResultPanelTakesBack(*this)) return;
     if (ContinueTakesBack(*this)) return;
     if (EffectManager::Ins().tutorialState && EffectManager::Ins().tutorialState() != 0) return;
     if (PlayHooks::Ins().isLoading && PlayHooks::Ins().isLoading()) return;
-    // A popup of the popup service has the key; the play scene must not pause under it.
-    if (PopUpManager::Instance().GetPopupObject() != nullptr) return;
     if (leaving_) return;
     if (stack.empty()) {
         TileManager* board = m_ScriptTileManager.Get();

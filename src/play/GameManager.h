@@ -133,6 +133,8 @@ public:
     void OnBackKey();
     // The number of times the scene load to "MainScene" was asked for, for tests.
     int MainSceneLoads() const { return mainSceneLoads_; }
+    // How often the start banner handed play over, for tests.
+    int BackButtonRegistrations() const { return backButtonRegistrations_; }
 
     void OnCreate() override;
     void OnStart() override;
@@ -164,6 +166,7 @@ private:
     engine::RoutineHandle pauseRoutine_;
     bool leaving_ = false;
     int mainSceneLoads_ = 0;
+    int backButtonRegistrations_ = 0;
 };
 
 }  // namespace volix

@@ -150,7 +150,8 @@ Routine GameManager::PlaySFX(Handle<GameObject> button) {
         engine::LogError("buy button: item sprite is not an id: " + icon->SpriteName());
         co_return;
     }
-    if (PlayItemBuyCtr* popup = _playItemBuyCtr.Get()) popup->StartRoutine(popup->Init(id));
+    // The popup is hidden until its opening shows it, so the opening runs here.
+    if (PlayItemBuyCtr* popup = _playItemBuyCtr.Get()) StartRoutine(popup->Init(id));
 }
 
 }  // namespace volix

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
+#include "engine/Time.h"
 #include "play/ContinueCtr.h"
 #include "play/FeverEffectCtr.h"
 #include "play/GameManager.h"
@@ -21,6 +22,7 @@
 #include "play/PlayHooks.h"
 #include "play/PlayItemBuyCtr.h"
 #include "play/PlayPanels.h"
+#include "play/PlayRules.h"
 #include "play/ReadyEffectCtr.h"
 #include "play/StageFinishCtr.h"
 #include "play/WarningCtr.h"
@@ -28,6 +30,7 @@
 #include "server/PlaySceneLink.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
+#include "ui/Label.h"
 #include "ui/Prefab.h"
 
 namespace volix {
@@ -112,6 +115,19 @@ Routine PlayShowDriver::Drive() {
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr) co_return;
     Handle<GameManager> handle(manager);
+    if (show == "booster") {
+        // The booster panel holds still once its time has rolled up to the raised limit.
+        GameDataManager& data = GameDataManager::Ins();
+        const r_stage_info* stage =
+            data.G_IntoPlayScene ? data.G_IntoPlayScene->GetSelectStageInfo() : nullptr;
+        const std::string raised = MissionTimeText((stage != nullptr ? stage->_stage_clear_time() : 0) + 10);
+        GameObject* root = GetEngine().FindObject("UI Root");
+        const Handle<ui::Label> time =
+            ui::Find<ui::Label>(root, "AnchorCenter/ReadyEffect/Mission/ItemPanelBG/Time/Label");
+        while (time && time->Text() != raised) co_await engine::NextFrame();
+        engine::Time::SetTimeScale(0);
+        co_return;
+    }
     // The board plays once its banner ended.
     while (handle && !(handle->m_ScriptTileManager && handle->m_ScriptTileManager->bStartAniEnd))
         co_await engine::NextFrame();
@@ -125,7 +141,8 @@ Routine PlayShowDriver::Drive() {
     if (show == "purchase") {
         board->isNowPause = true;
         board->PauseCloseTile();
-        if (PlayItemBuyCtr* popup = manager->_playItemBuyCtr.Get()) popup->StartRoutine(popup->Init(4310101));
+        if (PlayItemBuyCtr* popup = manager->_playItemBuyCtr.Get())
+            manager->StartRoutine(popup->Init(4310101));
     } else if (show == "continue") {
         board->isNowPause = true;
         board->PauseCloseTile();
@@ -226,6 +243,7 @@ Routine DeveloperLogin(std::string stageText, std::string show) {
         co_return;
     }
     if (PlayHooks::Ins().loadTemplates) PlayHooks::Ins().loadTemplates();
+    if (PlayHooks::Ins().loadAtlasPrefab) PlayHooks::Ins().loadAtlasPrefab();
     data.G_IntoMainScene = std::make_shared<g_IntoMainScene>();
     if (!data.G_IntoPlayScene) data.G_IntoPlayScene = std::make_shared<g_IntoPlayScene>();
     const std::string atlas = PlayHooks::Ins().tileAtlasName
