@@ -458,6 +458,10 @@ Routine StageFinishCtr::ClearEffect() {
     co_await Seconds(0.5);
     for (const auto& s : charList)
         if (s) ui::AlphaTo(s->GetGameObject(), 0.0f, 0.3f);
+    // The stand-in skeletons draw boxes where the firecrackers' art would be empty: once faded,
+    // the effect goes away.
+    co_await Seconds(0.3);
+    if (GameObject* again = goClearEffect.Get()) again->SetActive(false);
 }
 
 Routine StageFinishCtr::EffectOn(int i) {
