@@ -96,58 +96,93 @@ void StageRankingItemCtr::Init(const b_stage_ranking& aRankingInfo, bool aIsPlay
 
 void StageRankingItemCtr::SetRankingImage(int index, ui::Sprite* aRankSprite, ui::Sprite* aNicknameSprite,
                                           ui::Label* aNickname, ui::Label* aRanking) {
-    auto styled = [&](const char* icon, const char* plate) {
-        if (aRankSprite != nullptr) aRankSprite->SetSpriteName(icon);
-        if (aNicknameSprite != nullptr) aNicknameSprite->SetSpriteName(plate);
+    struct Spot {
+        float x, y;
     };
-    auto shine = [&](const char* sprite) {
+    struct Style {
+        const char* icon;
+        const char* plate;
+        const ui::Color *nick, *nickBorder, *rank, *rankBorder;  // none: the violet gradient
+        const char* shine;                                       // none: left as it is
+        Spot rankLabel, rankIcon;
+        bool placesFace;  // the medal ranks also place the face, the nickname and its plate
+        Spot nicknameSpot, plateSpot;
+    };
+    const Style styles[4] = {
+        {"ranking_gold_icon",
+         "goldrank_panel",
+         &goldNickname,
+         &goldNicknameBorder,
+         &goldRank,
+         &goldRankBorder,
+         "gold_rank_ef",
+         {-80, 187},
+         {-80, 183},
+         true,
+         {0.5f, -44.5f},
+         {2.8f, 16.6f}},
+        {"ranking_silver_icon",
+         "silverrank_panel",
+         &silverNickname,
+         &silverNicknameBorder,
+         &silverRank,
+         &silverRankBorder,
+         "silver_rank_ef",
+         {-80, 187},
+         {-80, 183},
+         true,
+         {4.9f, -46.2f},
+         {1, 18.4f}},
+        {"ranking_bronze_icon",
+         "bronzerank_panel",
+         &bronzeNickname,
+         &bronzeNicknameBorder,
+         &bronzeRank,
+         &bronzeRankBorder,
+         nullptr,
+         {-80, 190},
+         {-80, 179},
+         false,
+         {},
+         {}},
+        {"ranking_4_icon",
+         "4rank_panel",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         {-80, 190},
+         {-80, 179},
+         false,
+         {},
+         {}},
+    };
+    if (index < 1 || index > 4) return;
+    const Style& style = styles[index - 1];
+    if (aRankSprite != nullptr) aRankSprite->SetSpriteName(style.icon);
+    if (aNicknameSprite != nullptr) aNicknameSprite->SetSpriteName(style.plate);
+    if (style.nick != nullptr) {
+        Colour(aNickname, *style.nick, *style.nickBorder);
+        Colour(aRanking, *style.rank, *style.rankBorder);
+    } else {
+        for (ui::Label* label : {aNickname, aRanking}) {
+            if (label == nullptr) continue;
+            label->SetGradient(true, ui::Color::Bytes(255, 255, 255, 255), violetGradation);
+            label->SetOutline(violetRankBorder);
+        }
+    }
+    if (style.shine != nullptr)
         if (ui::Sprite* light = lightSprite.Get()) {
-            light->SetSpriteName(sprite);
+            light->SetSpriteName(style.shine);
             light->GetGameObject().SetActive(true);
         }
-    };
-    switch (index) {
-        case 1:
-            styled("ranking_gold_icon", "goldrank_panel");
-            Colour(aNickname, goldNickname, goldNicknameBorder);
-            Colour(aRanking, goldRank, goldRankBorder);
-            shine("gold_rank_ef");
-            Place(aRanking, -80, 187);
-            Place(aRankSprite, -80, 183);
-            Place(characterSprite.Get(), 7.8f, -74.8f);
-            Place(aNickname, 0.5f, -44.5f);
-            Place(aNicknameSprite, 2.8f, 16.6f);
-            break;
-        case 2:
-            styled("ranking_silver_icon", "silverrank_panel");
-            Colour(aNickname, silverNickname, silverNicknameBorder);
-            Colour(aRanking, silverRank, silverRankBorder);
-            shine("silver_rank_ef");
-            Place(aRanking, -80, 187);
-            Place(aRankSprite, -80, 183);
-            Place(characterSprite.Get(), 7.8f, -74.8f);
-            Place(aNickname, 4.9f, -46.2f);
-            Place(aNicknameSprite, 1, 18.4f);
-            break;
-        case 3:
-            styled("ranking_bronze_icon", "bronzerank_panel");
-            Colour(aNickname, bronzeNickname, bronzeNicknameBorder);
-            Colour(aRanking, bronzeRank, bronzeRankBorder);
-            Place(aRanking, -80, 190);
-            Place(aRankSprite, -80, 179);
-            break;
-        case 4:
-            styled("ranking_4_icon", "4rank_panel");
-            for (ui::Label* label : {aNickname, aRanking}) {
-                if (label == nullptr) continue;
-                label->SetGradient(true, ui::Color::Bytes(255, 255, 255, 255), violetGradation);
-                label->SetOutline(violetRankBorder);
-            }
-            Place(aRanking, -80, 190);
-            Place(aRankSprite, -80, 179);
-            break;
-        default:
-            return;
+    Place(aRanking, style.rankLabel.x, style.rankLabel.y);
+    Place(aRankSprite, style.rankIcon.x, style.rankIcon.y);
+    if (style.placesFace) {
+        Place(characterSprite.Get(), 7.8f, -74.8f);
+        Place(aNickname, style.nicknameSpot.x, style.nicknameSpot.y);
+        Place(aNicknameSprite, style.plateSpot.x, style.plateSpot.y);
     }
     if (aRankSprite != nullptr) aRankSprite->MakePixelPerfect();
     if (aNicknameSprite != nullptr) aNicknameSprite->MakePixelPerfect();

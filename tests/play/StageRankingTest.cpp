@@ -101,6 +101,16 @@ TEST_F(StageRankingTest, TheGridShowsTheBestFourAndTheOwnRowWhereItBelongs) {
             EXPECT_EQ(RowSprite(0, "Sprite"), "ranking_gold_icon");
             EXPECT_EQ(RowSprite(1, "Character/Nickname/Sprite"), "silverrank_panel");
             EXPECT_EQ(RowLabel(3, "Character/Nickname"), "배낭족");
+            const StageRankingItemCtr& gold = *Row(0)->Get<StageRankingItemCtr>();
+            EXPECT_EQ(gold.nickname->GetColor(), gold.goldNickname);
+            EXPECT_EQ(gold.ranking->OutlineColor(), gold.goldRankBorder);
+            EXPECT_EQ(gold.ranking->GetGameObject().LocalPosition().y, 187.0f);
+            EXPECT_TRUE(gold.lightSprite->GetGameObject().ActiveSelf());
+            EXPECT_EQ(gold.lightSprite->SpriteName(), "gold_rank_ef");
+            const StageRankingItemCtr& violet = *Row(3)->Get<StageRankingItemCtr>();
+            EXPECT_TRUE(violet.nickname->Gradient());
+            EXPECT_EQ(violet.ranking->OutlineColor(), violet.violetRankBorder);
+            EXPECT_EQ(RowSprite(3, "Sprite"), "ranking_4_icon");
             continue;
         }
         if (c.ownIcon == "ranking_icon") {
