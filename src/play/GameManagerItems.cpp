@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "play/GameManager.h"
 #include "play/PlayItemBuyCtr.h"
+#include "play/PlayItemColumns.h"
 #include "server/GameDataManager.h"
 #include "services/Common.h"
 #include "services/EffectManager.h"
@@ -25,30 +26,19 @@ using engine::Routine;
 
 namespace {
 
-struct UseRow {
-    ITEM_TYPE type;
-    int id;
-    const char* column;
-    const char* preference;
-    int (p_info::*get)() const;
-    void (p_info::*set)(int);
-};
-
-constexpr UseRow kUses[] = {
-    {ITEM_TYPE::HINT, 4310101, "hint_item_count", "hint", &p_info::_hint_item_count,
-     &p_info::_hint_item_count},
-    {ITEM_TYPE::SHUFFLE, 4310102, "shuffle_item_count", "shuffle", &p_info::_shuffle_item_count,
-     &p_info::_shuffle_item_count},
-    {ITEM_TYPE::BEAK, 4310103, "beak_item_count", "beak", &p_info::_beak_item_count,
-     &p_info::_beak_item_count},
-    {ITEM_TYPE::BEAK3, 4310104, "beak3_item_count", "beak3", &p_info::_beak3_item_count,
-     &p_info::_beak3_item_count},
-};
-
-const UseRow* RowOf(ITEM_TYPE type) {
-    for (const UseRow& row : kUses)
-        if (row.type == type) return &row;
-    return nullptr;
+ui::Label* CountLabel(const GameManager& m, ITEM_TYPE type) {
+    switch (type) {
+        case ITEM_TYPE::HINT:
+            return m.hintItemCountLabel.Get();
+        case ITEM_TYPE::SHUFFLE:
+            return m.shuffleItemCountLabel.Get();
+        case ITEM_TYPE::BEAK:
+            return m.beakItemCountLabel.Get();
+        case ITEM_TYPE::BEAK3:
+            return m.beak3ItemCountLabel.Get();
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ void GameManager::UsingItems(ITEM_TYPE type) {
                           player->_shuffle_item_count());
         return;
     }
-    const UseRow* row = RowOf(type);
+    const PlayItemColumn* row = PlayItemColumnOf(type);
     std::shared_ptr<p_info> player = GameDataManager::Ins().PlayerInfo;
     if (row == nullptr || player == nullptr) return;
     ItemSave& track = itemSaves_[int(type)];
@@ -74,11 +64,7 @@ void GameManager::UsingItems(ITEM_TYPE type) {
     const int count = ((*player).*row->get)() - 1;
     ((*player).*row->set)(count);
     GetEngine().GetPreferences().SetInt(row->preference, count);
-    ui::Label* label = type == ITEM_TYPE::HINT      ? hintItemCountLabel.Get()
-                       : type == ITEM_TYPE::SHUFFLE ? shuffleItemCountLabel.Get()
-                       : type == ITEM_TYPE::BEAK    ? beakItemCountLabel.Get()
-                                                    : beak3ItemCountLabel.Get();
-    if (label != nullptr) label->SetText(std::to_string(count));
+    if (ui::Label* label = CountLabel(*this, type)) label->SetText(std::to_string(count));
     if (type == ITEM_TYPE::HINT)
         SoundManager::Instance().StartRoutine(SoundManager::Instance().PlaySFX(SFX_HINT_ITEM));
     SetItemButton(player->_hint_item_count(), player->_beak_item_count(), player->_beak3_item_count(),
@@ -97,11 +83,10 @@ void GameManager::UsingItems(ITEM_TYPE type) {
 }
 
 void GameManager::NoteSavedItemCount(int itemId, int count) {
-    for (const UseRow& row : kUses)
-        if (row.id == itemId) {
-            itemSaves_[int(row.type)].saved = count;
-            itemSaves_[int(row.type)].known = true;
-        }
+    if (const PlayItemColumn* row = PlayItemColumnOf(itemId)) {
+        itemSaves_[int(row->type)].saved = count;
+        itemSaves_[int(row->type)].known = true;
+    }
 }
 
 void GameManager::ItemSaveDone(ITEM_TYPE type, bool ok, int value) {
@@ -109,18 +94,14 @@ void GameManager::ItemSaveDone(ITEM_TYPE type, bool ok, int value) {
     if (track.pending > 0) --track.pending;
     if (ok) track.saved = value;
     std::shared_ptr<p_info> player = GameDataManager::Ins().PlayerInfo;
-    const UseRow* row = RowOf(type);
+    const PlayItemColumn* row = PlayItemColumnOf(type);
     if (ok || track.pending > 0 || player == nullptr || row == nullptr) return;
     if (((*player).*row->get)() == track.saved) return;
     // The save did not take the use: count, label, buttons and journal go back to what it holds.
     engine::LogError(std::string("play item use not saved; ") + row->preference + " put back");
     ((*player).*row->set)(track.saved);
     GetEngine().GetPreferences().SetInt(row->preference, track.saved);
-    ui::Label* label = type == ITEM_TYPE::HINT      ? hintItemCountLabel.Get()
-                       : type == ITEM_TYPE::SHUFFLE ? shuffleItemCountLabel.Get()
-                       : type == ITEM_TYPE::BEAK    ? beakItemCountLabel.Get()
-                                                    : beak3ItemCountLabel.Get();
-    if (label != nullptr) label->SetText(std::to_string(track.saved));
+    if (ui::Label* label = CountLabel(*this, type)) label->SetText(std::to_string(track.saved));
     SetItemButton(player->_hint_item_count(), player->_beak_item_count(), player->_beak3_item_count(),
                   player->_shuffle_item_count());
 }

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "play/GameManager.h"
 #include "play/PlayHooks.h"
+#include "play/PlayItemColumns.h"
 #include "play/PlayRules.h"
 #include "server/GameDataManager.h"
 #include "services/Common.h"
@@ -33,32 +34,8 @@ using engine::GameObject;
 using engine::Handle;
 using engine::Routine;
 
-namespace {
-
-struct ItemColumn {
-    int id;
-    const char* column;
-    int (p_info::*get)() const;
-    void (p_info::*set)(int);
-};
-
-constexpr ItemColumn kItems[] = {
-    {4310101, "hint_item_count", &p_info::_hint_item_count, &p_info::_hint_item_count},
-    {4310102, "shuffle_item_count", &p_info::_shuffle_item_count, &p_info::_shuffle_item_count},
-    {4310103, "beak_item_count", &p_info::_beak_item_count, &p_info::_beak_item_count},
-    {4310104, "beak3_item_count", &p_info::_beak3_item_count, &p_info::_beak3_item_count},
-};
-
-const ItemColumn* ColumnOf(int itemId) {
-    for (const ItemColumn& item : kItems)
-        if (item.id == itemId) return &item;
-    return nullptr;
-}
-
-}  // namespace
-
 int PlayItemCount(const p_info& player, int itemId) {
-    const ItemColumn* item = ColumnOf(itemId);
+    const PlayItemColumn* item = PlayItemColumnOf(itemId);
     return item != nullptr ? (player.*item->get)() : 0;
 }
 
@@ -209,7 +186,7 @@ Routine PlayItemBuyCtr::CoClickButton(Handle<GameObject> button) {
 
 Routine PlayItemBuyCtr::Purchase() {
     std::shared_ptr<p_info> player = GameDataManager::Ins().PlayerInfo;
-    const ItemColumn* item = ColumnOf(refPlayItem->_item_id());
+    const PlayItemColumn* item = PlayItemColumnOf(refPlayItem->_item_id());
     if (player == nullptr || item == nullptr) co_return;
     const bool gem = refPlayItem->_buy_currency() == kGem;
     const int wallet = gem ? player->_gem() : player->_gold();

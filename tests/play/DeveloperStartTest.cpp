@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "PlayFixture.h"
 #include "board/GameData.h"
 #include "board/TileManager.h"
 #include "core/Define.h"
@@ -36,17 +37,7 @@ protected:
     }
 
     int Saved(const std::string& column) {
-        sqlite3* db = nullptr;
-        sqlite3_open((DataDir() / GameDataManager::PDB_NAME).c_str(), &db);
-        sqlite3_stmt* statement = nullptr;
-        int value = -999;
-        if (sqlite3_prepare_v2(db, ("SELECT " + column + " FROM p_info").c_str(), -1, &statement, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return value;
+        return SavedPlayerValue(DataDir() / GameDataManager::PDB_NAME, column);
     }
 
     void SaveAndHold(const std::string& column, int value) {

@@ -19,6 +19,21 @@
 
 namespace volix::test {
 
+// One column of the save's player row; -999 when it cannot be read.
+inline int SavedPlayerValue(const std::filesystem::path& save, const std::string& column) {
+    sqlite3* db = nullptr;
+    sqlite3_open(save.c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    int value = -999;
+    if (sqlite3_prepare_v2(db, ("SELECT " + column + " FROM p_info").c_str(), -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
 // The play scene with the records a main scene would hand over, a player in memory and the same
 // player in a save, so that every booked change can be compared with what the save holds.
 class PlaySceneTest : public SceneTest {
@@ -145,19 +160,7 @@ protected:
         sqlite3_close(db);
     }
 
-    int Saved(const std::string& column) {
-        sqlite3* db = nullptr;
-        sqlite3_open(SavePath().c_str(), &db);
-        sqlite3_stmt* statement = nullptr;
-        int value = -999;
-        if (sqlite3_prepare_v2(db, ("SELECT " + column + " FROM p_info").c_str(), -1, &statement, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return value;
-    }
+    int Saved(const std::string& column) { return SavedPlayerValue(SavePath(), column); }
 
     p_info& Player() { return *GameDataManager::Ins().PlayerInfo; }
 
