@@ -1,4 +1,5 @@
 #include "GameServices.h"
+#include "PlayWiring.h"
 
 #include <memory>
 
@@ -87,6 +88,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);
+    InstallPlayScene(engine);
 }
 
 }  // namespace volix

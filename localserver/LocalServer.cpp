@@ -389,6 +389,7 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterPlayPages(impl_->pages);
     RegisterWorldRankPages(impl_->pages);
     RegisterRankingPages(impl_->pages);
+    RegisterStageRankingPages(impl_->pages);
     RegisterMissionPages(impl_->pages);
     RegisterAttendancePages(impl_->pages);
     RegisterCollectionPages(impl_->pages);

@@ -80,6 +80,7 @@ void RegisterCharacterPages(PageRegistry& pages);
 void RegisterPlayPages(PageRegistry& pages);
 void RegisterWorldRankPages(PageRegistry& pages);
 void RegisterRankingPages(PageRegistry& pages);
+void RegisterStageRankingPages(PageRegistry& pages);
 void RegisterMissionPages(PageRegistry& pages);
 void RegisterAttendancePages(PageRegistry& pages);
 void RegisterCollectionPages(PageRegistry& pages);

@@ -113,7 +113,13 @@ public:
     void SendAppFocus(bool focused);
     void SendAppQuit();
     void Quit() { quitRequested_ = true; }
+    // Ends the program with a reason; the program exits non-zero with it.
+    void QuitWithError(std::string reason) {
+        quitError_ = std::move(reason);
+        quitRequested_ = true;
+    }
     bool QuitRequested() const { return quitRequested_; }
+    const std::string& QuitError() const { return quitError_; }
 
     // Display layers by number and by name ("Default" is 0, "UI" is 5 until redefined).
     void DefineLayer(int layer, std::string name);
@@ -200,6 +206,7 @@ private:
     std::vector<std::pair<HookId, std::function<void()>>> frameHooks_;
     HookId nextHookId_ = 1;
     bool quitRequested_ = false;
+    std::string quitError_;
     bool shuttingDown_ = false;
 };
 

@@ -149,6 +149,7 @@ int RunProgram(const AppOptions& options, const ProgramParts& parts) {
     std::signal(SIGTERM, previousTerm);
     LogInfo("ran " + std::to_string(frame) + " frames");
     if (!closed) return Fail(error);
+    if (!engine.QuitError().empty()) return Fail(engine.QuitError());
     return 0;
 }
 
