@@ -21,6 +21,8 @@ std::vector<std::string> SystemMessageCtr::MessagesOf(const b_server_info& info)
 
 void SystemMessageCtr::OnCreate() {
     message_ = ui::Find<ui::Label>(GetGameObject(), "Background/ScrollView/Message");
+    // Nothing to show until Init has read the texts: an empty strip stays out of the way.
+    GetGameObject().SetActive(false);
 }
 
 void SystemMessageCtr::Init() {

@@ -55,21 +55,20 @@ TEST_F(NewCtrTest, EachBadgeFollowsItsFlag) {
 TEST_F(NewCtrTest, TheServersEventFlagsSetTheEventBadges) {
     NewCtr& badges = OpenBadges();
     Flags(0, 0, 0, 0, 0);
-    // Each refresh, then a request of the same kind behind it, whose answer shows it has landed.
-    for (int kind : {4, 5}) {
-        bool done = false;
-        if (kind == 4)
-            badges.CheckNewEventReward();
-        else
-            badges.UpdateNewPlanner();
-        manager->NewCheck(kind, [&](int) { done = true; });
-        StepUntil([&] { return done; });
-        StepFrames(2);
-    }
-    ASSERT_NE(manager->PlayerNewCheck, nullptr);
-    const p_newcheck& flags = *manager->PlayerNewCheck;
-    EXPECT_EQ(Badge("TopInfo/Widget/EventButton/New"), NewCtr::EventTableIsNew(flags));
-    EXPECT_EQ(Badge("TopInfo/Widget/Background/Table/PlannerEventButton/New"), flags._planner_new() != 0);
+    badges.CheckNewEventReward();
+    badges.UpdateNewPlanner();
+    // Both answers land in some order; each badge then follows the flags the server sent.
+    auto settled = [&] {
+        const auto flags = manager->PlayerNewCheck;
+        return flags && Badge("TopInfo/Widget/EventButton/New") == NewCtr::EventTableIsNew(*flags) &&
+               Badge("TopInfo/Widget/Background/Table/PlannerEventButton/New") ==
+                   (flags->_planner_new() != 0);
+    };
+    StepUntil([&] { return settled() && Badge("TopInfo/Widget/Background/Table/PlannerEventButton/New"); });
+    StepFrames(10);
+    EXPECT_TRUE(settled());
+    EXPECT_FALSE(Badge("TopInfo/Widget/Background/Table/OpenEventButton/New"))
+        << "not refreshed by these two";
 }
 
 TEST(NewMarkRules, TheEventTableCountsOnlyAFlagOfOne) {
