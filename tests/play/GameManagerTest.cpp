@@ -7,6 +7,7 @@
 #include "play/PlayHooks.h"
 #include "play/PlayItemBuyCtr.h"
 #include "play/PlayScene.h"
+#include "play/ReadyEffectCtr.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "services/SoundManager.h"
@@ -104,6 +105,20 @@ TEST_F(GameManagerTest, BackKeyIsDroppedUnderAPopupAndDuringATutorial) {
     StepSeconds(0.5);
     EXPECT_FALSE(board->isNowPause);
     EffectManager::Ins().tutorialState = nullptr;
+}
+
+// After a revival the banner ends a second time; one key press still pauses and stays paused.
+TEST_F(GameManagerTest, ASecondBannerEndStartsNoSecondBackKeyWatcher) {
+    StartPlay();
+    StepSeconds(1);
+    manager->readyEffectCtr->PlayAnimation([this] { board->StartOn(); });
+    StepSeconds(8);
+    EXPECT_EQ(manager->BackButtonRegistrations(), 2);
+    EXPECT_EQ(manager->preventTouchPanel->Alpha(), 0.0f);
+    PressBack();
+    StepSeconds(0.5);
+    EXPECT_TRUE(board->isNowPause);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
 }
 
 TEST_F(GameManagerTest, AContinueDuringThePauseAnimationLeavesTheGameRunning) {
