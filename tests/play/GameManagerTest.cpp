@@ -222,16 +222,22 @@ TEST_F(GameManagerTest, ExitClearsTheBoostersAndOneLeavePathLoadsOnce) {
 TEST_F(GameManagerTest, RetryKeepsTheBoostersAndHandsTheStageToTheRetryRecord) {
     GameDataManager::Ins().G_IntoPlayScene->isTimeAddItemActive = true;
     StartPlay();
+    int mainLoads = 0;
+    GetEngine().AddSceneLoadedHook(
+        [&mainLoads](const std::string& name) { mainLoads += name == "MainScene"; });
     manager->StartRoutine(manager->ClickRetryButton(nullptr));
     manager->StartRoutine(manager->ClickRetryButton(nullptr));
     StepFrames(3);
+    // The scene is gone now: only the records and the load count are left to read.
+    manager = nullptr;
     const auto& retry = GameDataManager::Ins().G_IntoRetry;
     ASSERT_TRUE(retry);
     ASSERT_TRUE(retry->RefStageInfoForOpenNextStage.has_value());
     EXPECT_EQ(retry->RefStageInfoForOpenNextStage->_stage_id(), kStage);
     EXPECT_EQ(GameDataManager::Ins().G_IntoMainScene->OpenMainScneStage, OPEN_MAIN_SCENE_STAGE::NORMAL);
     EXPECT_TRUE(GameDataManager::Ins().G_IntoPlayScene->isTimeAddItemActive);
-    EXPECT_EQ(manager->MainSceneLoads(), 1);
+    StepFrames(3);
+    EXPECT_EQ(mainLoads, 1);
 }
 
 TEST_F(GameManagerTest, RetryInWorldRankPlayOpensTheWeeklyStageAndLeavesTheRetryRecord) {
