@@ -37,7 +37,11 @@ using engine::Routine;
 
 namespace {
 
-GameManager* g_instance = nullptr;
+// The live manager; the handle reads null once its scene is gone.
+engine::Handle<GameManager>& LiveInstance() {
+    static engine::Handle<GameManager> live;
+    return live;
+}
 
 constexpr const char* kItemButtons = "AnchorBottom/ItemButtons/";
 
@@ -72,20 +76,20 @@ const r_stage_info* SelectedStage() {
 }  // namespace
 
 GameManager& GameManager::Instance() {
-    if (g_instance != nullptr) return *g_instance;
+    if (GameManager* live = LiveInstance().Get()) return *live;
     engine::Engine* engine = engine::Engine::Current();
     if (GameManager* found = engine->FindComponent<GameManager>()) return *found;
     return engine->CreateObject("GameManager").Add<GameManager>();
 }
 
 GameManager* GameManager::Existing() {
-    if (g_instance != nullptr) return g_instance;
+    if (GameManager* live = LiveInstance().Get()) return live;
     engine::Engine* engine = engine::Engine::Current();
     return engine != nullptr ? engine->FindComponent<GameManager>() : nullptr;
 }
 
 void GameManager::OnCreate() {
-    g_instance = this;
+    LiveInstance() = this;
     boardServices_ = std::make_unique<PlayBoardServices>(*this);
     GameObject* root = GetEngine().FindObject("UI Root");
     uiRoot = root;
@@ -155,7 +159,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (LiveInstance().Get() == this) LiveInstance().Reset();
 }
 
 void GameManager::AttachPanels() {

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <string>
 
 #include "board/TileManager.h"
@@ -124,11 +125,11 @@ Routine GameManager::PlaySFX(Handle<GameObject> button) {
     GameObject* itemButton = pressed->Parent();
     ui::Sprite* icon = itemButton != nullptr ? ui::Find<ui::Sprite>(itemButton, "Background") : nullptr;
     if (icon == nullptr) co_return;
+    const std::string& name = icon->SpriteName();
     int id = 0;
-    try {
-        id = std::stoi(icon->SpriteName());
-    } catch (...) {
-        engine::LogError("buy button: item sprite is not an id: " + icon->SpriteName());
+    auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (err != std::errc() || end != name.data() + name.size()) {
+        engine::LogError("buy button: item sprite is not an id: " + name);
         co_return;
     }
     // The popup is hidden until its opening shows it, so the opening runs here.

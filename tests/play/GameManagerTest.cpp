@@ -7,6 +7,7 @@
 #include "play/PlayHooks.h"
 #include "play/PlayItemBuyCtr.h"
 #include "play/PlayScene.h"
+#include "play/ReadyEffectCtr.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "services/SoundManager.h"
@@ -104,6 +105,20 @@ TEST_F(GameManagerTest, BackKeyIsDroppedUnderAPopupAndDuringATutorial) {
     StepSeconds(0.5);
     EXPECT_FALSE(board->isNowPause);
     EffectManager::Ins().tutorialState = nullptr;
+}
+
+// After a revival the banner ends a second time; one key press still pauses and stays paused.
+TEST_F(GameManagerTest, ASecondBannerEndStartsNoSecondBackKeyWatcher) {
+    StartPlay();
+    StepSeconds(1);
+    manager->readyEffectCtr->PlayAnimation([this] { board->StartOn(); });
+    StepSeconds(8);
+    EXPECT_EQ(manager->BackButtonRegistrations(), 2);
+    EXPECT_EQ(manager->preventTouchPanel->Alpha(), 0.0f);
+    PressBack();
+    StepSeconds(0.5);
+    EXPECT_TRUE(board->isNowPause);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
 }
 
 TEST_F(GameManagerTest, AContinueDuringThePauseAnimationLeavesTheGameRunning) {
@@ -207,16 +222,22 @@ TEST_F(GameManagerTest, ExitClearsTheBoostersAndOneLeavePathLoadsOnce) {
 TEST_F(GameManagerTest, RetryKeepsTheBoostersAndHandsTheStageToTheRetryRecord) {
     GameDataManager::Ins().G_IntoPlayScene->isTimeAddItemActive = true;
     StartPlay();
+    int mainLoads = 0;
+    GetEngine().AddSceneLoadedHook(
+        [&mainLoads](const std::string& name) { mainLoads += name == "MainScene"; });
     manager->StartRoutine(manager->ClickRetryButton(nullptr));
     manager->StartRoutine(manager->ClickRetryButton(nullptr));
     StepFrames(3);
+    // The scene is gone now: only the records and the load count are left to read.
+    manager = nullptr;
     const auto& retry = GameDataManager::Ins().G_IntoRetry;
     ASSERT_TRUE(retry);
     ASSERT_TRUE(retry->RefStageInfoForOpenNextStage.has_value());
     EXPECT_EQ(retry->RefStageInfoForOpenNextStage->_stage_id(), kStage);
     EXPECT_EQ(GameDataManager::Ins().G_IntoMainScene->OpenMainScneStage, OPEN_MAIN_SCENE_STAGE::NORMAL);
     EXPECT_TRUE(GameDataManager::Ins().G_IntoPlayScene->isTimeAddItemActive);
-    EXPECT_EQ(manager->MainSceneLoads(), 1);
+    StepFrames(3);
+    EXPECT_EQ(mainLoads, 1);
 }
 
 TEST_F(GameManagerTest, RetryInWorldRankPlayOpensTheWeeklyStageAndLeavesTheRetryRecord) {
