@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -149,7 +150,10 @@ private:
         co_await std::move(account);
         engine.GetPreferences().SetInt("LOGINTYPE", 0);
         if (check.first == 0) {
-            engine::Routine create = data.CoCreatePlayer(kNickname, nullptr);
+            // The server keeps its players between runs and nicknames are unique there, so each
+            // new device takes a numbered one.
+            const std::size_t tag = std::hash<std::string>{}(engine.GetDevice().UniqueIdentifier()) % 10000;
+            engine::Routine create = data.CoCreatePlayer(kNickname + std::to_string(tag), nullptr);
             co_await std::move(create);
             engine::Routine install = LocalDatabaseAccess::Ins().InstallPDB();
             co_await std::move(install);

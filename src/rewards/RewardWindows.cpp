@@ -24,6 +24,8 @@ bool BuildRewardWindow(GameObject& window, std::string_view prefabName) {
     std::vector<GameObject*> standIns;
     for (size_t i = 0; i < window.ChildCount(); ++i) standIns.push_back(window.Child(i));
     for (GameObject* old : standIns) {
+        // Destroy waits for the frame's end; renamed, a stand-in child is not found by path meanwhile.
+        old->SetName(old->Name() + " (stand-in)");
         old->SetActive(false);
         engine::Destroy(old);
     }

@@ -45,5 +45,20 @@ TEST_F(RewardWindowsTest, EveryPathAndSpriteOfEachWindowExists) {
         "[EC341FFF]3[-][514F4FFF]/10");
 }
 
+// The main scene's windows come with stand-in children of the same names as the layout's; the
+// controller, attached in the same frame, must find the layout's.
+TEST_F(RewardWindowsTest, AWindowsStandInChildrenDoNotHideTheLayoutsPaths) {
+    LoadScene("RewardsShowcase");
+    StepFrames(1);
+    engine::GameObject& window = GetEngine().CreateObject("OpenEvent", At("UI Root"));
+    window.AddChild("Background").AddChild("Banner");
+    engine::ClearLogHistory();
+    ASSERT_NE(AttachOpenEvent(window), nullptr);
+    for (const engine::LogEntry& line : engine::LogHistory())
+        EXPECT_EQ(line.text.find("lacks"), std::string::npos) << line.text;
+    StepFrames(1);
+    EXPECT_NE(window.Find("Background/CloseButton"), nullptr);
+}
+
 }  // namespace
 }  // namespace volix::test
