@@ -4,12 +4,12 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "ShellWiring.h"
 #include "core/LocalDatabaseAccess.h"
+#include "core/NicknameRule.h"
 #include "core/SqlScript.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -150,10 +150,8 @@ private:
         co_await std::move(account);
         engine.GetPreferences().SetInt("LOGINTYPE", 0);
         if (check.first == 0) {
-            // The server keeps its players between runs and nicknames are unique there, so each
-            // new device takes a numbered one.
-            const std::size_t tag = std::hash<std::string>{}(engine.GetDevice().UniqueIdentifier()) % 10000;
-            engine::Routine create = data.CoCreatePlayer(kNickname + std::to_string(tag), nullptr);
+            engine::Routine create = data.CoCreatePlayer(
+                DeviceNickname(kNickname, engine.GetDevice().UniqueIdentifier()), nullptr);
             co_await std::move(create);
             engine::Routine install = LocalDatabaseAccess::Ins().InstallPDB();
             co_await std::move(install);

@@ -1,5 +1,7 @@
 #include "core/NicknameRule.h"
 
+#include <functional>
+
 namespace volix {
 
 bool IsKorean(char16_t ch) {
@@ -128,6 +130,13 @@ std::string CleanNicknameInput(std::string_view utf8) {
         end = at;
     }
     return std::string(text.substr(begin, lastKept - begin));
+}
+
+std::string DeviceNickname(std::string_view base, std::string_view deviceId) {
+    const std::size_t tag = std::hash<std::string_view>{}(deviceId) % 10000;
+    std::string digits = std::to_string(tag);
+    digits.insert(0, 4 - digits.size(), '0');
+    return std::string(base) + digits;
 }
 
 }  // namespace volix

@@ -42,4 +42,8 @@ std::string CleanNicknameInput(std::string_view utf8);
 // Every space removed.
 std::string RemoveSpaces(std::string_view utf8);
 
+// The name a sample or developer account takes on a device: the server keeps its players between
+// runs and a nickname is taken only once, so the base gets four digits of the device's identifier.
+std::string DeviceNickname(std::string_view base, std::string_view deviceId);
+
 }  // namespace volix

@@ -8,6 +8,7 @@
 #include "board/GameData.h"
 #include "board/TileManager.h"
 #include "core/LocalDatabaseAccess.h"
+#include "core/NicknameRule.h"
 #include "core/StageOrder.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -216,7 +217,9 @@ Routine DeveloperLogin(std::string stageText, std::string show) {
         co_await std::move(check);
         if (rt == 0) {
             int created = -99;
-            Routine create = data.CoCreatePlayer(kDeveloperNickname, [&created](int r) { created = r; });
+            Routine create =
+                data.CoCreatePlayer(DeviceNickname(kDeveloperNickname, engine.GetDevice().UniqueIdentifier()),
+                                    [&created](int r) { created = r; });
             co_await std::move(create);
             if (created != 1) {
                 engine.QuitWithError("play_stage: the guest account could not be made (" +

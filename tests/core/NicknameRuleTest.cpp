@@ -45,6 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WeightCase{"BrokenUtf8", std::string("ab\xC3"), 3, 0, 2, 0, 1, V::SpecialCharacter}),
     [](const auto& info) { return info.param.name; });
 
+// Sample accounts are made again on every new device against a server that keeps its players.
+TEST(DeviceNicknameTest, ADevicesNameIsValidStableAndDiffersFromAnotherDevices) {
+    const std::string first = DeviceNickname("개발자", "device-a");
+    EXPECT_EQ(first, DeviceNickname("개발자", "device-a"));
+    EXPECT_NE(first, DeviceNickname("개발자", "device-b"));
+    EXPECT_EQ(first.rfind("개발자", 0), 0u);
+    EXPECT_EQ(CheckNickname(WeighNickname(first)), NicknameVerdict::Accepted);
+}
+
 TEST(NicknameInputTest, SpacesGoAndWhiteSpaceIsTrimmed) {
     EXPECT_EQ(CleanNicknameInput("여 행 자"), "여행자");
     EXPECT_EQ(CleanNicknameInput("\tab\n"), "ab");
