@@ -84,6 +84,9 @@ public:
 class TodayCheckAdapter final : public TodayCheckPanel {
 public:
     explicit TodayCheckAdapter(TodayCheckCtr* c) : ctr(c) {}
+    void Init() override {
+        if (ctr) ctr->Init();
+    }
     void OpenPopup() override {
         if (ctr) ctr->OpenPopup();
     }

@@ -221,6 +221,8 @@ public:
 class TodayCheckPanel : public MainScenePanelBase {
 public:
     static constexpr MainPanel kSlot = MainPanel::TodayCheck;
+    // Starts the daily check-in, which always brings up its popup.
+    virtual void Init() = 0;
     virtual void OpenPopup() = 0;
     virtual void BackButtonReward() = 0;
 };

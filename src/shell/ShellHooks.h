@@ -6,9 +6,8 @@ namespace volix {
 
 class OptionCtr;
 
-// What the main-scene panels use of screens beside them (the sign-in manager of the title, the
-// daily check-in of the mailbox screens). The game installs them at start; each may be empty,
-// and a panel then only logs what it would have done.
+// What the main-scene panels use of the title's sign-in manager. The game installs them at
+// start; each may be empty, and a panel then only logs what it would have done.
 struct ShellHooks {
     // The sign-in manager: Login and Logout by kind, the Google sign-out, and the options panel
     // to resume after a Google sign-in (null clears it).
@@ -16,8 +15,6 @@ struct ShellHooks {
     std::function<void(int kind)> logout;
     std::function<void()> signOutGoogle;
     std::function<void(OptionCtr* panel)> setOptionCtr;
-    // Starts the daily check-in, which always brings up its popup.
-    std::function<void()> startTodayCheck;
 
     static ShellHooks& Installed();
 };

@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "server/GameDataManager.h"
 #include "services/SoundManager.h"
-#include "shell/ShellHooks.h"
+#include "shell/MainSceneManager.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -160,8 +160,9 @@ void ShowLandmarkCtr::ClickClose(GameObject*) {
     if (GetEngine().ActiveScene() == "StartScene" || buttonPush) return;
     const auto stages = GameDataManager::Ins().PlayerStageInfoList;
     if (!tutorial && (!stages || stages->size() <= kCheckInAfterStages)) return;
-    if (ShellHooks::Installed().startTodayCheck)
-        ShellHooks::Installed().startTodayCheck();
+    MainSceneManager* main = MainSceneManager::mainSceneManager();
+    if (TodayCheckPanel* check = main != nullptr ? main->GetTodaycheckCtr() : nullptr)
+        check->Init();
     else
         engine::LogInfo("web view: no daily check-in in this scene to bring up");
 }

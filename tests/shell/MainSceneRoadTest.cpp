@@ -5,6 +5,7 @@
 
 #include "core/Message.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "shell/DisplayCtr.h"
 #include "shell/MainSceneFixture.h"
 #include "title/StartSceneManager.h"
@@ -390,12 +391,11 @@ TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClea
     Relogin();
     EnterMain();
     ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
-    StepSeconds(0.5);
+    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_STORE});
     EXPECT_EQ(Main()->mainSceneState, MAINSCENE_STATE::OPEN_STORE);
     PressBack();
-    StepSeconds(0.5);
-    EXPECT_TRUE(Stack().empty());
+    EXPECT_TRUE(Until([&] { return Stack().empty(); }));
 
     Exec(
         "DELETE FROM p_newcheck; INSERT INTO p_newcheck (player_uid, character_new, mail_new, mission_new, "
@@ -403,17 +403,35 @@ TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClea
         std::to_string(Uid()) + ", 1, 0, 0, 0, 0);");
     ASSERT_EQ(Query("SELECT character_new FROM p_newcheck"), "1");
     ASSERT_TRUE(Click("UI Root/WorldMap/ScrollView/Map/MyCharacter/Sprite"));
-    StepSeconds(1.0);
+    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
+    // The window's own reads have landed by now; none of them confirms the mark.
+    StepSeconds(1.0);
     EXPECT_EQ(Query("SELECT character_new FROM p_newcheck"), "1") << "the avatar leaves the mark";
     PressBack();
-    StepSeconds(0.5);
+    ASSERT_TRUE(Until([&] { return Stack().empty(); }));
     ASSERT_TRUE(Click("UI Root/BottomMenu/Menu/Grid/CharacterButton"));
-    StepSeconds(1.0);
+    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
-    EXPECT_EQ(Query("SELECT character_new FROM p_newcheck"), "0");
-    // The mark goes once the server confirmed it, which takes real time.
+    // The server confirms the mark in real time; the save and the badge follow its reply.
+    EXPECT_TRUE(Until([&] { return Query("SELECT character_new FROM p_newcheck") == "0"; }));
     EXPECT_TRUE(Until([&] { return !IsActive("UI Root/BottomMenu/Menu/Grid/CharacterButton/New"); }));
+}
+
+TEST_F(MainSceneRoadTest, TheTopBarsProductionButtonOpensTheProductionPopup) {
+    NewPlayer();
+    SeedStages(200110103);
+    Relogin();
+    engine::ClearLogHistory();
+    EnterMain();
+    EXPECT_FALSE(engine::LogContains("lacks \"TopInfo/ProduceTimer\""));
+    ASSERT_TRUE(Click("UI Root/TopInfo/ProduceTimer"));
+    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_PRODUCE_TIMER});
+    EXPECT_TRUE(IsActive("UI Root/ProduceTimer"));
+    EXPECT_EQ(Main()->mainSceneState, MAINSCENE_STATE::OPEN_PRODUCE_TIMER);
+    PressBack();
+    EXPECT_TRUE(Until([&] { return Stack().empty() && !IsActive("UI Root/ProduceTimer"); }));
 }
 
 // A new device from the title's first screen into the main scene.

@@ -2,22 +2,37 @@
 
 #include <algorithm>
 
+#include "shell/MainSceneManager.h"
 #include "shell/PanelFixture.h"
-#include "shell/ShellHooks.h"
 #include "shell/ShowLandmarkCtr.h"
 #include "ui/Controls.h"
 
 namespace volix {
 namespace {
 
-// The notice board of the main scene's web-view popup.
+// The daily check-in's window as the main scene holds it; it counts its starts.
+struct FakeCheckIn final : TodayCheckPanel {
+    int* inits;
+    explicit FakeCheckIn(int* counter) : inits(counter) {}
+    void Init() override { ++*inits; }
+    void OpenPopup() override {}
+    void BackButtonReward() override {}
+};
+
+// The notice board of the main scene's web-view popup, beside a main scene whose start-up is
+// held back and whose only window is the check-in.
 class NoticeBoardTest : public test::PanelTest {
 protected:
-    NoticeBoardTest() {
+    NoticeBoardTest() : saved_(MainScenePanelTable::Installed()) {
         GetEngine().GetSettings().Set("notice_url", "https://lounge.example/notice");
-        ShellHooks::Installed().startTodayCheck = [this] { ++checkIns; };
+        MainScenePanelTable::Installed().Wire<TodayCheckPanel>(
+            [this](engine::GameObject&) { return std::make_unique<FakeCheckIn>(&checkIns); });
+        GetEngine().CreateObject("TodayCheck", At("UI Root"));
+        MainSceneManager& main = GetEngine().CreateObject("MainSceneManager").Add<MainSceneManager>();
+        main.runStartUp = false;
+        main.AttachPanels();
     }
-    ~NoticeBoardTest() override { ShellHooks::Installed().startTodayCheck = nullptr; }
+    ~NoticeBoardTest() override { MainScenePanelTable::Installed() = saved_; }
     ShowLandmarkCtr& OpenBoard(std::size_t stageRows) {
         auto rows = std::make_shared<std::vector<p_stage_info>>(stageRows);
         manager->PlayerStageInfoList = rows;
@@ -30,6 +45,9 @@ protected:
         StepFrames(1);
     }
     int checkIns = 0;
+
+private:
+    MainScenePanelTable saved_;
 };
 
 TEST_F(NoticeBoardTest, TheBoardAtStartChainsTheCheckInOnlyPastFiveStages) {
