@@ -27,7 +27,7 @@ class ReadyEffectCtr;
 class ContinueCtr;
 class StageFinishCtr;
 class PlayItemBuyCtr;
-class ItemOptionCtr;
+class PlayOptionCtr;
 
 // The play scene's controller on "@GameManager": the heads-up display around the board, the
 // dispatcher of item, option and result events, pause and continue, the back key and the exits
@@ -54,7 +54,7 @@ public:
     void SetContinueCtr(ContinueCtr* ctr);
     volix::StageFinishCtr* GetStageFinishCtr() const;
     void SetStageFinishCtr(volix::StageFinishCtr* ctr);
-    engine::Handle<ItemOptionCtr> m_ScriptItemOptionCtr;
+    engine::Handle<PlayOptionCtr> m_ScriptItemOptionCtr;
 
     engine::Handle<engine::GameObject> goHintItemButton, goBeakItemButton, goBeak3ItemButton,
         goShuffleItemButton;

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "play/FeverEffectCtr.h"
 #include "play/GameManager.h"
-#include "play/ItemOptionCtr.h"
+#include "play/PlayOptionCtr.h"
 #include "play/PlayPanels.h"
 #include "play/ReadyEffectCtr.h"
 #include "play/WarningCtr.h"
@@ -209,15 +209,15 @@ void PlayBoardServices::WorldRankPlayFinish(int clearScore, float clearTime, int
 }
 
 ItemOptionFlags& PlayBoardServices::OptionFlags() {
-    if (ItemOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) return ctr->flags;
+    if (PlayOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) return ctr->OptionFlags();
     return spareFlags_;
 }
 const std::vector<optionClass>& PlayBoardServices::GetOptionList() const {
-    if (ItemOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) return ctr->GetOptionList();
+    if (PlayOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) return ctr->GetOptionList();
     return noOptions_;
 }
 void PlayBoardServices::RunItemOptionInit(std::function<void()> onDone) {
-    if (ItemOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) {
+    if (PlayOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) {
         ctr->ItemOptionInit(std::move(onDone));
         return;
     }
@@ -225,8 +225,11 @@ void PlayBoardServices::RunItemOptionInit(std::function<void()> onDone) {
     EventManager::Ins().PostNotification(EVENT_TYPE::END_CHARACTER_OPTION, &manager_);
     if (onDone) onDone();
 }
-// The item animations are the characters' art; until they come the effect ends at once.
-void PlayBoardServices::ItemEffectAnimation(ITEM_TYPE, std::function<void()> onDone) {
+void PlayBoardServices::ItemEffectAnimation(ITEM_TYPE type, std::function<void()> onDone) {
+    if (PlayOptionCtr* ctr = manager_.m_ScriptItemOptionCtr.Get()) {
+        ctr->ItemEffectAnimation(type, std::move(onDone));
+        return;
+    }
     if (onDone) onDone();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "board/CharacterOptionLink.h"
 #include "board/GameData.h"
 #include "board/TileManager.h"
 #include "core/LocalDatabaseAccess.h"
@@ -19,9 +20,9 @@
 #include "play/ContinueCtr.h"
 #include "play/FeverEffectCtr.h"
 #include "play/GameManager.h"
-#include "play/ItemOptionCtr.h"
 #include "play/PlayHooks.h"
 #include "play/PlayItemBuyCtr.h"
+#include "play/PlayOptionCtr.h"
 #include "play/PlayPanels.h"
 #include "play/PlayRules.h"
 #include "play/ReadyEffectCtr.h"
@@ -61,9 +62,21 @@ public:
     void BeakItemHintOff() override {
         if (GameManager* manager = GameManager::Existing()) manager->BeakItemHintOff();
     }
-    // No character options yet: no gold bonus and no extra piece chance.
-    float CheckGoldBonus() const override { return 0; }
-    float CheckPieceProb() const override { return 0; }
+    // The equipped characters' stage-finish bonuses; none without a scene.
+    float CheckGoldBonus() const override {
+        PlayOptionCtr* options = Options();
+        return options != nullptr ? options->CheckGoldBonus() : 0;
+    }
+    float CheckPieceProb() const override {
+        PlayOptionCtr* options = Options();
+        return options != nullptr ? options->CheckPieceProb() : 0;
+    }
+
+private:
+    static PlayOptionCtr* Options() {
+        GameManager* manager = GameManager::Existing();
+        return manager != nullptr ? manager->m_ScriptItemOptionCtr.Get() : nullptr;
+    }
 };
 
 void OnClick(GameObject* object, std::function<void(GameObject&)> onClick) {
@@ -319,7 +332,8 @@ void BuildPlayScene(engine::Engine& e) {
     GameDataManager::Ins().playScene = std::make_shared<GameManagerLink>();
 
     GameManager& manager = managerObject->Add<GameManager>();
-    manager.m_ScriptItemOptionCtr = &managerObject->Add<ItemOptionCtr>();
+    PlayOptionCtr& options = managerObject->Add<PlayOptionCtr>();
+    manager.m_ScriptItemOptionCtr = &options;
     // The board sits in the widget tree so its tile views draw with the play widgets.
     GameObject& host = center->AddChild("@TileManager");
     host.SetLocalPosition({50, 0, 0});
@@ -328,6 +342,12 @@ void BuildPlayScene(engine::Engine& e) {
     board.SetServices(manager.boardServices());
     manager.m_ScriptTileManager = &board;
     manager.m_RootInGameMap = board.m_RootMap;
+    // The characters' options with their cut-ins, when the game has them.
+    if (const CharacterOptionMaker& make = InstalledCharacterOptionMaker()) {
+        options.SetLink(make(*center, board));
+        if (GameObject* blocker = center->Find("PreventTouch"))
+            blocker->SetSiblingIndex(center->ChildCount() - 1);
+    }
     manager.m_RootInGameMenu = center->Find("InGameMenu");
     manager.m_RootPopupInfo = center->Find("PopupInfo");
     manager.m_BGMButton = center->Find("Pause/Panel/BGMButton");

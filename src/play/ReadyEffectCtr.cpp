@@ -14,7 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "play/GameManager.h"
-#include "play/ItemOptionCtr.h"
+#include "play/PlayOptionCtr.h"
 #include "play/PlayRules.h"
 #include "server/GameDataManager.h"
 #include "services/Common.h"
@@ -130,7 +130,7 @@ Routine PlayMissionCtr::Init() {
 
     std::vector<optionClass> options;
     if (GameManager* manager = GameManager::Existing())
-        if (ItemOptionCtr* ctr = manager->m_ScriptItemOptionCtr.Get()) {
+        if (PlayOptionCtr* ctr = manager->m_ScriptItemOptionCtr.Get()) {
             ctr->CheckCharacterOption();
             options = ctr->GetOptionList();
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
-#include "play/ItemOptionCtr.h"
+#include "play/PlayOptionCtr.h"
 #include "play/PlayRules.h"
 #include "play/ReadyEffectCtr.h"
 #include "ui/Label.h"
@@ -79,6 +79,8 @@ TEST_F(ReadyEffectCtrTest, ACharacterTimeOptionRaisesTheLimitWithoutTheBooster) 
     LoadScene("PlayScene");
     manager = GameManager::Existing();
     board = manager->m_ScriptTileManager.Get();
+    // The scene's own list, without the characters' controller.
+    manager->m_ScriptItemOptionCtr->SetLink(nullptr);
     manager->m_ScriptItemOptionCtr->SetOptionList({{209, 5.0f}});
     std::string last;
     for (int i = 0; i < 1200 && !board->bStartAniEnd; ++i) {
