@@ -5,6 +5,7 @@
 #include "core/Cipher.h"
 #include "core/Define.h"
 #include "core/LocalDatabaseAccess.h"
+#include "core/MailRow.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
 #include "draws/GachaDraw.h"
@@ -60,7 +61,7 @@ PieceGrantRefs GrantRefs(const GameDataManager& m) {
             *m.RefNeedPiece,
             now,
             Message::Ins().MAIL_GACHA_PIECE_OVER,
-            now.AddDays(365)};
+            MailExpiry(now)};
 }
 
 // The memory a committed draw leaves: the data manager's rows take the plan's values.

@@ -268,6 +268,13 @@ void MailBoxCtr::ClaimOne(const p_mailbox_info& fromRow) {
                            "; the mail stays open");
         return;
     }
+    if (IsCoupon(record->_item_id())) {
+        // The coupon draw marks the mail received in its own save, so a draw that fails to save
+        // leaves the coupon open to claim again.
+        OpenItemGetNoticePanel(*record);
+        Post(EVENT_TYPE::LIGHT_LOADING_INACTIVE, this);
+        return;
+    }
     const bool box = record->_item_id() == kRandomBoxItem;
     std::vector<p_mailbox_info> results;
     if (box) {

@@ -6,6 +6,7 @@
 #include "core/MailRow.h"
 #include "core/PopupTexts.h"
 #include "core/SqlScript.h"
+#include "server/PieceGrant.h"
 
 namespace volix {
 
@@ -61,58 +62,8 @@ void RaiseWallet(const WalletColumn& column, int add, ClaimLists& lists, ClaimSc
 // A new character row at `level` with `pieces`, in memory and in the script, and the badge.
 void AddCharacter(const r_character_norm& norm, int needPiece, int level, int pieces, int player_uid,
                   ClaimLists& lists, ClaimScript& out) {
-    p_character_info c;
-    c._player_uid(player_uid);
-    c._character_id(norm._character_id());
-    c._piece_id(norm._piece_id());
-    c._need_piece(needPiece);
-    c._character_level(level);
-    c._character_name(norm._character_name());
-    c._character_type(norm._character_type());
-    c._character_grade(norm._character_grade());
-    c._character_variation(norm._character_variation());
-    c._character_option1(norm._character_option1());
-    c._character_option2(norm._character_option2());
-    c._character_option3(norm._character_option3());
-    c._character_option4(norm._character_option4());
-    c._character_option5(norm._character_option5());
-    c._sub_option1(norm._sub_option1());
-    c._sub_option2(norm._sub_option2());
-    c._sub_option3(norm._sub_option3());
-    c._character_image("");
-    c._max_level_reward(norm._max_level_reward());
-    c._reward_amount(norm._reward_amount());
-    c._theme_id(norm._theme_id());
-    c._piece_count(pieces);
-    c._new_get(1);
-    out.script += InsertLine("p_character_info")
-                      .Int("player_uid", player_uid)
-                      .Int("character_id", c._character_id())
-                      .Int("piece_id", c._piece_id())
-                      .Int("need_piece", needPiece)
-                      .Int("character_level", level)
-                      .Text("character_name", c._character_name())
-                      .Int("character_type", c._character_type())
-                      .Int("character_grade", c._character_grade())
-                      .Int("character_variation", c._character_variation())
-                      .Int("character_option1", c._character_option1())
-                      .Int("character_option2", c._character_option2())
-                      .Int("character_option3", c._character_option3())
-                      .Int("character_option4", c._character_option4())
-                      .Int("character_option5", c._character_option5())
-                      .Int("sub_option1", c._sub_option1())
-                      .Int("sub_option2", c._sub_option2())
-                      .Int("sub_option3", c._sub_option3())
-                      .Text("character_image", "")
-                      .Int("max_level_reward", c._max_level_reward())
-                      .Int("reward_amount", c._reward_amount())
-                      .Int("theme_id", c._theme_id())
-                      .Int("piece_count", pieces)
-                      .Int("is_select", 0)
-                      .Int("is_select_sub1", 0)
-                      .Int("is_select_sub2", 0)
-                      .Int("new_get", 1)
-                      .Line();
+    p_character_info c = NewCharacterRow(norm, needPiece, level, pieces, player_uid);
+    out.script += InsertCharacterLine(c);
     out.script += "UPDATE p_newcheck SET character_new = 1;\n";
     out.newCharacter = true;
     lists.characters.push_back(std::move(c));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/MailRow.h"
 #include "core/SqlScript.h"
 #include "engine/Log.h"
 
@@ -17,14 +18,22 @@ const Row* FindRow(std::span<const Row> rows, Pred pred) {
     return it == rows.end() ? nullptr : &*it;
 }
 
-p_character_info NewCharacterRow(const r_character_norm& norm, const r_need_piece& need, int playerUid,
-                                 int amount) {
+PieceGrantResult Nothing(std::string why) {
+    PieceGrantResult result;
+    result.problem = std::move(why);
+    return result;
+}
+
+}  // namespace
+
+p_character_info NewCharacterRow(const r_character_norm& norm, int needPiece, int level, int pieces,
+                                 int playerUid) {
     p_character_info c;
     c._player_uid(playerUid);
     c._character_id(norm._character_id());
     c._piece_id(norm._piece_id());
-    c._need_piece(need._need_piece());
-    c._character_level(0);
+    c._need_piece(needPiece);
+    c._character_level(level);
     c._character_name(norm._character_name());
     c._character_type(norm._character_type());
     c._character_grade(norm._character_grade());
@@ -37,10 +46,11 @@ p_character_info NewCharacterRow(const r_character_norm& norm, const r_need_piec
     c._sub_option1(norm._sub_option1());
     c._sub_option2(norm._sub_option2());
     c._sub_option3(norm._sub_option3());
+    c._character_image("");
     c._max_level_reward(norm._max_level_reward());
     c._reward_amount(norm._reward_amount());
     c._theme_id(norm._theme_id());
-    c._piece_count(amount);
+    c._piece_count(pieces);
     c._new_get(1);
     return c;
 }
@@ -51,7 +61,7 @@ std::string InsertCharacterLine(const p_character_info& c) {
         .Int("character_id", c._character_id())
         .Int("piece_id", c._piece_id())
         .Int("need_piece", c._need_piece())
-        .Int("character_level", 0)
+        .Int("character_level", c._character_level())
         .Text("character_name", c._character_name())
         .Int("character_type", c._character_type())
         .Int("character_grade", c._character_grade())
@@ -76,14 +86,6 @@ std::string InsertCharacterLine(const p_character_info& c) {
         .Line();
 }
 
-PieceGrantResult Nothing(std::string why) {
-    PieceGrantResult result;
-    result.problem = std::move(why);
-    return result;
-}
-
-}  // namespace
-
 PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, const PieceGrantRefs& refs,
                              std::vector<p_character_info>& characters, std::string& script, bool capped) {
     const r_character_norm* norm = FindRow(
@@ -99,20 +101,8 @@ PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, con
                 refs.currencies, [pieceId](const r_currency& c) { return c._currency_id() == pieceId; });
             if (currency == nullptr) return Nothing("the piece " + std::to_string(pieceId) + " has no cap");
             if (count + amount > currency->_target_currency_max()) {
-                script += InsertLine("p_mailbox_info")
-                              .Int("player_uid", refs.playerUid)
-                              .Int("send_player_uid", 0)
-                              .Int("contents_id", 0)
-                              .Int("item_id", pieceId)
-                              .Text("item_name", name)
-                              .Int("amount", amount)
-                              .Date("send_date", refs.now)
-                              .Date("item_get_date", refs.now)
-                              .Date("expiration_date", refs.expiry)
-                              .Int("is_receive", 0)
-                              .Text("item_title", refs.overflowTitle)
-                              .Int("new_get", 1)
-                              .Line();
+                script += MailInsertLine({refs.playerUid, pieceId, std::string(name), amount, refs.now,
+                                          refs.expiry, refs.overflowTitle});
                 result.kind = PieceGrantResult::Kind::Mailed;
                 return result;
             }
@@ -130,7 +120,7 @@ PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, con
         return r._character_grade() == grade && r._character_level() == 1;
     });
     if (need == nullptr) return Nothing("no first need for grade " + std::to_string(grade));
-    p_character_info row = NewCharacterRow(*norm, *need, refs.playerUid, amount);
+    p_character_info row = NewCharacterRow(*norm, need->_need_piece(), 0, amount, refs.playerUid);
     script += InsertCharacterLine(row);
     script += UpdateLine("p_newcheck").Int("character_new", 1).Line();
     characters.push_back(std::move(row));

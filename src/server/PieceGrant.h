@@ -44,6 +44,13 @@ PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, con
                              std::vector<p_character_info>& characters, std::string& script,
                              bool capped = true);
 
+// A new, unsaved (id 0) character row for `norm` at `level` holding `pieces`.
+p_character_info NewCharacterRow(const r_character_norm& norm, int needPiece, int level, int pieces,
+                                 int playerUid);
+
+// The one insert of a character row, ended by ";" and a line break.
+std::string InsertCharacterLine(const p_character_info& c);
+
 // After the commit: rows the grant created (id 0) take the id the save gave them.
 void TakeSavedCharacterUids(std::vector<p_character_info>& characters, const std::filesystem::path& save);
 

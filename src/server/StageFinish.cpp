@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MailRow.h"
 #include "core/SqlScript.h"
 #include "core/StageOrder.h"
 #include "server/PieceGrant.h"
@@ -128,8 +129,8 @@ StageFinishPlan PlanStageFinish(const StageFinishArgs& args, const StageFinishDa
         const r_currency* currency =
             FindRow(data.currencies, [pieceId](const r_currency& c) { return c._currency_id() == pieceId; });
         const PieceGrantRefs refs{
-            player._player_uid(),    data.characterNorms,  data.currencies, data.needPieces, data.now,
-            data.pieceOverflowTitle, data.now.AddDays(365)};
+            player._player_uid(),    data.characterNorms, data.currencies, data.needPieces, data.now,
+            data.pieceOverflowTitle, MailExpiry(data.now)};
         std::vector<p_character_info> characters(data.characters.begin(), data.characters.end());
         const PieceGrantResult grant = GrantPieces(
             pieceId, currency ? currency->_currency_name() : std::string(), n, refs, characters, plan.script);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/LocalDatabaseAccess.h"
+#include "core/MailRow.h"
 #include "core/Message.h"
 #include "core/SqlScript.h"
 #include "engine/Engine.h"
@@ -434,36 +435,23 @@ engine::Routine CitySelectCtr::CoStarReward(int threshold) {
             if (currency._currency_id() == reward._reward1_id()) itemName = currency._currency_name();
     const int uid = data.PlayerInfo ? data.PlayerInfo->_player_uid() : 0;
     const DateTime now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow());
-    const std::string script =
-        InsertLine("p_mailbox_info")
-            .Int("player_uid", uid)
-            .Int("send_player_uid", 0)
-            .Int("contents_id", 0)
-            .Int("item_id", reward._reward1_id())
-            .Text("item_name", itemName)
-            .Int("amount", reward._reward1_amount())
-            .Date("send_date", now)
-            .Date("item_get_date", now)
-            .Date("expiration_date", now.AddDays(365))
-            .Int("is_receive", 0)
-            .Text("item_title", Message::MailTitle(Message::Ins().MAIL_COLLECTION_REWARD))
-            .Int("new_get", 1)
-            .Line() +
-        "\n" +
-        InsertLine("p_collection_info")
-            .Int("player_uid", uid)
-            .Int("collection_id", reward._collection_id())
-            .Int("collection_type", reward._collection_type())
-            .Int("character_id", reward._country_id())
-            .Int("reward1_id", reward._reward1_need_count())
-            .Int("reward1_amount", 0)
-            .Int("reward2_id", reward._reward1_id())
-            .Int("reward2_amount", reward._reward1_amount())
-            .Int("reward3_id", 0)
-            .Int("reward3_amount", 0)
-            .Date("rewardedTime", now)
-            .Line() +
-        "\n" + UpdateLine("p_newcheck").Int("mail_new", 1).Line();
+    const std::string script = MailInsertLine({uid, reward._reward1_id(), itemName, reward._reward1_amount(),
+                                               now, MailExpiry(now), Message::Ins().MAIL_COLLECTION_REWARD}) +
+                               "\n" +
+                               InsertLine("p_collection_info")
+                                   .Int("player_uid", uid)
+                                   .Int("collection_id", reward._collection_id())
+                                   .Int("collection_type", reward._collection_type())
+                                   .Int("character_id", reward._country_id())
+                                   .Int("reward1_id", reward._reward1_need_count())
+                                   .Int("reward1_amount", 0)
+                                   .Int("reward2_id", reward._reward1_id())
+                                   .Int("reward2_amount", reward._reward1_amount())
+                                   .Int("reward3_id", 0)
+                                   .Int("reward3_amount", 0)
+                                   .Date("rewardedTime", now)
+                                   .Line() +
+                               "\n" + UpdateLine("p_newcheck").Int("mail_new", 1).Line();
 
     claiming_.insert(threshold);
     auto failed = std::make_shared<bool>(false);

@@ -146,7 +146,7 @@ TEST_F(MailBoxCtrTest, ABoxMailsBackItsOverCapDrawInTheSameScriptAsItsMark) {
     EXPECT_FALSE(IsActive("UI Root/MailBox/MultiItemGetNoticePanel"));
 }
 
-TEST_F(MailBoxCtrTest, ACouponIsReceivedThenItsNoticeStartsItsDrawOnce) {
+TEST_F(MailBoxCtrTest, ACouponIsLeftOpenForItsDrawAndItsNoticeStartsTheDrawOnce) {
     Mail(4110215, 2);
     Mail(4110103, 10);
     Start();
@@ -157,17 +157,31 @@ TEST_F(MailBoxCtrTest, ACouponIsReceivedThenItsNoticeStartsItsDrawOnce) {
     EventManager::Ins().AddListener(
         EVENT_TYPE::COUPON_GACHA_POPUP_OPEN,
         OnEvent(listener, [&](EVENT_TYPE, engine::Component*, const EventParams&) { ++opened; }));
+    const auto coupon = [] {
+        for (p_mailbox_info& mail : *GameDataManager::Ins().PlayerMailBoxInfoList)
+            if (mail._item_id() == 4110215) return &mail;
+        return static_cast<p_mailbox_info*>(nullptr);
+    };
+    ASSERT_NE(coupon(), nullptr);
+    const int couponUid = coupon()->_mail_uid();
     Claim(box, 0);
     StepFrames(5);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Int("SELECT is_receive FROM p_mailbox_info WHERE item_id = 4110215"), 1);
+    // The draw's own save marks the coupon; until then it stays open in the save and in memory.
+    EXPECT_EQ(Int("SELECT is_receive FROM p_mailbox_info WHERE item_id = 4110215"), 0);
+    EXPECT_EQ(coupon()->_is_receive(), 0);
     EXPECT_EQ(LabelText("UI Root/MailBox/ItemGetNoticePanel/InnerPanel/ItemBox/CouponSprite/LabelMax"), "5");
     EXPECT_TRUE(Click("UI Root/MailBox/ItemGetNoticePanel/ComfirmButton"));
     StepSeconds(1);
     ASSERT_EQ(links->coupons.size(), 1u);
     EXPECT_EQ(links->coupons[0]._item_id(), 4110215);
+    EXPECT_EQ(links->coupons[0]._mail_uid(), couponUid);
     EXPECT_EQ(links->pops, 1);
     EXPECT_FALSE(IsActive("UI Root/MailBox"));
+    EXPECT_EQ(Int("SELECT is_receive FROM p_mailbox_info WHERE item_id = 4110215"), 0);
+    // The draw commits: its script and memory mark the coupon, as the draw screen does.
+    Exec("UPDATE p_mailbox_info SET is_receive = 1 WHERE mail_uid = " + std::to_string(couponUid));
+    coupon()->_is_receive(1);
     // a later notice's confirm only closes it
     At("UI Root/MailBox")->SetActive(true);
     box.Init();
@@ -178,6 +192,7 @@ TEST_F(MailBoxCtrTest, ACouponIsReceivedThenItsNoticeStartsItsDrawOnce) {
     StepSeconds(1);
     EXPECT_EQ(links->coupons.size(), 1u);
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(OpenMails(), 0);
 }
 
 TEST_F(MailBoxCtrTest, ExpiryIsJudgedByTheGameClockAndKeepsTheRow) {
