@@ -30,6 +30,8 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        // The game or the local server may be inside a save of this file right now.
+        sqlite3_busy_timeout(db, 5000);
         EXPECT_FALSE(InsertRow(db, "p_info", player));
         sqlite3_close(db);
     }
@@ -49,6 +51,8 @@ public:
     static void Exec(const std::filesystem::path& file, const std::string& sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        // The game or the local server may be inside a save of this file right now.
+        sqlite3_busy_timeout(db, 5000);
         char* message = nullptr;
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
             << (message ? message : "");
@@ -60,6 +64,7 @@ public:
         sqlite3* db = nullptr;
         std::string out;
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
                 sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
@@ -76,6 +81,7 @@ public:
         sqlite3* db = nullptr;
         std::string out;
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
             sqlite3_stmt* statement = nullptr;
             const std::string sql = "SELECT * FROM " + table + " ORDER BY rowid";
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
