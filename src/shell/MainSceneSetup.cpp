@@ -6,11 +6,13 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "shell/LandmarkCtr.h"
 #include "shell/MainSceneManager.h"
 #include "shell/NewCtr.h"
 #include "shell/RetireMessageCtr.h"
 #include "shell/ShowLandmarkCtr.h"
 #include "ui/Prefab.h"
+#include "ui/Sprite.h"
 
 namespace volix {
 
@@ -66,6 +68,21 @@ void PlaceOwnWindows(GameObject& uiRoot) {
     if (GameObject* prevent = uiRoot.Find("PreventTouch")) prevent->SetSiblingIndex(uiRoot.ChildCount() - 1);
 }
 
+// The world map's landmarks open the notice board of "PF_ShowLandmark".
+void AttachLandmarks(GameObject& uiRoot) {
+    GameObject* landmarks = uiRoot.Find("WorldMap/ScrollView/Map/Landmarks");
+    if (landmarks == nullptr) return;
+    GameObject* view = uiRoot.Find("PF_ShowLandmark");
+    for (std::size_t i = 0; i < landmarks->ChildCount(); ++i) {
+        GameObject* landmark = landmarks->Child(i);
+        if (landmark == nullptr) continue;
+        auto& ctr = landmark->Add<LandmarkCtr>();
+        ctr.webViewHolder = engine::Handle<GameObject>(view);
+        if (view != nullptr) ctr.showLandmark = engine::Handle<ShowLandmarkCtr>(view->Get<ShowLandmarkCtr>());
+        ctr.landmarkImage = engine::Handle<ui::Sprite>(landmark->Get<ui::Sprite>());
+    }
+}
+
 }  // namespace
 
 void RegisterMainScene(engine::Engine& engine) {
@@ -84,6 +101,7 @@ void RegisterMainScene(engine::Engine& engine) {
         PlaceOwnWindows(*uiRoot);
         if (GameObject* view = uiRoot->Find("PF_ShowLandmark")) view->Add<ShowLandmarkCtr>();
         if (GameObject* retire = uiRoot->Find("RetireMessage")) retire->Add<RetireMessageCtr>();
+        AttachLandmarks(*uiRoot);
         GameObject& controller = e.CreateObject("MainSceneManager");
         controller.Add<NewCtr>();
         controller.Add<MainSceneManager>();
