@@ -53,7 +53,7 @@ bool NamedAbove(GameObject* go, int up, std::string_view name) {
     return above != nullptr && above->Name() == name;
 }
 
-PieceGrantRefs GrantRefs(const GameDataManager& m) {
+ShardGrantRefs GrantRefs(const GameDataManager& m) {
     const DateTime now = DateTime::FromLocalTime(m.GetEngine().GetClock().LocalNow());
     return {m.PlayerInfo ? m.PlayerInfo->_player_uid() : 0,
             *m.RefCharacterNorm,
@@ -496,7 +496,7 @@ void GachaCtr::RunCouponGacha(const p_mailbox_info& itemInfo) {
 Routine GachaCtr::CoRunCouponGacha(p_mailbox_info itemInfo) {
     GameDataManager& m = GameDataManager::Ins();
     if (!m.PlayerCharacterInfoList || !m.RefGachaCouponList || !m.RefGachaDetailList) co_return;
-    const PieceGrantRefs refs = GrantRefs(m);
+    const ShardGrantRefs refs = GrantRefs(m);
     CouponDrawPlan plan = PlanCouponDraw(itemInfo, *m.RefGachaCouponList, *m.RefGachaDetailList,
                                          *m.PlayerCharacterInfoList, refs, engine::SharedRandom());
     for (const std::string& problem : plan.problems) engine::LogWarning("coupon draw: " + problem);

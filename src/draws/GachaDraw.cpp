@@ -50,7 +50,7 @@ std::string PaymentLine(const GachaPayment& pay, const p_info& after) {
 }  // namespace
 
 GachaDrawPlan PlanGachaDraw(const r_gacha& row, std::span<const r_gacha_detail> pool, GachaDrawState state,
-                            const PieceGrantRefs& refs, const GachaDrawOptions& options,
+                            const ShardGrantRefs& refs, const GachaDrawOptions& options,
                             engine::Random& random) {
     GachaDrawPlan plan;
     plan.state = std::move(state);
@@ -67,8 +67,8 @@ GachaDrawPlan PlanGachaDraw(const r_gacha& row, std::span<const r_gacha_detail> 
     CountDraw(plan.state.eventMissions, "p_event_mission", plan.script);
 
     const auto grant = [&](int pieceId, const std::string& name, int amount, bool capped) {
-        const PieceGrantResult result =
-            GrantPieces(pieceId, name, amount, refs, plan.state.characters, plan.script, capped);
+        const ShardGrantResult result =
+            GrantShards(pieceId, name, amount, refs, plan.state.characters, plan.script, capped);
         if (result.Overflow()) plan.ort = 1;
         if (!result.problem.empty()) plan.problems.push_back(result.problem);
     };
@@ -88,7 +88,7 @@ GachaDrawPlan PlanGachaDraw(const r_gacha& row, std::span<const r_gacha_detail> 
 
 CouponDrawPlan PlanCouponDraw(const p_mailbox_info& mail, std::span<const r_gacha_coupon> coupons,
                               std::span<const r_gacha_detail> details,
-                              std::vector<p_character_info> characters, const PieceGrantRefs& refs,
+                              std::vector<p_character_info> characters, const ShardGrantRefs& refs,
                               engine::Random& random) {
     CouponDrawPlan plan;
     plan.characters = std::move(characters);
@@ -106,7 +106,7 @@ CouponDrawPlan PlanCouponDraw(const p_mailbox_info& mail, std::span<const r_gach
                                     " rolled a grade without rows");
             continue;
         }
-        const PieceGrantResult result = GrantPieces(entry->product_id, entry->product_name, entry->amount,
+        const ShardGrantResult result = GrantShards(entry->product_id, entry->product_name, entry->amount,
                                                     refs, plan.characters, plan.script);
         if (result.Overflow()) plan.overflow = true;
         if (!result.problem.empty()) plan.problems.push_back(result.problem);

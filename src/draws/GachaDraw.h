@@ -9,7 +9,7 @@
 #include "core/RefStoreRows.h"
 #include "core/ValueClasses.h"
 #include "engine/Random.h"
-#include "server/PieceGrant.h"
+#include "server/ShardGrant.h"
 
 // A draw as a plan: the one save script it writes and the working copies memory takes once the
 // script is committed. Nothing here touches memory or the save.
@@ -49,7 +49,7 @@ struct GachaDrawOptions {
 
 // Payment, the draw mission, the roll and its grants.
 GachaDrawPlan PlanGachaDraw(const r_gacha& row, std::span<const r_gacha_detail> pool, GachaDrawState state,
-                            const PieceGrantRefs& refs, const GachaDrawOptions& options,
+                            const ShardGrantRefs& refs, const GachaDrawOptions& options,
                             engine::Random& random);
 
 struct CouponDrawPlan {
@@ -64,7 +64,7 @@ struct CouponDrawPlan {
 // script. An unknown coupon grants nothing and leaves the mail as it is.
 CouponDrawPlan PlanCouponDraw(const p_mailbox_info& mail, std::span<const r_gacha_coupon> coupons,
                               std::span<const r_gacha_detail> details,
-                              std::vector<p_character_info> characters, const PieceGrantRefs& refs,
+                              std::vector<p_character_info> characters, const ShardGrantRefs& refs,
                               engine::Random& random);
 
 }  // namespace volix

@@ -194,7 +194,7 @@ void AttendanceEventCtr::RewardPopupOpen() {
         acc, popupReward, refEventAttendance,
         data.PlayerCharacterInfoList ? std::span<const p_character_info>(*data.PlayerCharacterInfoList)
                                      : std::span<const p_character_info>(none),
-        CurrentClaimRefs().norms, CurrentClaimRefs().needPieces);
+        CurrentClaimRefs().norms, CurrentClaimRefs().needShards);
     if (popup) {
         Handle<AttendanceEventCtr> handle(this);
         AskRewardPopup(

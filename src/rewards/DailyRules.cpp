@@ -196,7 +196,7 @@ std::optional<AttendancePopup> ChooseAttendancePopup(int accumulateDays, const p
                                                      std::span<const r_event_attendance> rows,
                                                      std::span<const p_character_info> characters,
                                                      std::span<const r_character_norm> norms,
-                                                     std::span<const r_need_piece> needPieces) {
+                                                     std::span<const r_need_piece> needShards) {
     if (accumulateDays > 13) return std::nullopt;
     AttendancePopup out;
     out.reward = today;
@@ -214,10 +214,10 @@ std::optional<AttendancePopup> ChooseAttendancePopup(int accumulateDays, const p
         return n._character_id() == characterId;
     });
     if (norm == norms.end()) return out;
-    const auto need = std::find_if(needPieces.begin(), needPieces.end(), [&](const r_need_piece& r) {
+    const auto need = std::find_if(needShards.begin(), needShards.end(), [&](const r_need_piece& r) {
         return r._character_grade() == norm->_character_grade() && r._character_level() == 1;
     });
-    out.reward = popup_reward(norm->_piece_id(), need != needPieces.end() ? need->_need_piece() : 0);
+    out.reward = popup_reward(norm->_piece_id(), need != needShards.end() ? need->_need_piece() : 0);
     return out;
 }
 

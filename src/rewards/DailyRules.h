@@ -83,7 +83,7 @@ std::optional<AttendancePopup> ChooseAttendancePopup(int accumulateDays, const p
                                                      std::span<const r_event_attendance> rows,
                                                      std::span<const p_character_info> characters,
                                                      std::span<const r_character_norm> norms,
-                                                     std::span<const r_need_piece> needPieces);
+                                                     std::span<const r_need_piece> needShards);
 
 // --- Event boards ---
 

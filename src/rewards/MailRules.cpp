@@ -6,7 +6,7 @@
 #include "core/MailRow.h"
 #include "core/PopupTexts.h"
 #include "core/SqlScript.h"
-#include "server/PieceGrant.h"
+#include "server/ShardGrant.h"
 
 namespace volix {
 
@@ -98,7 +98,7 @@ MailPay PayPiece(const p_mailbox_info& mail, const r_character_norm& norm, int p
         });
         return MailPay::Paid;
     }
-    const r_need_piece* need = NeedPieceRow(refs.needPieces, norm._character_grade(), 1);
+    const r_need_piece* need = NeedPieceRow(refs.needShards, norm._character_grade(), 1);
     if (need == nullptr) return MailPay::NoReference;
     AddCharacter(norm, need->_need_piece(), 0, amount, player_uid, lists, out);
     return MailPay::Paid;
@@ -113,7 +113,7 @@ MailPay PayCharacter(const p_mailbox_info& mail, int player_uid, ClaimLists& lis
     p_character_info* owned =
         OwnedBy(lists.characters, [id](const p_character_info& c) { return c._character_id() == id; });
     if (owned == nullptr) {
-        const r_need_piece* need = NeedPieceRow(refs.needPieces, norm->_character_grade(), 1);
+        const r_need_piece* need = NeedPieceRow(refs.needShards, norm->_character_grade(), 1);
         if (need == nullptr) return MailPay::NoReference;
         AddCharacter(*norm, need->_need_piece(), 1, 0, player_uid, lists, out);
         return MailPay::Paid;
@@ -121,7 +121,7 @@ MailPay PayCharacter(const p_mailbox_info& mail, int player_uid, ClaimLists& lis
     // A level past the cap has no cost row and no meaning: the mail waits, as a full one does.
     const int level = owned->_character_level();
     if (level >= kMaxCharacterLevel) return MailPay::OverCap;
-    const r_need_piece* need = NeedPieceRow(refs.needPieces, owned->_character_grade(), level + 1);
+    const r_need_piece* need = NeedPieceRow(refs.needShards, owned->_character_grade(), level + 1);
     if (need == nullptr) return MailPay::NoReference;
     const int oldNeed = owned->_need_piece();
     out.script += UpdateLine("p_character_info")

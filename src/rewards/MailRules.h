@@ -56,7 +56,7 @@ struct ClaimLists {
 struct ClaimRefs {
     std::span<const r_currency> currencies;
     std::span<const r_character_norm> norms;
-    std::span<const r_need_piece> needPieces;
+    std::span<const r_need_piece> needShards;
 };
 
 // A claim's statements and how to take its memory changes back when its script fails. Every

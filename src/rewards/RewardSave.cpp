@@ -28,7 +28,7 @@ ClaimRefs CurrentClaimRefs() {
     ClaimRefs refs;
     if (data.RefCurrency) refs.currencies = *data.RefCurrency;
     if (data.RefCharacterNorm) refs.norms = *data.RefCharacterNorm;
-    if (data.RefNeedPiece) refs.needPieces = *data.RefNeedPiece;
+    if (data.RefNeedPiece) refs.needShards = *data.RefNeedPiece;
     return refs;
 }
 

@@ -6,7 +6,7 @@
 #include "core/MailRow.h"
 #include "core/SqlScript.h"
 #include "core/StageOrder.h"
-#include "server/PieceGrant.h"
+#include "server/ShardGrant.h"
 
 namespace volix {
 
@@ -128,13 +128,13 @@ StageFinishPlan PlanStageFinish(const StageFinishArgs& args, const StageFinishDa
     if (n >= 1) {
         const r_currency* currency =
             FindRow(data.currencies, [pieceId](const r_currency& c) { return c._currency_id() == pieceId; });
-        const PieceGrantRefs refs{
-            player._player_uid(),    data.characterNorms, data.currencies, data.needPieces, data.now,
+        const ShardGrantRefs refs{
+            player._player_uid(),    data.characterNorms, data.currencies, data.needShards, data.now,
             data.pieceOverflowTitle, MailExpiry(data.now)};
         std::vector<p_character_info> characters(data.characters.begin(), data.characters.end());
-        const PieceGrantResult grant = GrantPieces(
+        const ShardGrantResult grant = GrantShards(
             pieceId, currency ? currency->_currency_name() : std::string(), n, refs, characters, plan.script);
-        using Kind = PieceGrantResult::Kind;
+        using Kind = ShardGrantResult::Kind;
         if (grant.kind == Kind::Added) {
             const auto row =
                 std::find_if(characters.begin(), characters.end(),
@@ -210,7 +210,7 @@ void PlanStageFinishEnd(StageFinishPlan& plan, const StageFinishArgs& args, cons
     if (args.aStageID != kFirstGrantStageId || plan.foundClearTime != 0) return;
     const r_gacha* gacha =
         FindRow(data.gachas, [](const r_gacha& g) { return g._gacha_id() == kFirstGrantGachaId; });
-    const r_need_piece* need = NeedPiece(data.needPieces, 3, 1);
+    const r_need_piece* need = NeedPiece(data.needShards, 3, 1);
     if (!gacha || !need) return;
     plan.gem += gacha->_gacha_cost_value();
     plan.gold += need->_currency_amount();

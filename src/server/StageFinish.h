@@ -44,7 +44,7 @@ struct StageFinishData {
     std::span<const p_character_info> characters;
     std::span<const r_currency> currencies;
     std::span<const r_character_norm> characterNorms;
-    std::span<const r_need_piece> needPieces;
+    std::span<const r_need_piece> needShards;
     std::span<const r_gacha> gachas;
     DateTime now;
     std::string pieceOverflowTitle;

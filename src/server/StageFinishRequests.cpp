@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "server/GameDataManager.h"
-#include "server/PieceGrant.h"
+#include "server/ShardGrant.h"
 #include "server/StageFinish.h"
 
 namespace volix {

@@ -1,4 +1,4 @@
-#include "server/PieceGrant.h"
+#include "server/ShardGrant.h"
 
 #include <sqlite3.h>
 
@@ -18,21 +18,21 @@ const Row* FindRow(std::span<const Row> rows, Pred pred) {
     return it == rows.end() ? nullptr : &*it;
 }
 
-PieceGrantResult Nothing(std::string why) {
-    PieceGrantResult result;
+ShardGrantResult Nothing(std::string why) {
+    ShardGrantResult result;
     result.problem = std::move(why);
     return result;
 }
 
 }  // namespace
 
-p_character_info NewCharacterRow(const r_character_norm& norm, int needPiece, int level, int pieces,
+p_character_info NewCharacterRow(const r_character_norm& norm, int needShards, int level, int shards,
                                  int playerUid) {
     p_character_info c;
     c._player_uid(playerUid);
     c._character_id(norm._character_id());
     c._piece_id(norm._piece_id());
-    c._need_piece(needPiece);
+    c._need_piece(needShards);
     c._character_level(level);
     c._character_name(norm._character_name());
     c._character_type(norm._character_type());
@@ -50,7 +50,7 @@ p_character_info NewCharacterRow(const r_character_norm& norm, int needPiece, in
     c._max_level_reward(norm._max_level_reward());
     c._reward_amount(norm._reward_amount());
     c._theme_id(norm._theme_id());
-    c._piece_count(pieces);
+    c._piece_count(shards);
     c._new_get(1);
     return c;
 }
@@ -86,37 +86,37 @@ std::string InsertCharacterLine(const p_character_info& c) {
         .Line();
 }
 
-PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, const PieceGrantRefs& refs,
+ShardGrantResult GrantShards(int shardId, std::string_view name, int amount, const ShardGrantRefs& refs,
                              std::vector<p_character_info>& characters, std::string& script, bool capped) {
     const r_character_norm* norm = FindRow(
-        refs.characterNorms, [pieceId](const r_character_norm& c) { return c._piece_id() == pieceId; });
-    if (norm == nullptr) return Nothing("no character has the piece " + std::to_string(pieceId));
+        refs.characterNorms, [shardId](const r_character_norm& c) { return c._piece_id() == shardId; });
+    if (norm == nullptr) return Nothing("no character has the shard " + std::to_string(shardId));
     const auto held = std::find_if(characters.begin(), characters.end(),
-                                   [pieceId](const p_character_info& c) { return c._piece_id() == pieceId; });
-    PieceGrantResult result;
+                                   [shardId](const p_character_info& c) { return c._piece_id() == shardId; });
+    ShardGrantResult result;
     if (held != characters.end()) {
         const int count = held->_piece_count();
         if (capped) {
             const r_currency* currency = FindRow(
-                refs.currencies, [pieceId](const r_currency& c) { return c._currency_id() == pieceId; });
-            if (currency == nullptr) return Nothing("the piece " + std::to_string(pieceId) + " has no cap");
+                refs.currencies, [shardId](const r_currency& c) { return c._currency_id() == shardId; });
+            if (currency == nullptr) return Nothing("the shard " + std::to_string(shardId) + " has no cap");
             if (count + amount > currency->_target_currency_max()) {
-                script += MailInsertLine({refs.playerUid, pieceId, std::string(name), amount, refs.now,
+                script += MailInsertLine({refs.playerUid, shardId, std::string(name), amount, refs.now,
                                           refs.expiry, refs.overflowTitle});
-                result.kind = PieceGrantResult::Kind::Mailed;
+                result.kind = ShardGrantResult::Kind::Mailed;
                 return result;
             }
         }
         script += UpdateLine("p_character_info")
                       .Int("piece_count", count + amount)
-                      .Where("piece_id", pieceId)
+                      .Where("piece_id", shardId)
                       .Line();
         held->_piece_count(count + amount);
-        result.kind = PieceGrantResult::Kind::Added;
+        result.kind = ShardGrantResult::Kind::Added;
         return result;
     }
     const int grade = norm->_character_grade();
-    const r_need_piece* need = FindRow(refs.needPieces, [grade](const r_need_piece& r) {
+    const r_need_piece* need = FindRow(refs.needShards, [grade](const r_need_piece& r) {
         return r._character_grade() == grade && r._character_level() == 1;
     });
     if (need == nullptr) return Nothing("no first need for grade " + std::to_string(grade));
@@ -124,7 +124,7 @@ PieceGrantResult GrantPieces(int pieceId, std::string_view name, int amount, con
     script += InsertCharacterLine(row);
     script += UpdateLine("p_newcheck").Int("character_new", 1).Line();
     characters.push_back(std::move(row));
-    result.kind = PieceGrantResult::Kind::Created;
+    result.kind = ShardGrantResult::Kind::Created;
     return result;
 }
 

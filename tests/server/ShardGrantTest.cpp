@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "server/PieceGrant.h"
+#include "server/ShardGrant.h"
 
 namespace volix {
 namespace {
 
-constexpr int kPiece = 1213001;
+constexpr int kShard = 1213001;
 
 struct Refs {
     Refs() {
         r_character_norm norm;
-        norm._character_id(kPiece - 100000);
-        norm._piece_id(kPiece);
+        norm._character_id(kShard - 100000);
+        norm._piece_id(kShard);
         norm._character_grade(3);
         norm._character_name("O'Neil");
         norms = {norm};
         r_currency cap;
-        cap._currency_id(kPiece);
+        cap._currency_id(kShard);
         cap._target_currency_max(100);
         currencies = {cap};
         r_need_piece need;
@@ -25,7 +25,7 @@ struct Refs {
         need._need_piece(30);
         needs = {need};
     }
-    PieceGrantRefs Get() const {
+    ShardGrantRefs Get() const {
         return {7,
                 norms,
                 currencies,
@@ -42,22 +42,22 @@ struct Refs {
 p_character_info Held(int count) {
     p_character_info c;
     c._character_uid(11);
-    c._piece_id(kPiece);
+    c._piece_id(kShard);
     c._piece_count(count);
     return c;
 }
 
-TEST(PieceGrant, HeldPiecesStayUnderTheCapOrGoWholeToTheMailbox) {
+TEST(ShardGrant, HeldShardsStayUnderTheCapOrGoWholeToTheMailbox) {
     const Refs refs;
     const struct {
         int held, amount;
-        PieceGrantResult::Kind kind;
+        ShardGrantResult::Kind kind;
         int kept;
         const char* statement;
     } cases[] = {
-        {95, 5, PieceGrantResult::Kind::Added, 100,
+        {95, 5, ShardGrantResult::Kind::Added, 100,
          "UPDATE p_character_info SET piece_count = 100 WHERE piece_id = 1213001;\n"},
-        {95, 6, PieceGrantResult::Kind::Mailed, 95,
+        {95, 6, ShardGrantResult::Kind::Mailed, 95,
          "INSERT INTO p_mailbox_info(player_uid, send_player_uid, contents_id, item_id, item_name, amount, "
          "send_date, "
          "item_get_date, expiration_date, is_receive, item_title, new_get) VALUES(7, 0, 0, 1213001, 'It''s', "
@@ -68,19 +68,19 @@ TEST(PieceGrant, HeldPiecesStayUnderTheCapOrGoWholeToTheMailbox) {
     for (const auto& k : cases) {
         std::vector<p_character_info> characters{Held(k.held)};
         std::string script;
-        const PieceGrantResult r = GrantPieces(kPiece, "It's", k.amount, refs.Get(), characters, script);
+        const ShardGrantResult r = GrantShards(kShard, "It's", k.amount, refs.Get(), characters, script);
         EXPECT_EQ(r.kind, k.kind) << k.amount;
         EXPECT_EQ(characters.front()._piece_count(), k.kept);
         EXPECT_EQ(script, k.statement);
     }
 }
 
-TEST(PieceGrant, ANewCharacterTakesItsFirstAmountWholeAndASecondRollAddsToIt) {
+TEST(ShardGrant, ANewCharacterTakesItsFirstAmountWholeAndASecondRollAddsToIt) {
     const Refs refs;
     std::vector<p_character_info> characters;
     std::string script;
-    EXPECT_EQ(GrantPieces(kPiece, "x", 150, refs.Get(), characters, script).kind,
-              PieceGrantResult::Kind::Created);
+    EXPECT_EQ(GrantShards(kShard, "x", 150, refs.Get(), characters, script).kind,
+              ShardGrantResult::Kind::Created);
     ASSERT_EQ(characters.size(), 1u);
     EXPECT_EQ(characters[0]._piece_count(), 150);
     EXPECT_EQ(characters[0]._need_piece(), 30);
@@ -89,25 +89,25 @@ TEST(PieceGrant, ANewCharacterTakesItsFirstAmountWholeAndASecondRollAddsToIt) {
     EXPECT_NE(script.find("'O''Neil'"), std::string::npos) << script;
     EXPECT_NE(script.find("UPDATE p_newcheck SET character_new = 1;\n"), std::string::npos);
     // Now held and over its cap: the second roll is mailed, the first stays.
-    EXPECT_EQ(GrantPieces(kPiece, "x", 1, refs.Get(), characters, script).kind,
-              PieceGrantResult::Kind::Mailed);
+    EXPECT_EQ(GrantShards(kShard, "x", 1, refs.Get(), characters, script).kind,
+              ShardGrantResult::Kind::Mailed);
     characters[0]._piece_count(10);
-    EXPECT_EQ(GrantPieces(kPiece, "x", 3, refs.Get(), characters, script).kind,
-              PieceGrantResult::Kind::Added);
+    EXPECT_EQ(GrantShards(kShard, "x", 3, refs.Get(), characters, script).kind,
+              ShardGrantResult::Kind::Added);
     EXPECT_EQ(characters.size(), 1u);
     EXPECT_EQ(characters[0]._piece_count(), 13);
-    // Without the cap test (the lesson's pieces) the held row takes everything.
-    EXPECT_EQ(GrantPieces(kPiece, "x", 500, refs.Get(), characters, script, false).kind,
-              PieceGrantResult::Kind::Added);
+    // Without the cap test (the lesson's shards) the held row takes everything.
+    EXPECT_EQ(GrantShards(kShard, "x", 500, refs.Get(), characters, script, false).kind,
+              ShardGrantResult::Kind::Added);
     EXPECT_EQ(characters[0]._piece_count(), 513);
 }
 
-TEST(PieceGrant, APieceWithoutACharacterGrantsNothing) {
+TEST(ShardGrant, AShardWithoutACharacterGrantsNothing) {
     const Refs refs;
     std::vector<p_character_info> characters;
     std::string script;
-    const PieceGrantResult r = GrantPieces(4110103, "gold", 5, refs.Get(), characters, script);
-    EXPECT_EQ(r.kind, PieceGrantResult::Kind::Nothing);
+    const ShardGrantResult r = GrantShards(4110103, "gold", 5, refs.Get(), characters, script);
+    EXPECT_EQ(r.kind, ShardGrantResult::Kind::Nothing);
     EXPECT_FALSE(r.problem.empty());
     EXPECT_TRUE(script.empty());
     EXPECT_TRUE(characters.empty());
