@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "shell/MainSceneFixture.h"
 #include "ui/Sprite.h"
 #include "world/PassportCtr.h"
+#include "world/WorldMapCtr.h"
 
 namespace volix {
 namespace {
@@ -98,6 +100,36 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
     }
     EXPECT_TRUE(Stack().empty());
     EXPECT_FALSE(IsActive("UI Root/ReadyToPlay"));
+}
+
+// The half switch follows the map at the end of a drag and again where its glide comes to rest.
+TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
+    NewPlayer();
+    EnterMain();
+    WorldMapCtr* map = At("UI Root/WorldMap")->Get<WorldMapCtr>();
+    ASSERT_NE(map, nullptr);
+    engine::GameObject* scroll = At("UI Root/WorldMap/ScrollView");
+    engine::GameObject* arrow = At("UI Root/WorldMap/ScrollView/Map/Arrow");
+    ASSERT_FALSE(map->isRight);
+    const float arrowX = std::fabs(arrow->LocalPosition().x);
+
+    // Let go short of the half line: the glide carries the map past it.
+    ASSERT_TRUE(Drag("UI Root/WorldMap/ScrollView", {-400, 0}));
+    EXPECT_GT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
+    EXPECT_FALSE(map->isRight);
+    StepSeconds(3);
+    EXPECT_LT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
+    EXPECT_TRUE(map->isRight);
+    EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::Horizontally);
+    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, arrowX);
+
+    // And back to the left half.
+    ASSERT_TRUE(Drag("UI Root/WorldMap/ScrollView", {700, 0}));
+    StepSeconds(3);
+    EXPECT_GT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
+    EXPECT_FALSE(map->isRight);
+    EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::None);
+    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, -arrowX);
 }
 
 TEST_F(WorldMainSceneTest, ThePassportButtonOpensThePassportAndEscapeClosesIt) {
