@@ -8,9 +8,9 @@
 #include "engine/Engine.h"
 #include "play/GameManager.h"
 #include "play/StageFinishCtr.h"
-#include "shell/MainSceneFixture.h"
 #include "title/StartSceneManager.h"
 #include "ui/Controls.h"
+#include "world/WorldSceneFixture.h"
 
 namespace volix {
 namespace {
@@ -22,17 +22,8 @@ constexpr const char* kInput = "UI Root/AnchorCenter/InputPanel";
 
 // The whole road of a new device, nothing stood in for: the title, the main scene's travel
 // windows, the real play scene to a clear and its Next back to the main scene.
-class PlayRoadTest : public test::MainSceneTest {
+class PlayRoadTest : public test::WorldSceneTest {
 protected:
-    void Tap(const std::string& path, double seconds = 0.8) {
-        ASSERT_TRUE(Click(path)) << path;
-        StepSeconds(seconds);
-    }
-    const p_stage_info* Row(int stageId) {
-        for (const p_stage_info& row : *GameDataManager::Ins().PlayerStageInfoList)
-            if (row._stage_id() == stageId) return &row;
-        return nullptr;
-    }
     bool StartedUp() {
         return GetEngine().ActiveScene() == "MainScene" && Main() != nullptr && Main()->IsStartUpDone();
     }

@@ -7,10 +7,10 @@
 #include "PageRegistry.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
-#include "shell/MainSceneFixture.h"
 #include "ui/Sprite.h"
 #include "world/PassportCtr.h"
 #include "world/WorldMapCtr.h"
+#include "world/WorldSceneFixture.h"
 
 namespace volix {
 namespace {
@@ -19,19 +19,10 @@ using E = EVENT_TYPE;
 using M = OPEN_MAIN_SCENE_STAGE;
 
 // The travel screens in the real main scene, against the local server.
-class WorldMainSceneTest : public test::MainSceneTest {
+class WorldMainSceneTest : public test::WorldSceneTest {
 protected:
     WorldMainSceneTest() {
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
-    }
-    void Tap(const std::string& path, double seconds = 0.8) {
-        ASSERT_TRUE(Click(path)) << path;
-        StepSeconds(seconds);
-    }
-    const p_stage_info* Row(int stageId) {
-        for (const p_stage_info& row : *GameDataManager::Ins().PlayerStageInfoList)
-            if (row._stage_id() == stageId) return &row;
-        return nullptr;
     }
     int playSceneLoads = 0;
 };
