@@ -161,7 +161,7 @@ private:
         engine::Routine refs = data.GetInitRefData(std::function<void()>());
         co_await std::move(refs);
         if (!data.localLoginSucceeded || !data.PlayerInfo || !data.RefStageInfoList) {
-            engine::LogError("main showcase: the sample player could not log in");
+            engine.QuitWithError("main showcase: the sample player could not log in");
             co_return;
         }
         engine::Routine seed = LocalDatabaseAccess::Ins().ChangeDataPDB(
@@ -188,7 +188,8 @@ private:
                 main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
             }
         } else if (!panel.empty()) {
-            engine::LogWarning("main showcase: unknown showcase_panel \"" + panel + "\"");
+            engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
+                                 "\" (options, profile)");
         }
         engine.Destroy(GetGameObject());
     }
