@@ -121,6 +121,14 @@ TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
     EXPECT_FALSE(map->isRight);
     EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::None);
     EXPECT_FLOAT_EQ(arrow->LocalPosition().x, -arrowX);
+
+    // Under the passport the map takes no drag.
+    Tap("UI Root/WorldMap/PassportButton", 1.5);
+    ASSERT_TRUE(IsActive("UI Root/Passport"));
+    const float x = scroll->LocalPosition().x;
+    EXPECT_FALSE(Drag("UI Root/WorldMap/ScrollView", {-400, 0}));
+    StepSeconds(1);
+    EXPECT_FLOAT_EQ(scroll->LocalPosition().x, x);
 }
 
 TEST_F(WorldMainSceneTest, ThePassportButtonOpensThePassportAndEscapeClosesIt) {
