@@ -15,7 +15,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "ui/Tween.h"
-#include "world/MiniMap.h"
+#include "board/MiniMap.h"
 
 namespace volix::ui {
 class Label;

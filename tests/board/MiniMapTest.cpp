@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "world/MiniMap.h"
+#include "board/MiniMap.h"
 
 namespace volix {
 namespace {
