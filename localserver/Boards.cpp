@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 
 #include "ServerState.h"
 #include "core/PlayerRows.h"
@@ -63,6 +66,41 @@ std::uint32_t Seed(int uid, const std::string& salt) {
 }
 
 }  // namespace
+
+bool SeedRivals(ServerState& state, const std::filesystem::path& contentDir) {
+    std::ifstream in(contentDir / "rivals.json", std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json rows = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!rows.is_array()) return false;
+    return state.Transaction([&](sqlite3* db) {
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM rival", -1, &count, nullptr) != SQLITE_OK)
+            return false;
+        const bool empty = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == 0;
+        sqlite3_finalize(count);
+        if (!empty) return true;
+        for (const nlohmann::json& r : rows) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "INSERT INTO rival VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &st,
+                                   nullptr) != SQLITE_OK)
+                return false;
+            const std::string name = r.value("nickname", "");
+            sqlite3_bind_int(st, 1, r.value("player_uid", 0));
+            sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 3, r.value("character_id", 0));
+            sqlite3_bind_int(st, 4, r.value("character_level", 1));
+            sqlite3_bind_int(st, 5, r.value("character_grade", 1));
+            sqlite3_bind_int(st, 6, r.value("made", 0));
+            sqlite3_bind_int(st, 7, r.value("clears", 0));
+            const bool done = sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+            if (!done) return false;
+        }
+        return true;
+    });
+}
 
 int RivalStars(int uid, int clears) {
     if (clears <= 0) return 0;

@@ -3,6 +3,7 @@
 // The leaderboards of the stage clears, the stars and the countries: every player whose save
 // this server reads (with at least one clear) and the rivals of the server's own file.
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct BoardPicks {
     std::vector<int> top3, last3, nearby;
 };
 BoardPicks PickRanks(int rankedCount, int askerRank);
+
+// Fills the rival table of the server's file from the content's "rivals.json" while the table is
+// empty; false when that file does not read.
+bool SeedRivals(ServerState& state, const std::filesystem::path& contentDir);
 
 // A rival's stars and weekly score, drawn from a generator seeded by uid (and week).
 int RivalStars(int uid, int clears);

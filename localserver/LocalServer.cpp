@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Boards.h"
 #include "PageRegistry.h"
 #include "ServerState.h"
 #include "core/CipherSettings.h"
@@ -412,6 +413,7 @@ LocalServer::~LocalServer() {
 
 bool LocalServer::Start(std::string* error) {
     if (!impl_->state.Open(impl_->options.stateDir, error)) return false;
+    SeedRivals(impl_->state, impl_->options.contentDir);
     impl_->Routes();
     // Loopback only: nothing else on the network can reach the stand-in server.
     if (impl_->options.port > 0) {

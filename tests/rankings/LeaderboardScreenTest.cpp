@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(sqlite3_open((server.StateDir() / localserver::ServerState::kFileName).c_str(), &db),
                   SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN; DELETE FROM rival;", nullptr, nullptr, nullptr);
         for (int i = 0; i < 1500; ++i) {
             const std::string sql = "INSERT INTO rival VALUES(" + std::to_string(900000000 + i) + ", 'rival" +
                                     std::to_string(i) + "', 1111001, 3, 2, 4, " + (i < 800 ? "200" : "50") +

@@ -20,6 +20,8 @@ protected:
         SaveFolder::MakeSave(saves.Aside(kA), SaveFolder::Player(kA, 3000));
         SaveFolder::MakeSave(saves.Aside(kB), SaveFolder::Player(kB, 3000));
         SaveFolder::MakeSave(saves.Aside(kC), SaveFolder::Player(kC, 3000));
+        // Each test brings its own rivals.
+        AddRivals(0, {});
     }
 
     nlohmann::json Post(const std::string& page, const std::map<std::string, std::string>& fields,
@@ -52,7 +54,7 @@ protected:
         ASSERT_EQ(sqlite3_open((server.StateDir() / localserver::ServerState::kFileName).c_str(), &db),
                   SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN; DELETE FROM rival;", nullptr, nullptr, nullptr);
         for (int i = 0; i < count; ++i) {
             const std::string sql = "INSERT INTO rival VALUES(" + std::to_string(900000000 + i) + ", 'rival" +
                                     std::to_string(i) + "', 1111001, 3, 2, 4, " + std::to_string(clears(i)) +

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ServerState.h"
 #include "core/Define.h"
 #include "core/LocalDatabase.h"
 #include "core/Message.h"
@@ -68,6 +70,13 @@ protected:
             screen = &window->Add<WorldRankPlayCtr>();
         });
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
+        // The week's board holds only this player.
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((server.StateDir() / localserver::ServerState::kFileName).c_str(), &db),
+                  SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "DELETE FROM rival", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
     }
     ~WorldRankScreenTest() override { RankingsLinks::Install(nullptr); }
 
