@@ -147,7 +147,8 @@ bool OpenRankingsShowcasePanel(const std::string& panel, MainSceneManager& main)
         if (ctr == nullptr || path.empty()) return true;
         engine::Handle<RankingCtr> board(ctr);
         main.StartRoutine(TapWhenLoaded(
-            engine::Handle<engine::Component>(ctr), [board] { return board && board->isFirst; },
+            engine::Handle<engine::Component>(ctr),
+            [board] { return board && (board->PendingType() == 0 || board->isFirst); },
             [board, path] {
                 if (GameObject* b = ui::Find<GameObject>(&board->GetGameObject(), path)) board->SetToggle(b);
             }));

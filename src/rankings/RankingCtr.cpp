@@ -146,7 +146,8 @@ void RankingCtr::OnStart() {
     Handle<RankingCtr> me(this);
     auto hide = [](Handle<RankingCtr> self) -> Routine {
         co_await engine::NextFrame();
-        if (self && !self->isFirst) self->GetGameObject().SetActive(false);
+        // Only a board nobody has opened yet: an opening in its first frames stays shown.
+        if (self && self->PendingType() == 0) self->GetGameObject().SetActive(false);
     };
     StartRoutine(hide(me));
 }

@@ -531,6 +531,8 @@ Routine WorldRankPlayCtr::CoClickButton(Handle<GameObject> button) {
         PopupOpen(infoPopup.Get());
     } else if (name == "RewardButton") {
         PopupOpen(rewardPopup.Get());
+        if (GameObject* scroll = rewardScroll.Get())
+            if (ui::ScrollView* view = scroll->Get<ui::ScrollView>()) view->ResetPosition();
     } else if (name == "OldRankingButton") {
         PopupOpen(oldRankingPopup.Get());
     } else if (name == "CloseButton") {
