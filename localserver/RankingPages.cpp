@@ -118,10 +118,16 @@ nlohmann::json BoardRow(const BoardEntry& e, int rank) {
 // game's server does), and how many players are ranked.
 nlohmann::json PassportRow(const std::vector<BoardEntry>& ranked, const BoardEntry& me, int BoardEntry::*by) {
     int rank = 1;
-    for (const BoardEntry& other : ranked) rank += other.uid != me.uid && other.*by > me.*by;
+    bool listed = false;
+    for (const BoardEntry& other : ranked) {
+        rank += other.uid != me.uid && other.*by > me.*by;
+        listed = listed || other.uid == me.uid;
+    }
+    // A player without a clear yet counts behind the ranked ones.
+    const std::size_t total = ranked.size() + (listed ? 0 : 1);
     return nlohmann::json::array({{{"user_rank", std::to_string(rank)},
                                    {"player_uid", std::to_string(me.uid)},
-                                   {"total_count", std::to_string(ranked.size())}}});
+                                   {"total_count", std::to_string(total)}}});
 }
 
 // Per country of the continent: places 1 to 3 by summed best score, and the asker's own score
