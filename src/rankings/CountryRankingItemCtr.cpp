@@ -15,12 +15,6 @@ namespace volix {
 using engine::GameObject;
 
 namespace {
-engine::Routine ProfileOpen(engine::Handle<GameObject> go, engine::Handle<engine::Component> sender) {
-    engine::Routine feedback = EffectManager::Ins().ClickButton(go.Get(), false);
-    co_await std::move(feedback);
-    if (sender) EventManager::Ins().PostNotification(EVENT_TYPE::USER_PROFILE_OPEN, sender.Get());
-}
-
 const char* const kPlaces[] = {"1stRankCharacter", "2ndRankCharacter", "3rdRankCharacter"};
 }  // namespace
 
@@ -100,7 +94,7 @@ void CountryRankingItemCtr::UserInfoView(GameObject* go) {
                                                                             : nullptr;
     if (place == nullptr || !*place) return;
     player_uid = (*place)->_player_uid();
-    StartRoutine(ProfileOpen(engine::Handle<GameObject>(go), engine::Handle<engine::Component>(this)));
+    StartRoutine(rankings::ProfileOpen(go, *this));
 }
 
 }  // namespace volix

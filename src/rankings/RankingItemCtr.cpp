@@ -13,14 +13,6 @@ namespace volix {
 
 using engine::GameObject;
 
-namespace {
-engine::Routine ProfileOpen(engine::Handle<GameObject> go, engine::Handle<engine::Component> sender) {
-    engine::Routine feedback = EffectManager::Ins().ClickButton(go.Get(), false);
-    co_await std::move(feedback);
-    if (sender) EventManager::Ins().PostNotification(EVENT_TYPE::USER_PROFILE_OPEN, sender.Get());
-}
-}  // namespace
-
 void RankingItemCtr::OnCreate() {
     GameObject& self = GetGameObject();
     goStageClear = ui::Find<GameObject>(&self, "RightInfo/LastClearStage");
@@ -88,7 +80,7 @@ void RankingItemCtr::SetRankText(const std::string& text) {
 }
 
 void RankingItemCtr::UserInfoView(GameObject* go) {
-    StartRoutine(ProfileOpen(engine::Handle<GameObject>(go), engine::Handle<engine::Component>(this)));
+    StartRoutine(rankings::ProfileOpen(go, *this));
 }
 
 }  // namespace volix

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/Message.h"
 #include "core/PopupTexts.h"
 
 namespace volix::rankings {
@@ -91,20 +90,6 @@ std::vector<std::pair<int, int>> RewardSlots(const r_ranking_reward& band) {
 bool ShouldLoadPage(float offset, float cellHeight, int widgetCount, int lastRank, bool lastShown) {
     if (widgetCount <= 0 || !lastShown || lastRank <= 0 || lastRank >= 100) return false;
     return offset > cellHeight * static_cast<float>(widgetCount - 5) - 10.0f;
-}
-
-std::string MissionText(int missionType) {
-    const Message& texts = Message::Ins();
-    switch (missionType) {
-        case 1:
-            return texts.MISSION_TEXT_1;
-        case 2:
-            return texts.MISSION_TEXT_2;
-        case 3:
-            return texts.MISSION_TEXT_3;
-        default:
-            return {};
-    }
 }
 
 LeaderboardRows PickLeaderboardRows(const std::optional<b_player_ranking>& own,

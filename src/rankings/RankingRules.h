@@ -40,9 +40,6 @@ std::vector<std::pair<int, int>> RewardSlots(const r_ranking_reward& band);
 // the paging).
 bool ShouldLoadPage(float offset, float cellHeight, int widgetCount, int lastRank, bool lastShown);
 
-// Mission label of a minimap: 1 clear all, 2 bowls, 3 germs.
-std::string MissionText(int missionType);
-
 // What the leaderboard's list shows for ranking type 1 (clears) or 2 (stars).
 struct LeaderboardRows {
     // Row 0: the own row (none: the local row built from the save).

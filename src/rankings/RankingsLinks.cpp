@@ -1,6 +1,7 @@
 #include "rankings/RankingsLinks.h"
 
 #include "server/GameDataManager.h"
+#include "services/EffectManager.h"
 
 namespace volix {
 
@@ -34,6 +35,14 @@ void FrameCall(ServerCall& call, std::function<void()> again) {
         GameDataManager& data = GameDataManager::Ins();
         data.StartRoutine(data.Restart([again] { return Then(again); }));
     };
+}
+
+engine::Routine ProfileOpen(engine::GameObject* tapped, engine::Component& row) {
+    engine::Handle<engine::GameObject> go(tapped);
+    engine::Handle<engine::Component> sender(&row);
+    engine::Routine feedback = EffectManager::Ins().ClickButton(go.Get(), false);
+    co_await std::move(feedback);
+    if (sender) EventManager::Ins().PostNotification(EVENT_TYPE::USER_PROFILE_OPEN, sender.Get());
 }
 
 }  // namespace rankings

@@ -45,6 +45,10 @@ namespace rankings {
 // to the title.
 void FrameCall(ServerCall& call, std::function<void()> again);
 
+// A row's tap: the press feedback on `tapped` (without the new press animation), then
+// USER_PROFILE_OPEN with the row as sender.
+engine::Routine ProfileOpen(engine::GameObject* tapped, engine::Component& row);
+
 }  // namespace rankings
 
 }  // namespace volix

@@ -434,7 +434,7 @@ Routine WorldRankPlayCtr::CoLoadUserRankingAdd(int rankIdx, std::function<void()
 // --- Minimap and line-up ---
 
 std::string WorldRankPlayCtr::ConvertMissionTypeToText(int type) {
-    return rankings::MissionText(type);
+    return volix::ConvertMissionTypeToText(type);
 }
 
 void WorldRankPlayCtr::SetMiniMap() {

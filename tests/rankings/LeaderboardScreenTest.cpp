@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "ServerState.h"
+#include "RankingsTestSupport.h"
 #include "core/Define.h"
 #include "core/LocalDatabase.h"
 #include "core/SqliteRows.h"
@@ -46,11 +46,7 @@ protected:
             Save(),
             "INSERT INTO p_character_info(player_uid, character_id, character_level, character_grade, "
             "is_select) VALUES(31, 1111002, 4, 3, 1)");
-        std::ifstream in(std::filesystem::path(VOLIX_SOURCE_DIR) / "assets/config/volix.json");
-        auto settings = nlohmann::json::parse(in);
-        settings[kSettingServerUrl] = server.Server().BaseUrl();
-        settings[kSettingContentUrl] = server.Server().BaseUrl();
-        EXPECT_TRUE(Define::Ins().ApplySettings(settings));
+        ConnectClient(server);
         RankingsLinks::Install(std::make_shared<BoardLinks>());
         GetEngine().RegisterScene("BoardTest", [this](engine::Engine& e) {
             engine::GameObject& root = e.CreateObject("UI Root");
@@ -67,19 +63,7 @@ protected:
     std::filesystem::path Save() const { return DataDir() / kPlayerDbName; }
 
     void AddRivals() {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((server.StateDir() / localserver::ServerState::kFileName).c_str(), &db),
-                  SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "BEGIN; DELETE FROM rival;", nullptr, nullptr, nullptr);
-        for (int i = 0; i < 1500; ++i) {
-            const std::string sql = "INSERT INTO rival VALUES(" + std::to_string(900000000 + i) + ", 'rival" +
-                                    std::to_string(i) + "', 1111001, 3, 2, 4, " + (i < 800 ? "200" : "50") +
-                                    ")";
-            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        SetRivals(server, 1500, [](int i) { return i < 800 ? 200 : 50; });
     }
     void Clear(int stages) {
         std::string sql = "BEGIN;";
@@ -92,21 +76,7 @@ protected:
     }
 
     void Start() {
-        GameDataManager& d = GameDataManager::Ins();
-        bool ready = false;
-        d.StartRoutine(d.CoServerInfoRequest([&] { ready = true; }));
-        StepFramesUntil(GetEngine(), [&] { return ready; });
-        bool refs = false;
-        d.StartRoutine(d.GetInitRefData([&] { refs = true; }));
-        StepFramesUntil(GetEngine(), [&] { return refs; });
-        sqlite3* db = nullptr;
-        sqlite3_open(Save().c_str(), &db);
-        d.PlayerInfo = std::make_shared<p_info>(ReadTableRows<p_info>(db, "p_info").value().at(0));
-        d.PlayerCharacterInfoList = NewRowList<p_character_info>();
-        *d.PlayerCharacterInfoList = ReadTableRows<p_character_info>(db, "p_character_info").value();
-        d.PlayerStageInfoList = NewRowList<p_stage_info>();
-        *d.PlayerStageInfoList = ReadTableRows<p_stage_info>(db, "p_stage_info").value();
-        sqlite3_close(db);
+        LoadReferenceAndPlayer(GetEngine(), Save());
         LoadScene("BoardTest");
         StepFrames(3);
         board->GetGameObject().SetActive(true);

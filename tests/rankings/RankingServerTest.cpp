@@ -4,7 +4,7 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "ServerState.h"
+#include "RankingsTestSupport.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
 
@@ -48,22 +48,7 @@ protected:
     }
     std::string Save(int uid, const std::string& sql) { return SaveFolder::Scalar(saves.Aside(uid), sql); }
 
-    // `count` rivals from uid 900000000 on the server's file, with `clears(i)` clears each.
-    void AddRivals(int count, const std::function<int(int)>& clears) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((server.StateDir() / localserver::ServerState::kFileName).c_str(), &db),
-                  SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "BEGIN; DELETE FROM rival;", nullptr, nullptr, nullptr);
-        for (int i = 0; i < count; ++i) {
-            const std::string sql = "INSERT INTO rival VALUES(" + std::to_string(900000000 + i) + ", 'rival" +
-                                    std::to_string(i) + "', 1111001, 3, 2, 4, " + std::to_string(clears(i)) +
-                                    ")";
-            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    void AddRivals(int count, const std::function<int(int)>& clears) { SetRivals(server, count, clears); }
 
     // Cleared stages of the first country, 3 stars and 1,000 points each.
     void Clear(int uid, int stages) {

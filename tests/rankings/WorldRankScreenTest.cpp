@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "ServerState.h"
+#include "RankingsTestSupport.h"
 #include "core/Define.h"
 #include "core/LocalDatabase.h"
 #include "core/Message.h"
@@ -55,11 +55,7 @@ protected:
             Save(),
             "INSERT INTO p_character_info(player_uid, character_id, character_level, character_grade, "
             "is_select) VALUES(21, 1111001, 3, 2, 1)");
-        std::ifstream in(std::filesystem::path(VOLIX_SOURCE_DIR) / "assets/config/volix.json");
-        auto settings = nlohmann::json::parse(in);
-        settings[kSettingServerUrl] = server.Server().BaseUrl();
-        settings[kSettingContentUrl] = server.Server().BaseUrl();
-        EXPECT_TRUE(Define::Ins().ApplySettings(settings));
+        ConnectClient(server);
         RankingsLinks::Install(links);
         GetEngine().RegisterScene("WorldRankTest", [this](engine::Engine& e) {
             engine::GameObject& root = e.CreateObject("UI Root");
@@ -71,12 +67,7 @@ protected:
         });
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
         // The week's board holds only this player.
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open((server.StateDir() / localserver::ServerState::kFileName).c_str(), &db),
-                  SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "DELETE FROM rival", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        SetRivals(server, 0);
     }
     ~WorldRankScreenTest() override { RankingsLinks::Install(nullptr); }
 
@@ -84,29 +75,9 @@ protected:
     std::string SaveValue(const std::string& sql) const { return SaveFolder::Scalar(Save(), sql); }
 
     void Start() {
-        GameDataManager& d = GameDataManager::Ins();
-        bool ready = false;
-        d.StartRoutine(d.CoServerInfoRequest([&] { ready = true; }));
-        StepFramesUntil(GetEngine(), [&] { return ready; });
-        bool refs = false;
-        d.StartRoutine(d.GetInitRefData([&] { refs = true; }));
-        StepFramesUntil(GetEngine(), [&] { return refs; });
-        ASSERT_TRUE(d.RefStageInfoList);
-        d.PlayerInfo = std::make_shared<p_info>(SaveRows<p_info>("p_info").at(0));
-        d.PlayerCharacterInfoList = NewRowList<p_character_info>();
-        *d.PlayerCharacterInfoList = SaveRows<p_character_info>("p_character_info");
-        if (!d.G_IntoPlayScene) d.G_IntoPlayScene = std::make_shared<g_IntoPlayScene>();
+        LoadReferenceAndPlayer(GetEngine(), Save());
         LoadScene("WorldRankTest");
         StepFrames(3);
-    }
-
-    template <class Row>
-    std::vector<Row> SaveRows(const char* table) {
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(Save().c_str(), &db), SQLITE_OK);
-        auto rows = ReadTableRows<Row>(db, table);
-        sqlite3_close(db);
-        return rows ? rows.value() : std::vector<Row>{};
     }
 
     // Opens the screen and waits for it to fill.
@@ -149,8 +120,16 @@ protected:
     WorldRankPlayCtr* screen = nullptr;
     int playSceneLoads = 0;
     DateTime now{2026, 12, 28, 10, 0, 0};
+    std::mutex clock;
+    void At(DateTime t) {
+        std::lock_guard lock(clock);
+        now = t;
+    }
     LocalServerFixture server{[this](localserver::ServerOptions& o) {
-        o.now = [this] { return now; };
+        o.now = [this] {
+            std::lock_guard lock(clock);
+            return now;
+        };
         o.savesDir = DataDir();
     }};
 };
@@ -260,6 +239,23 @@ TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
     screen->ScrollCheck();
     StepFrames(20);
     EXPECT_EQ(screen->rankingItemList.size(), 10u);
+}
+
+TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {
+    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+    At(DateTime{2027, 1, 3, 22, 59, 0});
+    Start();
+    Open();
+    Tap("PlayerRank/ReadyButton");
+    At(DateTime{2027, 1, 3, 23, 0, 0});
+    Tap("PlayInfoPanel/UpPanel/StartButton");
+    StepFramesUntil(GetEngine(), [&] { return IsActive(std::string(kRoot) + "PlayerRank/NotOpenLabel"); });
+    StepFrames(40);
+    EXPECT_FALSE(PopupShown()) << "no store offer for a closed week";
+    EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayInfoPanel"));
+    EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayerRank/ReadyButton"));
+    EXPECT_EQ(playSceneLoads, 0);
+    EXPECT_EQ(links->stackEmptied, 0);
 }
 
 }  // namespace
