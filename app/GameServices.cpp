@@ -1,10 +1,11 @@
 #include "GameServices.h"
-#include "PlayWiring.h"
 
 #include <memory>
 
 #include "CharactersWiring.h"
 #include "DrawsWiring.h"
+#include "PlayWiring.h"
+#include "RankingsWiring.h"
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
@@ -85,6 +86,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     RegisterShellScenes(engine);
     RegisterWorldScenes(engine);
     InstallRewardsWiring(engine);
+    InstallRankingsWiring(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

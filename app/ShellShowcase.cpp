@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "RankingsWiring.h"
 #include "ShellWiring.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/NicknameRule.h"
@@ -187,6 +188,7 @@ private:
                 profile->Init(kRivalUid, 0);
                 main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
             }
+        } else if (OpenRankingsShowcasePanel(panel, main)) {
         } else if (!panel.empty()) {
             engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
                                  "\" (options, profile)");

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Boards.h"
 #include "PageRegistry.h"
 #include "ServerState.h"
 #include "core/CipherSettings.h"
@@ -236,14 +237,20 @@ struct LocalServer::Impl {
     void ServePage(const httplib::Request& req, const httplib::Params& params, httplib::Response& res) {
         const std::string page = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
         bool switchedToFail = false;
+        int delayMs = 0;
         const ServerSwitches now = [&] {
             std::lock_guard lock(switchesMutex);
+            if (auto it = switches.delayNextMs.find(page); it != switches.delayNextMs.end()) {
+                delayMs = it->second;
+                switches.delayNextMs.erase(it);
+            }
             if (auto it = switches.failNext.find(page); it != switches.failNext.end() && it->second > 0) {
                 --it->second;
                 switchedToFail = true;
             }
             return switches;
         }();
+        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (switchedToFail) return Fail(req, res, 500, "switched to fail");
         auto run = [&](const PageHandler& handler, PageRequest& request) -> std::optional<PageReply> {
             try {
@@ -406,6 +413,7 @@ LocalServer::~LocalServer() {
 
 bool LocalServer::Start(std::string* error) {
     if (!impl_->state.Open(impl_->options.stateDir, error)) return false;
+    SeedRivals(impl_->state, impl_->options.contentDir);
     impl_->Routes();
     // Loopback only: nothing else on the network can reach the stand-in server.
     if (impl_->options.port > 0) {

@@ -1,10 +1,12 @@
-// Area "Ranking": the player's weekly rank as a share of the week's players, and another
-// player's public profile, read from that player's save without writing it.
+// Area "Ranking": the leaderboards and the passport's ranks, the player's weekly rank as a share
+// of the week's players, and another player's public profile, read from the saves without writing
+// them.
 
 #include <algorithm>
-#include <filesystem>
+#include <map>
 #include <vector>
 
+#include "Boards.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "SavePages.h"
@@ -96,79 +98,106 @@ PageReply GetOtherPlayerInfo(const PageRequest& request) {
     return reply;
 }
 
-// What the passport ranks a player by: the stars of the cleared stages and the made characters.
-struct Travel {
-    int uid = 0;
-    int stars = 0;
-    int characters = 0;
-};
-
-// Every player whose save this server reads: the active save and those kept aside.
-std::vector<Travel> Travellers(const PlayerSaves& saves, bool& failed) {
-    std::vector<Travel> all;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(saves.Dir(), error)) {
-        const std::string name = entry.path().filename().string();
-        std::optional<int> uid;
-        const std::string prefix = "VOLIX_PlayerDB_", suffix = ".sqlite";
-        if (name.size() > prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            const std::string digits =
-                name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-            if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-            uid = std::stoi(digits);
-        } else if (name != PlayerSaves::kActiveName) {
-            continue;
-        }
-        Travel travel;
-        const auto result = saves.Read(uid, [&](sqlite3* save) {
-            const auto owner = SavePlayerUid(save);
-            auto characters = ReadTableRows<p_character_info>(save, "p_character_info");
-            auto stages = ReadTableRows<p_stage_info>(save, "p_stage_info");
-            if (!owner || !characters || !stages) return false;
-            travel.uid = *owner;
-            for (const p_character_info& c : characters.value())
-                travel.characters += c._character_level() >= 1;
-            for (const p_stage_info& row : stages.value())
-                if (row._clear_time() > 0) travel.stars += row._get_star();
-            return true;
-        });
-        if (result.outcome == PlayerSaves::Outcome::NoSave) continue;
-        if (!result.ok()) {
-            failed = true;
-            return {};
-        }
-        // The active save and an aside copy may hold the same player: one entry each.
-        if (std::none_of(all.begin(), all.end(), [&](const Travel& t) { return t.uid == travel.uid; }))
-            all.push_back(travel);
-    }
-    return all;
+nlohmann::json BoardRow(const BoardEntry& e, int rank) {
+    return {{"idx", rank},
+            {"user_rank", rank},
+            {"player_uid", e.uid},
+            {"nickname", e.nickname},
+            {"clear_stage_count", e.clears},
+            {"total_star_count", e.stars},
+            {"last_stage_id", e.lastStageId},
+            {"last_stage_name", e.lastStageName},
+            {"character_id", e.characterId},
+            {"character_level", e.characterLevel},
+            {"character_grade", e.characterGrade},
+            {"character_count", e.made},
+            {"landmark_count", 0}};
 }
 
-nlohmann::json RankRow(const std::vector<Travel>& all, const Travel& me, int Travel::*by) {
+// The passport's rows: the asker's rank by `by` among the ranked players (sent as text, as the
+// game's server does), and how many players are ranked.
+nlohmann::json PassportRow(const std::vector<BoardEntry>& ranked, const BoardEntry& me, int BoardEntry::*by) {
     int rank = 1;
-    for (const Travel& other : all) rank += other.*by > me.*by;
-    // Sent as text, as the game's server does.
+    bool listed = false;
+    for (const BoardEntry& other : ranked) {
+        rank += other.uid != me.uid && other.*by > me.*by;
+        listed = listed || other.uid == me.uid;
+    }
+    // A player without a clear yet counts behind the ranked ones.
+    const std::size_t total = ranked.size() + (listed ? 0 : 1);
     return nlohmann::json::array({{{"user_rank", std::to_string(rank)},
                                    {"player_uid", std::to_string(me.uid)},
-                                   {"total_count", std::to_string(all.size())}}});
+                                   {"total_count", std::to_string(total)}}});
 }
 
-// The passport's two ranks: stars and made characters among the players whose saves are here.
+// Per country of the continent: places 1 to 3 by summed best score, and the asker's own score
+// at rank 0.
+nlohmann::json CountryRows(const std::vector<BoardEntry>& all, const BoardEntry& me, int continent) {
+    std::map<int, std::vector<const BoardEntry*>> byCountry;
+    for (const BoardEntry& e : all)
+        for (const auto& [country, score] : e.countryScore)
+            if (score > 0 && e.countryContinent.at(country) == continent) byCountry[country].push_back(&e);
+    nlohmann::json rows = nlohmann::json::array();
+    auto row = [continent](const BoardEntry& e, int country, int rank) {
+        return nlohmann::json{{"user_rank", rank},
+                              {"player_uid", e.uid},
+                              {"nickname", e.nickname},
+                              {"character_id", e.characterId},
+                              {"continent_id", continent},
+                              {"country_id", country},
+                              {"country_score", e.countryScore.at(country)},
+                              {"country_clear_time", 0}};
+    };
+    for (auto& [country, players] : byCountry) {
+        std::sort(players.begin(), players.end(), [country](const BoardEntry* a, const BoardEntry* b) {
+            const long long sa = a->countryScore.at(country), sb = b->countryScore.at(country);
+            return sa != sb ? sa > sb : a->uid < b->uid;
+        });
+        for (std::size_t i = 0; i < players.size() && i < 3; ++i)
+            rows.push_back(row(*players[i], country, static_cast<int>(i) + 1));
+        if (me.countryScore.count(country) != 0 && me.countryScore.at(country) > 0)
+            rows.push_back(row(me, country, 0));
+    }
+    return rows;
+}
+
+// The leaderboards (types 1 clears, 2 stars, 3 countries) and, with every type, the passport's
+// two ranks among the players ranked here.
 PageReply LoadUserRanking(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
-    if (!uid || !IdField(request, "ranking_type", true) || !IdField(request, "continent_id", true))
+    const auto type = IdField(request, "ranking_type");
+    const auto continent = IdField(request, "continent_id", true);
+    if (!uid || !type || !continent)
         return PageReply::Error(400, "no player_uid, ranking_type or continent_id");
+    if (*type > 3) return PageReply::Error(400, "ranking_type is 1, 2 or 3");
     PlayerSaves saves(request.options);
     if (!saves.Configured()) return PageReply::Error(503, "no saves folder");
-    bool failed = false;
-    const std::vector<Travel> all = Travellers(saves, failed);
-    if (failed) return PageReply::Error(500, "a save could not be read");
-    const auto me = std::find_if(all.begin(), all.end(), [&](const Travel& t) { return t.uid == *uid; });
-    if (me == all.end()) return PageReply::Error(404, "no save for the player");
+    auto entries = BoardEntries(saves, request.state);
+    if (!entries) return PageReply::Error(500, "a save could not be read");
+    const auto me =
+        std::find_if(entries->begin(), entries->end(), [&](const BoardEntry& e) { return e.uid == *uid; });
+    if (me == entries->end()) return PageReply::Error(404, "no save for the player");
     PageReply reply;
-    reply.body["b_passport_star"] = RankRow(all, *me, &Travel::stars);
-    reply.body["b_passport_character"] = RankRow(all, *me, &Travel::characters);
+    const std::vector<BoardEntry> byStars = RankedBy(*entries, 2);
+    const std::vector<BoardEntry> byClears = RankedBy(*entries, 1);
+    if (*type == 3) {
+        reply.body["b_player_ranking_country"] = CountryRows(*entries, *me, *continent);
+    } else {
+        const std::vector<BoardEntry>& board = *type == 2 ? byStars : byClears;
+        const BoardPicks picks = PickRanks(static_cast<int>(board.size()), RankOf(board, *uid));
+        auto rows = [&board](const std::vector<int>& ranks) {
+            nlohmann::json out = nlohmann::json::array();
+            for (int r : ranks) out.push_back(BoardRow(board[static_cast<std::size_t>(r - 1)], r));
+            return out;
+        };
+        reply.body["b_player_ranking_top3"] = rows(picks.top3);
+        reply.body["b_player_ranking_last3"] = rows(picks.last3);
+        reply.body["b_player_ranking_nearby_player_rank"] = rows(picks.nearby);
+    }
+    // The clear tab's percentage reads its total from the characters' row.
+    reply.body["b_passport_star"] = PassportRow(byStars, *me, &BoardEntry::stars);
+    reply.body["b_passport_character"] = PassportRow(byClears, *me, &BoardEntry::made);
+    reply.body["RT"] = ResultTable(1);
     return reply;
 }
 

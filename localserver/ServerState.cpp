@@ -12,6 +12,13 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS world_rank("
     " player_uid INTEGER, week_start TEXT, max_score INTEGER, clear_time REAL, playable_count INTEGER,"
     " PRIMARY KEY(player_uid, week_start));"
+    "CREATE TABLE IF NOT EXISTS world_rank_player(player_uid INTEGER PRIMARY KEY, nickname TEXT,"
+    " character_id INTEGER);"
+    "CREATE TABLE IF NOT EXISTS world_rank_paid(week_start TEXT, player_uid INTEGER,"
+    " PRIMARY KEY(week_start, player_uid));"
+    "CREATE TABLE IF NOT EXISTS rival(player_uid INTEGER PRIMARY KEY, nickname TEXT,"
+    " character_id INTEGER, character_level INTEGER, character_grade INTEGER, made INTEGER,"
+    " clears INTEGER);"
     "CREATE TABLE IF NOT EXISTS production_slot("
     " player_uid INTEGER, buff_id INTEGER, start_time TEXT, PRIMARY KEY(player_uid, buff_id));";
 

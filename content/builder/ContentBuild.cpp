@@ -8,6 +8,7 @@
 #include "ContentDatabase.h"
 #include "ContentSource.h"
 #include "RefSchema.h"
+#include "RivalsBuild.h"
 #include "StageMap.h"
 #include "core/CipherSettings.h"
 #include "core/RefDocument.h"
@@ -72,6 +73,7 @@ BuildReport BuildContent(const BuildOptions& options) {
         return report;
     }
     if (!WriteAssetBundles(options.dataDir, options.outDir, report.errors)) return report;
+    if (!WriteRivals(options.dataDir, options.outDir, source->document, report.errors)) return report;
     std::string error;
     auto refPath = options.outDir / kReferenceDbName;
     if (!WriteReferenceDatabase(refPath, source->document, source->version, *keys, &error) ||

@@ -55,6 +55,8 @@ void MainSceneManager::BindButtons() {
     Bind(goPlannerEventButton.Get(), self, &MainSceneManager::ClickGachaButton);
     Bind(goVpointStoreButton.Get(), self, &MainSceneManager::ClickVpointStore);
     Bind(goNoticeButton.Get(), self, &MainSceneManager::ClickWorldRankButton);
+    Bind(goWorldRankButton.Get(), self, &MainSceneManager::ClickWorldRankButton);
+    Bind(goRankingButton.Get(), self, &MainSceneManager::ClickWorldRankButton);
     Bind(goCarrierStoreButton.Get(), self, &MainSceneManager::ClickStoreButton);
     Bind(goGemStoreButton.Get(), self, &MainSceneManager::ClickStoreButton);
     Bind(goGoldStoreButton.Get(), self, &MainSceneManager::ClickStoreButton);
@@ -104,6 +106,15 @@ Routine MainSceneManager::PlaySFX(Handle<GameObject> button, bool isNewAnimation
         Post(E::PLANNER_EVENT_OPEN, this);
     } else if (name == "WorldRankButton") {
         Post(E::WORLDRANK_PLAY_OPEN, this);
+    } else if (name == "RankingButton") {
+        CloseAllPopup();
+        SetActive(goRanking, true);
+        if (RankingPanel* ranking = GetRankingCtr())
+            ranking->Init();
+        else
+            Missing("leaderboard", "Init");
+        mainSceneState = MAINSCENE_STATE::OPEN_RANKING;
+        StackPush(E::OPEN_RANKING);
     } else if (name == "FriendButton") {
         Post(E::OPEN_PACKAGE_STORE, this);
     } else if (name == "AttendanceButton") {

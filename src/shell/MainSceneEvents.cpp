@@ -747,8 +747,12 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             EventManager::Ins().AddListener(E::BUTTON1_POPUP_CLOSE, volix::OnEvent::Of(*this));
             return true;
 
-        // Heard, with nothing to do.
         case E::CLOSE_RANKING:
+            CloseThen(goRanking.Get(), nullptr);
+            if (!stack_.empty() && stack_.back() == E::OPEN_RANKING) stack_.pop_back();
+            return true;
+
+        // Heard, with nothing to do.
         case E::CLOSE_PASSPORT:
         case E::POPUP_MAN_CLOSE:
         case E::OPEN_VPOINT_STORE:

@@ -212,6 +212,7 @@ void MainSceneManager::FindObjects() {
     goTodayCheck = at("TodayCheck");
     goRewardCharacterPopup = at("RewardCharacterInfo");
     goWorldRankPlay = at("WorldRankPlay");
+    goRanking = at("Ranking");
     goDisplay = at("WorldMap/ScrollView/Map/Display");
     goUserProfilePopup = at("UserProfileInfo");
     goOpenEventPopup = at("OpenEvent");
@@ -244,6 +245,8 @@ void MainSceneManager::FindObjects() {
     goPlannerEventButton = at("TopInfo/Widget/Background/Table/PlannerEventButton");
     goVpointStoreButton = at("BottomMenu/Menu/Grid/VPointShopButton");
     goNoticeButton = at("TopInfo/Widget/NoticeButton");
+    goWorldRankButton = at("TopInfo/Widget/WorldRankButton");
+    goRankingButton = at("TopInfo/Widget/RankingButton");
     goCarrierStoreButton = at("TopInfo/Info/CarrierInfo/Icon");
     goGemStoreButton = at("TopInfo/Info/GemInfo/Icon");
     goGoldStoreButton = at("TopInfo/Info/GoldInfo/Icon");
@@ -458,6 +461,8 @@ GameObject* MainSceneManager::PanelWindow(MainPanel slot) const {
             return goRewardCharacterPopup.Get();
         case MainPanel::WorldRankPlay:
             return goWorldRankPlay.Get();
+        case MainPanel::Ranking:
+            return goRanking.Get();
         case MainPanel::Display:
             return goDisplay.Get();
         case MainPanel::UserProfile:
@@ -616,6 +621,7 @@ void MainSceneManager::CloseAllPopup() {
     SetActive(goProduceTimerPopup, false);
     SetActive(goDailyMission, false);
     SetActive(goWorldRankPlay, false);
+    SetActive(goRanking, false);
     SetActive(goStageSelect, false);
     SetActive(goCitySelect, false);
     SetActive(goCountrySelect, false);

@@ -101,7 +101,7 @@ public:
         goReadyToPlay, goItemBuyPopup, goCollection, goMailBox, goCharacterInfo, goGacha, goStore,
         goBuyStorePopup, goBuyStarStorePopup, goBuyVpointStorePopup, goBuyFailedPopup, goSpecialStore,
         goOption, goOptionMain, goOptionPlatform, goProduceTimer, goProduceTimerPopup, goDailyMission,
-        goTodayCheck, goRewardCharacterPopup, goWorldRankPlay, goDisplay, goUserProfilePopup,
+        goTodayCheck, goRewardCharacterPopup, goWorldRankPlay, goRanking, goDisplay, goUserProfilePopup,
         goOpenEventPopup, goAttendanceEventPopup, goPlannerEventPopup, goSystemMessage, goVpointStore,
         goRetireMessage, goStageBlack;
     // Badges.
@@ -110,9 +110,10 @@ public:
     // Buttons.
     engine::Handle<engine::GameObject> goGachaButton, goCollectionButton, goMailBoxButton, goCharacterButton,
         goMyCharacterButton, goMissionButton, goOpenEventButton, goAttendanceEventButton,
-        goPlannerEventButton, goVpointStoreButton, goNoticeButton, goCarrierStoreButton, goGemStoreButton,
-        goGoldStoreButton, goStoreButton, goCouponButton, goAttendanceButton, goStoreCharButton,
-        goLoungeButton, goFreeCarrierButton, goFreeGemButton, goSpecialStoreButton;
+        goPlannerEventButton, goVpointStoreButton, goNoticeButton, goWorldRankButton, goRankingButton,
+        goCarrierStoreButton, goGemStoreButton, goGoldStoreButton, goStoreButton, goCouponButton,
+        goAttendanceButton, goStoreCharButton, goLoungeButton, goFreeCarrierButton, goFreeGemButton,
+        goSpecialStoreButton;
     // The avatar.
     engine::Handle<ui::Sprite> myCharacter, mySubCharacter1, mySubCharacter2;
     ui::TweenHandle CharacterTweener;
@@ -219,6 +220,7 @@ public:
     TodayCheckPanel* GetTodaycheckCtr() const { return Panel<TodayCheckPanel>(); }
     RewardCharacterPanel* GetRewardCharacter() const { return Panel<RewardCharacterPanel>(); }
     WorldRankPlayPanel* GetWorldRankPlayCtr() const { return Panel<WorldRankPlayPanel>(); }
+    RankingPanel* GetRankingCtr() const { return Panel<RankingPanel>(); }
     DisplayCtr* GetDisplayCtr() const;
     UserProfileCtr* GetUserProfile() const;
     OpenEventPanel* GetOpenEventCtr() const { return Panel<OpenEventPanel>(); }

@@ -52,8 +52,9 @@ enum class MainPanel : int {
     PlannerEvent,
     SystemMessage,
     VpointStore,
+    Ranking,
 };
-inline constexpr int kMainPanelCount = static_cast<int>(MainPanel::VpointStore) + 1;
+inline constexpr int kMainPanelCount = static_cast<int>(MainPanel::Ranking) + 1;
 
 // How the main scene reaches the controllers of windows that other screen folders build.
 //
@@ -264,6 +265,13 @@ public:
 class VpointStorePanel : public MainScenePanelBase {
 public:
     static constexpr MainPanel kSlot = MainPanel::VpointStore;
+    virtual void Init() = 0;
+};
+
+// The leaderboard popup, opened from the top bar's ranking button.
+class RankingPanel : public MainScenePanelBase {
+public:
+    static constexpr MainPanel kSlot = MainPanel::Ranking;
     virtual void Init() = 0;
 };
 

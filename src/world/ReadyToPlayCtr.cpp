@@ -152,8 +152,10 @@ void ReadyToPlayCtr::SetUp(std::shared_ptr<WorldLinks> worldLinks) {
     for (auto& gold : rewardGold)
         if (gold) world_ui::SetSprite(gold.Get(), world.CurrencyAtlas(), gold->SpriteName());
     BuildRows();
-    for (int i = 0; i < kPoolSize; ++i)
-        if (TileInfo* tile = CreateTileObject()) tile->GetGameObject().SetActive(false);
+    miniMap.root = m_RootMap;
+    miniMap.tileTemplate = world.Template("PF_Tile");
+    miniMap.markerTemplate = world.Template("PF_TargetTile");
+    miniMap.MakePool(kPoolSize);
     EventManager& bus = EventManager::Ins();
     for (EVENT_TYPE type : {EVENT_TYPE::CLOSE_READY_ITEM_CHARACTER, EVENT_TYPE::OPEN_PIECE_REWARD_INFO,
                             EVENT_TYPE::CLOSE_PIECE_REWARD_INFO, EVENT_TYPE::CLOSE_NOT_ENOUGH_CARRIER})
@@ -434,31 +436,6 @@ void ReadyToPlayCtr::OnEvent(EVENT_TYPE type, engine::Component*, const EventPar
 
 // --- The preview ---
 
-TileInfo* ReadyToPlayCtr::CreateTileObject() {
-    GameObject* root = m_RootMap.Get();
-    if (root == nullptr) return nullptr;
-    const auto prefab = world_ui::LinksOr(links).Template("PF_Tile");
-    GameObject& object = prefab ? ui::Instantiate(*prefab, root) : root->AddChild("Tile");
-    TileInfo& view = object.Add<TileInfo>();
-    m_TileList.emplace_back(&view);
-    return &view;
-}
-
-GameObject* ReadyToPlayCtr::GetTileObject(int num) {
-    if (num >= 0 && num < static_cast<int>(m_TileList.size()))
-        if (TileInfo* tile = m_TileList[static_cast<std::size_t>(num)].Get()) {
-            tile->GetGameObject().SetActive(true);
-            return &tile->GetGameObject();
-        }
-    TileInfo* made = CreateTileObject();
-    return made != nullptr ? &made->GetGameObject() : nullptr;
-}
-
-void ReadyToPlayCtr::ResetTile() {
-    for (auto& tile : m_TileList)
-        if (tile) tile->GetGameObject().SetActive(false);
-}
-
 engine::Routine ReadyToPlayCtr::SetMiniMap(std::shared_ptr<r_stage_info> aRefStageInfo) {
     BuildMiniMap(aRefStageInfo);
     co_await engine::NextFrame();
@@ -467,65 +444,15 @@ engine::Routine ReadyToPlayCtr::SetMiniMap(std::shared_ptr<r_stage_info> aRefSta
 void ReadyToPlayCtr::BuildMiniMap(const std::shared_ptr<r_stage_info>& aRefStageInfo) {
     if (!aRefStageInfo) return;
     WorldLinks& world = world_ui::LinksOr(links);
-    const MiniMapRead read =
-        ReadMiniMap(GameDataManager::SerializeMapData(*aRefStageInfo), aRefStageInfo->_block_count());
-    if (!read.fault.empty()) engine::LogWarning("stage preview: " + read.fault);
-    m_MapArray = read.cells;
-    m_ArrMap = {};
-    ResetTile();
-    // Each preview starts its own letter markers: a marker of the last stage is not this one's.
-    QuestTileNo.clear();
-    for (auto& marker : questMarkers)
-        if (marker) engine::Destroy(marker.Get());
-    questMarkers.clear();
     const ui::Atlas* atlas = world.TileAtlas(aRefStageInfo->_country_id());
-    const std::string atlasName = atlas != nullptr ? atlas->Name() : std::string();
-    const auto markerTemplate = world.Template("PF_TargetTile");
-    int n = 0, depth = 0, markers = 0;
-    for (int r = 0; r < Constants::kMAX_ROW; ++r)
-        for (int c = 0; c < Constants::kMAX_COL; ++c) {
-            const std::optional<Tile>& tile =
-                m_MapArray[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            if (!tile) continue;
-            GameObject* widget = GetTileObject(n);
-            if (widget == nullptr) continue;
-            widget->SetLocalPosition(
-                {Constants::MINIMAP_START_X + Constants::MINIMAP_TILE_WIDTH * static_cast<float>(c),
-                 Constants::MINIMAP_START_Y - Constants::MINIMAP_TILE_HEIGHT * static_cast<float>(r), 0});
-            widget->SetName(std::to_string(r) + "-" + std::to_string(c));
-            widget->SetLocalScale({0.3f, 0.3f, 1});
-            TileInfo* view = widget->Get<TileInfo>();
-            if (view != nullptr) {
-                view->InitForMiniMap(*tile, atlasName);
-                depth += 3;
-                view->SetDepth(depth);
-            }
-            if (tile->m_nType == Constants::kTILE_QUEST_V &&
-                std::find(QuestTileNo.begin(), QuestTileNo.end(), tile->m_nNo) == QuestTileNo.end()) {
-                QuestTileNo.push_back(tile->m_nNo);
-                if (markerTemplate && m_RootMap) {
-                    GameObject& marker = ui::Instantiate(*markerTemplate, m_RootMap.Get());
-                    marker.SetName(std::to_string(tile->m_nNo));
-                    marker.SetLocalPosition({65.0f + 60.0f * static_cast<float>(markers), 426, 0});
-                    marker.SetLocalRotation(0);
-                    marker.SetLocalScale({0.5f, 0.5f, 1});
-                    if (ui::Sprite* sprite = marker.Get<ui::Sprite>()) {
-                        if (!atlasName.empty()) sprite->SetAtlas(atlasName);
-                        sprite->SetSpriteName(std::to_string(tile->m_nNo));
-                    }
-                    questMarkers.emplace_back(&marker);
-                    ++markers;
-                }
-            }
-            m_ArrMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = view;
-            ++n;
-        }
-    if (read.walls && goWall) goWall->SetSpriteName("border_bg2");
-    world_ui::SetText(missionLabel.Get(), ConvertMissionTypeToText(read.mission));
-    aRefStageInfo->_mission_type(read.mission);
+    miniMap.root = m_RootMap;
+    const MiniMapBuilder::Built built = miniMap.Build(
+        *aRefStageInfo, atlas != nullptr ? atlas->Name() : std::string(), {"border_bg3", "border_bg2"});
+    if (goWall) goWall->SetSpriteName(built.frame);
+    world_ui::SetText(missionLabel.Get(), ConvertMissionTypeToText(built.read.mission));
     if (auto& list = GameDataManager::Ins().RefStageInfoList)
         for (r_stage_info& row : *list)
-            if (row._stage_id() == aRefStageInfo->_stage_id()) row._mission_type(read.mission);
+            if (row._stage_id() == aRefStageInfo->_stage_id()) row._mission_type(built.read.mission);
 }
 
 }  // namespace volix

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/MiniMap.h"
 #include "core/Constants.h"
 #include "core/EventManager.h"
 #include "core/PlayerRows.h"
@@ -15,7 +16,6 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "ui/Tween.h"
-#include "world/MiniMap.h"
 
 namespace volix::ui {
 class Label;
@@ -101,13 +101,14 @@ public:
     engine::Handle<engine::GameObject> cnpCloseButton, cnpMailBoxButton, cnpShopButton;
     ui::TweenHandle tweener1, tweener2;
 
-    // The preview.
-    std::array<std::array<std::optional<Tile>, Constants::kMAX_COL>, Constants::kMAX_ROW> m_MapArray{};
-    std::array<std::array<engine::Handle<TileInfo>, Constants::kMAX_COL>, Constants::kMAX_ROW> m_ArrMap{};
-    std::vector<engine::Handle<TileInfo>> m_TileList;
+    // The preview, drawn by the builder both stage screens share; the names below are its parts.
+    MiniMapBuilder miniMap;
+    decltype(MiniMapBuilder::m_MapArray)& m_MapArray = miniMap.m_MapArray;
+    decltype(MiniMapBuilder::m_ArrMap)& m_ArrMap = miniMap.m_ArrMap;
+    std::vector<engine::Handle<TileInfo>>& m_TileList = miniMap.m_TileList;
     engine::Handle<engine::GameObject> m_RootMap;
-    std::vector<int> QuestTileNo;
-    std::vector<engine::Handle<engine::GameObject>> questMarkers;
+    std::vector<int>& QuestTileNo = miniMap.QuestTileNo;
+    std::vector<engine::Handle<engine::GameObject>>& questMarkers = miniMap.questMarkers;
 
     void OnCreate() override;
     // Builds the booster rows and the tile pool from the templates and registers the events.
@@ -150,9 +151,6 @@ public:
     engine::Routine SetMiniMap(std::shared_ptr<r_stage_info> aRefStageInfo);
     // The preview's whole build, at once (SetMiniMap runs it and then waits a frame).
     void BuildMiniMap(const std::shared_ptr<r_stage_info>& aRefStageInfo);
-    TileInfo* CreateTileObject();
-    engine::GameObject* GetTileObject(int num);
-    void ResetTile();
 
     // Result code of the tutorial's server-side carrier spend, -100 before it answered.
     int tutorialCarrierResult = -100;

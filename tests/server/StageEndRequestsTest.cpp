@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "ServerState.h"
 #include "core/Define.h"
 #include "core/LocalDatabase.h"
 #include "server/FakePlayScene.h"
@@ -20,6 +22,10 @@ using test::SaveFolder;
 class StageEndRequestsTest : public test::EngineTest {
 protected:
     StageEndRequestsTest() : server([this](localserver::ServerOptions& o) { o.savesDir = DataDir(); }) {
+        // The player's week without the server's rivals.
+        server.Server().State().Transaction([](sqlite3* db) {
+            return sqlite3_exec(db, "DELETE FROM rival", nullptr, nullptr, nullptr) == SQLITE_OK;
+        });
         GetEngine().RegisterScene("StartScene", [](engine::Engine&) {});
         GetEngine().GetSettings().Set("server_url", server.Server().BaseUrl());
         GetEngine().GetSettings().Set("content_url", server.Server().BaseUrl());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ServerState.h"
 #include "core/Define.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/SqliteRows.h"
@@ -27,7 +28,13 @@ constexpr int kComboMission = 6401011;
 // folder, playing as the board hands its stage ends to the data manager.
 class StageRoadTest : public test::EngineTest {
 protected:
-    StageRoadTest() { Launch(); }
+    StageRoadTest() {
+        // The player's week without the server's rivals.
+        server.Server().State().Transaction([](sqlite3* db) {
+            return sqlite3_exec(db, "DELETE FROM rival", nullptr, nullptr, nullptr) == SQLITE_OK;
+        });
+        Launch();
+    }
 
     void Launch() {
         GetEngine().RegisterScene("StartScene", [](engine::Engine&) {});
@@ -230,7 +237,7 @@ TEST_F(StageRoadTest, ANewPlayersClearFailAndWorldRankClearAreKeptAcrossARestart
     ExpectMemoryIsTheSave();
 
     // A world-rank clear: ranked first this week, its reward in the wallet and the save.
-    const int rank = PlayWorldRank(3400, 27.0f, second, 5);
+    const int rank = PlayWorldRank(3400, 27.0f, 200900101, 5);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rank, 1);
     ASSERT_TRUE(manager->playerStageReward);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "PageRegistry.h"
+#include "ServerState.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
 #include "ui/Sprite.h"
@@ -153,6 +155,10 @@ namespace {
 class PassportRankingTest : public test::MainSceneTest {
 protected:
     void SetUp() override {
+        // The only player: without the server's rivals.
+        server.Server().State().Transaction([](sqlite3* db) {
+            return sqlite3_exec(db, "DELETE FROM rival", nullptr, nullptr, nullptr) == SQLITE_OK;
+        });
         NewPlayer();
         EnterMain();
         passport = engine::Handle<PassportCtr>(At("UI Root/Passport")->Get<PassportCtr>());

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "world/MiniMap.h"
+#include "board/MiniMap.h"
+#include "board/TileInfo.h"
+#include "engine/Engine.h"
+#include "support/EngineTest.h"
+#include "ui/Prefab.h"
 
 namespace volix {
 namespace {
@@ -106,6 +110,80 @@ TEST(MiniMap, CornersSitInTheLastRowAndColumn) {
     EXPECT_EQ(read.cells[12][11]->m_nRow, 12);
     EXPECT_EQ(read.cells[12][11]->m_nCol, 11);
     EXPECT_EQ(Tiles(read), 2);
+}
+
+}  // namespace
+}  // namespace volix
+
+namespace volix {
+namespace {
+
+// A stage whose map text has the given codes first and empty cells after.
+r_stage_info Stage(const std::vector<std::string>& head) {
+    std::string text = "preview\n";
+    const std::vector<std::string> cells = Map(head);
+    for (int r = 0; r < 13; ++r) {
+        for (int c = 0; c < 12; ++c) text += (c ? "," : "") + cells[static_cast<std::size_t>(r * 12 + c)];
+        text += "\n";
+    }
+    r_stage_info stage;
+    stage._map_info(text);
+    stage._block_count(3);
+    return stage;
+}
+
+class MiniMapBuilderTest : public test::EngineTest {
+protected:
+    MiniMapBuilderTest() {
+        root = &GetEngine().CreateObject("Tile");
+        builder.root = engine::Handle<engine::GameObject>(root);
+        builder.markerTemplate = ui::Prefab::Load("PF_TileTarget");
+        builder.MakePool(20);
+    }
+    int Shown() {
+        int n = 0;
+        for (auto& view : builder.m_TileList) n += view && view->GetGameObject().ActiveSelf();
+        return n;
+    }
+    engine::GameObject* root = nullptr;
+    MiniMapBuilder builder;
+    const MiniMapBuilder::Frames frames{"plain", "wall"};
+};
+
+TEST_F(MiniMapBuilderTest, OneIconPerLetterFaceAPoolThatGrowsAndOnlyThisBuildsIcons) {
+    std::vector<std::string> head(25, "0");
+    head[0] = "600";
+    head[1] = "601";
+    head[2] = "600";
+    head[3] = "101";
+    head[4] = "700";
+    r_stage_info stage = Stage(head);
+    const auto built = builder.Build(stage, "Tile_21003", frames);
+    EXPECT_EQ(built.frame, "wall");
+    EXPECT_EQ(stage._mission_type(), 2) << "the bowl's mission goes into the row";
+    EXPECT_EQ(builder.m_TileList.size(), 25u) << "the pool grew past its first twenty";
+    // Letters of one face (600, twice) share an icon; a letter of another kind (601) has none.
+    EXPECT_EQ(builder.QuestTileNo, (std::vector<int>{600}));
+    ASSERT_NE(root->Find("600"), nullptr);
+    EXPECT_FLOAT_EQ(root->Find("600")->LocalPosition().x, 65);
+    EXPECT_FLOAT_EQ(root->Find("600")->LocalPosition().y, 426);
+    EXPECT_EQ(root->Find("601"), nullptr);
+    ASSERT_NE(root->Find("0-3"), nullptr);
+    EXPECT_NEAR(root->Find("0-3")->LocalPosition().x, Constants::MiniMapX(3), 1e-4);
+
+    // The same stage again: its icon once more, not a second one; a smaller one reuses the pool.
+    builder.Build(stage, "Tile_21003", frames);
+    StepFrames(1);
+    EXPECT_EQ(builder.questMarkers.size(), 1u);
+    EXPECT_EQ(builder.QuestTileNo, (std::vector<int>{600}));
+    r_stage_info small = Stage({"0", "0", "900"});
+    const auto plain = builder.Build(small, "Tile_21003", frames);
+    EXPECT_EQ(plain.frame, "plain");
+    EXPECT_EQ(small._mission_type(), 3);
+    EXPECT_EQ(builder.m_TileList.size(), 25u);
+    EXPECT_EQ(Shown(), 3);
+    EXPECT_TRUE(builder.QuestTileNo.empty());
+    EXPECT_TRUE(builder.questMarkers.empty());
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "RankingsTestSupport.h"
+#include "core/Define.h"
+#include "core/LocalDatabase.h"
+#include "core/Message.h"
+#include "core/SqliteRows.h"
+#include "engine/Engine.h"
+#include "rankings/RankingsLinks.h"
+#include "rankings/WorldRankPlayCtr.h"
+#include "rankings/WorldRankingItemCtr.h"
+#include "server/GameDataManager.h"
+#include "services/PopUpManager.h"
+#include "support/LocalServerFixture.h"
+#include "support/SaveFolder.h"
+#include "support/SceneTest.h"
+#include "support/WebSteps.h"
+#include "ui/Atlas.h"
+#include "ui/Label.h"
+#include "ui/Prefab.h"
+#include "ui/Sprite.h"
+#include "ui/Widget.h"
+
+namespace volix::test {
+namespace {
+
+class TestRankingsLinks final : public RankingsLinks {
+public:
+    const ui::Atlas* CharacterAtlas(int) override { return ui::AtlasLibrary::Get("Character").get(); }
+    const ui::Atlas* CurrencyAtlas() override { return ui::AtlasLibrary::Get("Currency").get(); }
+    const ui::Atlas* TileAtlas(int c) override {
+        return ui::AtlasLibrary::Get("Tile_" + std::to_string(c)).get();
+    }
+    std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
+        return ui::Prefab::Load(name == "PF_TargetTile" ? std::string_view("PF_TileTarget") : name);
+    }
+    void StackAllPop() override { ++stackEmptied; }
+    int stackEmptied = 0;
+};
+
+constexpr int kA = 21;
+constexpr const char* kRoot = "UI Root/WorldRankPlay/";
+
+// The world-rank window as the main scene has it, the player's save in the data folder and the
+// local server answering from it on a clock the test sets.
+class WorldRankScreenTest : public SceneTest {
+protected:
+    WorldRankScreenTest() {
+        SaveFolder::MakeSave(Save(), SaveFolder::Player(kA, 3000));
+        SaveFolder::Exec(
+            Save(),
+            "INSERT INTO p_character_info(player_uid, character_id, character_level, character_grade, "
+            "is_select) VALUES(21, 1111001, 3, 2, 1)");
+        ConnectClient(server);
+        RankingsLinks::Install(links);
+        GetEngine().RegisterScene("WorldRankTest", [this](engine::Engine& e) {
+            engine::GameObject& root = e.CreateObject("UI Root");
+            root.Add<ui::UIRoot>();
+            engine::GameObject* window = ui::Instantiate("WorldRankPlay", &root);
+            ASSERT_NE(window, nullptr);
+            window->SetName("WorldRankPlay");
+            screen = &window->Add<WorldRankPlayCtr>();
+        });
+        GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
+        // The week's board holds only this player.
+        SetRivals(server, 0);
+    }
+    ~WorldRankScreenTest() override { RankingsLinks::Install(nullptr); }
+
+    std::filesystem::path Save() const { return DataDir() / kPlayerDbName; }
+    std::string SaveValue(const std::string& sql) const { return SaveFolder::Scalar(Save(), sql); }
+
+    void Start() {
+        LoadReferenceAndPlayer(GetEngine(), Save());
+        LoadScene("WorldRankTest");
+        StepFrames(3);
+    }
+
+    // Opens the screen and waits for it to fill.
+    void Open() {
+        screen->Init();
+        StepFramesUntil(GetEngine(), [&] { return !screen->IsLoading(); });
+        // The availability check answers beside the load.
+        StepFramesUntil(GetEngine(), [&] { return IsActive(std::string(kRoot) + "PlayerRank/ReadyButton"); });
+        StepFrames(5);
+    }
+    void Tap(const std::string& path, int frames = 40) {
+        ASSERT_TRUE(Click(std::string(kRoot) + path)) << path;
+        StepFrames(frames);
+    }
+    nlohmann::json Post(const std::string& page, const std::map<std::string, std::string>& fields) {
+        const auto reply = server.Post(page, fields, UtcSendTime(10, 0, 0));
+        EXPECT_EQ(reply.status, 200);
+        return nlohmann::json::parse(reply.plain.text);
+    }
+    int PlaysLeft() {
+        return Post("WorldRank/GetWorldRanking",
+                    {{"player_uid", std::to_string(kA)}})["p_worldrank_info"][0]["playable_count"];
+    }
+    void FailNext(const std::string& page, int times) {
+        auto s = server.Server().Switches();
+        s.failNext[page] = times;
+        server.Server().SetSwitches(s);
+    }
+    bool PopupShown() { return PopUpManager::Instance().GetPopupObject() != nullptr; }
+    std::string PopupText() {
+        return LabelText(PopUpManager::Instance().GetPopupObject(), "Background/Label");
+    }
+    void PopupYes() {
+        ASSERT_TRUE(PopupShown());
+        ASSERT_TRUE(Click(PopUpManager::Instance().GetPopupObject()->Path() + "/YesButton"));
+        StepFrames(40);
+    }
+
+    std::shared_ptr<TestRankingsLinks> links = std::make_shared<TestRankingsLinks>();
+    WorldRankPlayCtr* screen = nullptr;
+    int playSceneLoads = 0;
+    DateTime now{2026, 12, 28, 10, 0, 0};
+    std::mutex clock;
+    void At(DateTime t) {
+        std::lock_guard lock(clock);
+        now = t;
+    }
+    LocalServerFixture server{[this](localserver::ServerOptions& o) {
+        o.now = [this] {
+            std::lock_guard lock(clock);
+            return now;
+        };
+        o.savesDir = DataDir();
+    }};
+};
+
+TEST_F(WorldRankScreenTest, TheFirstPlayOfTheWeekAsksThenStartsTheWeeksStage) {
+    Start();
+    Open();
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/ReadyButton/PlayableCount/Count"), "[fff000]5[-]/5");
+    EXPECT_TRUE(IsActive(std::string(kRoot) + "PlayerRank/ReadyButton"));
+    EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayerRank/NotOpenLabel"));
+    EXPECT_EQ(LabelText(std::string(kRoot) + "BlackPanel2/TimeSchedule"), "기간: 12월 28일~01월 03일");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/PlayerRank/RankLabel"), "-");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/PlayerRank/RightInfo/Name"), "player21");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/Time/TimePanel/Label"), "00:02:30");
+    EXPECT_EQ(screen->rankingItemList.size(), 10u);
+
+    Tap("PlayerRank/ReadyButton");
+    EXPECT_TRUE(IsActive(std::string(kRoot) + "PlayInfoPanel"));
+    Tap("PlayInfoPanel/UpPanel/StartButton");
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(PopupText(), Message::Ins().WORLDRANK_FIRSTPLAY);
+    PopupYes();
+    StepFramesUntil(GetEngine(), [&] { return playSceneLoads > 0; });
+    EXPECT_EQ(playSceneLoads, 1);
+    EXPECT_EQ(PlaysLeft(), 4);
+    const auto& handed = GameDataManager::Ins().G_IntoPlayScene;
+    ASSERT_TRUE(handed->GetSelectStageInfo());
+    EXPECT_EQ(handed->GetSelectStageInfo()->_stage_id(), 200900101);
+    EXPECT_GE(handed->GetSelectStageInfo()->_mission_type(), 1) << "the minimap's mission goes with the row";
+}
+
+TEST_F(WorldRankScreenTest, ASecondStartTapDuringThePlayRequestBuysNothingMore) {
+    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+    Start();
+    Open();
+    Tap("PlayerRank/ReadyButton");
+    ASSERT_TRUE(Click(std::string(kRoot) + "PlayInfoPanel/UpPanel/StartButton"));
+    StepFrames(2);
+    ASSERT_TRUE(Click(std::string(kRoot) + "PlayInfoPanel/UpPanel/StartButton"));
+    StepFramesUntil(GetEngine(), [&] { return playSceneLoads > 0; });
+    StepFrames(30);
+    EXPECT_EQ(PlaysLeft(), 3) << "one play for the two taps";
+}
+
+TEST_F(WorldRankScreenTest, PaidPlaysTakeGoldAndAShortfallOffersTheStore) {
+    for (int i = 0; i < 5; ++i) Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+    Start();
+    Open();
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/ReadyButton/PlayableCount/Count"), "[ff0000]0[-]/5");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/StartButton/Lack/Price"), "500");
+    EXPECT_TRUE(IsActive(std::string(kRoot) + "PlayerRank/ReadyButton/NeedGold"));
+    Tap("PlayerRank/ReadyButton");
+    Tap("PlayInfoPanel/UpPanel/StartButton");
+    StepFramesUntil(GetEngine(), [&] { return playSceneLoads > 0; });
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_gold(), 2500);
+    EXPECT_EQ(SaveValue("SELECT gold FROM p_info"), "2500");
+
+    // Back in the scene with too little gold for the next play.
+    SaveFolder::Exec(Save(), "UPDATE p_info SET gold = 100");
+    playSceneLoads = 0;
+    Start();
+    Open();
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/StartButton/Lack/Price"), "1,000");
+    Tap("PlayerRank/ReadyButton");
+    Tap("PlayInfoPanel/UpPanel/StartButton");
+    StepFramesUntil(GetEngine(), [&] { return PopupShown(); });
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(PopupText(), Message::Ins().SHORTAGE_OF_GOLDS_MOVE_STORE);
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_gold(), 100);
+    EXPECT_EQ(PlaysLeft(), -1) << "nothing taken";
+    PopupYes();
+    EXPECT_EQ(links->stackEmptied, 1);
+    EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayInfoPanel"));
+    EXPECT_EQ(playSceneLoads, 0);
+}
+
+TEST_F(WorldRankScreenTest, AFailedLoadRetriesWithTheScreenLeftAsItWas) {
+    Start();
+    FailNext("WorldRank/GetWorldRanking", 1);
+    screen->Init();
+    StepFramesUntil(GetEngine(), [&] { return PopupShown(); });
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(PopupText(), Message::Ins().REQUEST_FAIL);
+    EXPECT_TRUE(screen->IsLoading());
+    PopupYes();
+    StepFramesUntil(GetEngine(), [&] { return !screen->IsLoading(); });
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/ReadyButton/PlayableCount/Count"), "[fff000]5[-]/5");
+}
+
+TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
+    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+    Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
+                                      {"clear_time", "30"},
+                                      {"stage_id", "200900101"},
+                                      {"clear_score", "12345"}});
+    Start();
+    Open();
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/PlayerRank/RankLabel"), "1");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/PlayerRank/RightInfo/Score/ScoreLabel"), "12,345");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/ReadyButton/PlayableCount/Count"), "[fff000]4[-]/5");
+    ASSERT_FALSE(screen->rankingItemList.empty());
+    EXPECT_TRUE(screen->rankingItemList[0]->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(screen->rankingItemList[1]->GetGameObject().ActiveSelf());
+    ASSERT_TRUE(GameDataManager::Ins().PlayerOldWeeklyRanking);
+    EXPECT_EQ(GameDataManager::Ins().PlayerOldWeeklyRanking->max_score, 12345);
+    // A short first page: a drag past the end loads nothing.
+    screen->ScrollCheck();
+    StepFrames(20);
+    EXPECT_EQ(screen->rankingItemList.size(), 10u);
+}
+
+TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {
+    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+    At(DateTime{2027, 1, 3, 22, 59, 0});
+    Start();
+    Open();
+    Tap("PlayerRank/ReadyButton");
+    At(DateTime{2027, 1, 3, 23, 0, 0});
+    Tap("PlayInfoPanel/UpPanel/StartButton");
+    StepFramesUntil(GetEngine(), [&] { return IsActive(std::string(kRoot) + "PlayerRank/NotOpenLabel"); });
+    StepFrames(40);
+    EXPECT_FALSE(PopupShown()) << "no store offer for a closed week";
+    EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayInfoPanel"));
+    EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayerRank/ReadyButton"));
+    EXPECT_EQ(playSceneLoads, 0);
+    EXPECT_EQ(links->stackEmptied, 0);
+}
+
+}  // namespace
+}  // namespace volix::test
