@@ -152,5 +152,58 @@ TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
     ExpectMemoryAsSaved();
 }
 
+TEST_F(RewardsMainSceneTest, TwoMissionsClaimedInOneFrameFromTheTopBarAreBothSaved) {
+    Relogin();
+    EnterMain();
+    ASSERT_EQ(SavedInt("SELECT COUNT(*) FROM p_mission_progress"), 7) << "the daily missions are seeded";
+    Exec(
+        "UPDATE p_mission_progress SET current_amount = condition_amount, isRewarded = 0 "
+        "WHERE mission_id IN (6401011, 6401015);");
+    Run(GameDataManager::Ins().CoGet_Player_Mission_Progress(nullptr));
+    const int claimed = SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401010");
+
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/MissionButton"));
+    StepSeconds(1);
+    ASSERT_TRUE(IsActive("UI Root/DailyMission"));
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_MISSION);
+    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401011"));
+    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401015"));
+    ASSERT_TRUE(Until([&] { return Query("SELECT SUM(isRewarded) FROM p_mission_progress") == "2"; }));
+    StepSeconds(1);
+    EXPECT_EQ(Query("SELECT gold FROM p_info"), "2300") << "500 and 800 on the 1000 held";
+    EXPECT_EQ(SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401010"),
+              claimed + 2);
+    ExpectMemoryAsSaved();
+}
+
+TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndCloseByEscapeChangingNothing) {
+    Relogin();
+    EnterMain();
+    StepSeconds(1);
+    const std::string wallet = Query("SELECT gold || ' ' || gem || ' ' || star FROM p_info");
+    const std::string mails = Query("SELECT COUNT(*) FROM p_mailbox_info");
+    struct Board {
+        const char* button;
+        const char* window;
+    };
+    for (const Board& board :
+         {Board{"UI Root/TopInfo/Widget/AttendanceButton", "UI Root/TodayCheck"},
+          Board{"UI Root/TopInfo/Widget/Background/Table/AttendanceEventButton", "UI Root/AttendanceEvent"},
+          Board{"UI Root/TopInfo/Widget/Background/Table/OpenEventButton", "UI Root/OpenEvent"},
+          Board{"UI Root/TopInfo/Widget/Background/Table/PlannerEventButton", "UI Root/PlannerEvent"}}) {
+        SCOPED_TRACE(board.window);
+        ASSERT_TRUE(Click(board.button));
+        ASSERT_TRUE(Until([&] { return IsActive(board.window); }));
+        StepSeconds(1.5);
+        PressBack();
+        ASSERT_TRUE(Until([&] { return !IsActive(board.window); }));
+        StepSeconds(0.5);
+        EXPECT_TRUE(Stack().empty());
+    }
+    EXPECT_EQ(Query("SELECT gold || ' ' || gem || ' ' || star FROM p_info"), wallet);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM p_mailbox_info"), mails);
+    ExpectMemoryAsSaved();
+}
+
 }  // namespace
 }  // namespace volix::test
