@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "board/TileManager.h"
 #include "characters/CharacterDetailPanelCtr.h"
 #include "characters/CharacterInfoCtr.h"
 #include "characters/CharacterInoItemCtr.h"
 #include "characters/CharacterRules.h"
 #include "core/EventManager.h"
+#include "play/GameManager.h"
 #include "shell/MainScenePanels.h"
 #include "support/ClockedMainScene.h"
 
@@ -300,19 +302,22 @@ TEST_F(CharacterMainSceneTest, AMakeThatCompletesAThemeSetConfirmsTheThemeNewMar
     EXPECT_EQ(Query("SELECT theme_new FROM p_collection_newcheck"), "1");
 }
 
-// A clear in the play scene with a main whose option adds gold and eight made characters (the
-// gold and piece buffs): the finish's gold carries the option and the buff, and the piece buff
-// (made certain here) brings the stage's drop.
-TEST_F(CharacterMainSceneTest, AClearCarriesTheCharactersGoldBonusAndPieceBuffIntoTheSave) {
+// A clear in the play scene with a main whose option adds gold, a sub whose option adds score and
+// nine made characters (the score, gold and piece buffs): the score and gold carry option and
+// buff, halves to even, and the piece buff (made certain here) brings the stage's drop.
+TEST_F(CharacterMainSceneTest, AClearCarriesTheCharactersScoreGoldAndPieceBonusesIntoTheSave) {
     constexpr int kStage = 200110101;
     GiveCharacter(1, 3, 0);  // option 1 is the gold bonus
     for (std::size_t index = 2; index <= 7; ++index) GiveCharacter(index, 1, 0);
+    GiveCharacter(11, 1, 0);  // sub option 1 adds score
     GameDataManager& data = GameDataManager::Ins();
     const auto& refs = *data.RefCharacterNorm;
     Exec("UPDATE p_character_info SET is_select = CASE WHEN character_id = " +
-         std::to_string(refs[1]._character_id()) + " THEN 1 ELSE 0 END;");
+         std::to_string(refs[1]._character_id()) +
+         " THEN 1 ELSE 0 END, is_select_sub1 = CASE WHEN character_id = " +
+         std::to_string(refs[11]._character_id()) + " THEN 1 ELSE 0 END;");
     Relogin();
-    ASSERT_EQ(CharacterRules::MadeCount(*data.PlayerCharacterInfoList), 8);
+    ASSERT_EQ(CharacterRules::MadeCount(*data.PlayerCharacterInfoList), 9);
     // The piece buff made certain, the stage's own drop chance next to nothing.
     for (r_buff& buff : *data.RefBuff)
         if (buff._buff_kind() == 109) buff._buff_value(100);
@@ -338,6 +343,13 @@ TEST_F(CharacterMainSceneTest, AClearCarriesTheCharactersGoldBonusAndPieceBuffIn
     const float bonus = data.playScene->CheckGoldBonus();
     EXPECT_FLOAT_EQ(bonus, 20.0f + 5.0f) << "the level-3 option and the first gold buff";
     EXPECT_FLOAT_EQ(data.playScene->CheckPieceProb(), 100.0f);
+    // Score: the sub's 0.5 % and the first score buff's 1 %; 16.5 rounds to 16, 19.5 to 20.
+    GameManager* game = GameManager::Existing();
+    ASSERT_NE(game, nullptr);
+    TileManager* board = game->m_ScriptTileManager.Get();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->ApplyBonus(1100), 1116);
+    EXPECT_EQ(board->ApplyBonus(1300), 1320);
 
     bool finished = false;
     Run(data.CoStageFinish(2400, 3, 30.0f, kStage, 0, [&finished] { finished = true; }));
