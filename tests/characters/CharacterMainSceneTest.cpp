@@ -299,7 +299,7 @@ TEST_F(CharacterMainSceneTest, AMakeThatCompletesAThemeSetConfirmsTheThemeNewMar
     StepSeconds(1.5);
     EXPECT_EQ(Saved("character_level", made), 1);
     EXPECT_EQ(FakeBook::asked, std::vector<int>{made});
-    EXPECT_EQ(Query("SELECT theme_new FROM p_collection_newcheck"), "1");
+    EXPECT_TRUE(Until([&] { return Query("SELECT theme_new FROM p_collection_newcheck") == "1"; }));
 }
 
 // A clear in the play scene with a main whose option adds gold, a sub whose option adds score and

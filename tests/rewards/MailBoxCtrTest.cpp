@@ -47,6 +47,14 @@ protected:
         EventManager::Ins().PostNotification(EVENT_TYPE::MAILBOX_ITEM_GET, Row(box, row));
     }
     int OpenMails() { return Int("SELECT COUNT(*) FROM p_mailbox_info WHERE is_receive = 0"); }
+    // Counts the coupon notices shown into `opened`; the listener's component is returned.
+    engine::Component& CountCouponNotices(int& opened) {
+        engine::Component& listener = At("UI Root")->AddChild("Probe").Add<engine::Component>();
+        EventManager::Ins().AddListener(
+            EVENT_TYPE::COUPON_GACHA_POPUP_OPEN,
+            OnEvent(listener, [&opened](EVENT_TYPE, engine::Component*, const EventParams&) { ++opened; }));
+        return listener;
+    }
 };
 
 TEST_F(MailBoxCtrTest, AGoldMailPaysUnderItsCapAndRaisesItsMissionToTheTarget) {
@@ -152,11 +160,7 @@ TEST_F(MailBoxCtrTest, ACouponIsLeftOpenForItsDrawAndItsNoticeStartsTheDrawOnce)
     Start();
     MailBoxCtr& box = Open();
     int opened = 0;
-    engine::GameObject& probe = At("UI Root")->AddChild("Probe");
-    engine::Component& listener = probe.Add<engine::Component>();
-    EventManager::Ins().AddListener(
-        EVENT_TYPE::COUPON_GACHA_POPUP_OPEN,
-        OnEvent(listener, [&](EVENT_TYPE, engine::Component*, const EventParams&) { ++opened; }));
+    CountCouponNotices(opened);
     const auto coupon = [] {
         for (p_mailbox_info& mail : *GameDataManager::Ins().PlayerMailBoxInfoList)
             if (mail._item_id() == 4110215) return &mail;
@@ -201,11 +205,7 @@ TEST_F(MailBoxCtrTest, NoSecondCouponDrawStartsBeforeTheFirstOnesSaveEnds) {
     Start();
     MailBoxCtr& box = Open();
     int opened = 0;
-    engine::GameObject& probe = At("UI Root")->AddChild("Probe");
-    engine::Component& listener = probe.Add<engine::Component>();
-    EventManager::Ins().AddListener(
-        EVENT_TYPE::COUPON_GACHA_POPUP_OPEN,
-        OnEvent(listener, [&](EVENT_TYPE, engine::Component*, const EventParams&) { ++opened; }));
+    engine::Component& listener = CountCouponNotices(opened);
     const auto reopen = [&] {
         At("UI Root/MailBox")->SetActive(true);
         box.Init();
