@@ -62,22 +62,6 @@ protected:
             if (handle && handle->RefCharacterInfo._character_id() == id) return handle.Get();
         return nullptr;
     }
-    // A read of the save that waits while the in-process server holds it.
-    std::string Read(const std::string& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open(Save().c_str(), &db);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* statement = nullptr;
-        std::string out;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "NULL";
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return out;
-    }
     int Saved(const std::string& column, int id) {
         const std::string text =
             Read("SELECT " + column + " FROM p_character_info WHERE character_id = " + std::to_string(id));
@@ -102,7 +86,7 @@ protected:
 TEST_F(CharacterMainSceneTest, ANewAccountStartsWithAMadeMain) {
     const auto& owned = *GameDataManager::Ins().PlayerCharacterInfoList;
     ASSERT_EQ(owned.size(), 1u);
-    EXPECT_EQ(Query("SELECT character_id FROM p_character_info WHERE is_select = 1 AND character_level = 1"),
+    EXPECT_EQ(Read("SELECT character_id FROM p_character_info WHERE is_select = 1 AND character_level = 1"),
               std::to_string(owned[0]._character_id()))
         << "the save holds it too";
     EXPECT_EQ(owned[0]._is_select(), 1);
@@ -237,19 +221,19 @@ TEST_F(CharacterMainSceneTest, AProductionCountsDownOnTheServersClockAndItsGetMa
     StepSeconds(1);
     ASSERT_TRUE(shown(slot(0), "GetButton"));
     EXPECT_FALSE(shown(slot(0), "Producing"));
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM p_mailbox_info"), "0");
+    EXPECT_EQ(Read("SELECT COUNT(*) FROM p_mailbox_info"), "0");
     ASSERT_TRUE(Click(slot(0)->Path() + "/GetButton"));
     ASSERT_TRUE(Until([&] { return carriers() != nullptr && carriers()->_start_time() == claimed; }));
     StepSeconds(1);
-    EXPECT_EQ(Query("SELECT item_id || ' ' || amount || ' ' || is_receive FROM p_mailbox_info"),
+    EXPECT_EQ(Read("SELECT item_id || ' ' || amount || ' ' || is_receive FROM p_mailbox_info"),
               "4110101 5 0");
-    EXPECT_EQ(Query("SELECT mail_new FROM p_newcheck"), "1");
+    EXPECT_EQ(Read("SELECT mail_new FROM p_newcheck"), "1");
     EXPECT_TRUE(Until([&] { return IsActive("UI Root/TopInfo/Widget/MailBoxButton/New"); }));
     // A second Get of the same slot before it finishes again pays nothing.
     Click(slot(0)->Path() + "/GetButton");
     StepSeconds(1);
     Run(GameDataManager::Ins().CoProduceOptionItem(4520301, nullptr));
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM p_mailbox_info"), "1");
+    EXPECT_EQ(Read("SELECT COUNT(*) FROM p_mailbox_info"), "1");
 }
 
 // The collection book as the character screen sees it, recording the theme-set questions.
@@ -299,7 +283,7 @@ TEST_F(CharacterMainSceneTest, AMakeThatCompletesAThemeSetConfirmsTheThemeNewMar
     StepSeconds(1.5);
     EXPECT_EQ(Saved("character_level", made), 1);
     EXPECT_EQ(FakeBook::asked, std::vector<int>{made});
-    EXPECT_TRUE(Until([&] { return Query("SELECT theme_new FROM p_collection_newcheck") == "1"; }));
+    EXPECT_TRUE(Until([&] { return Read("SELECT theme_new FROM p_collection_newcheck") == "1"; }));
 }
 
 // A clear in the play scene with a main whose option adds gold, a sub whose option adds score and
@@ -359,13 +343,13 @@ TEST_F(CharacterMainSceneTest, AClearCarriesTheCharactersScoreGoldAndPieceBonuse
     EXPECT_EQ(reward._gold_bonus(), 25);
     EXPECT_EQ(reward._reward1_amount(), starGold + 25);
     EXPECT_EQ(data.PlayerInfo->_gold(), goldBefore + starGold + 25);
-    EXPECT_EQ(Query("SELECT gold FROM p_info"), std::to_string(goldBefore + starGold + 25));
+    EXPECT_EQ(Read("SELECT gold FROM p_info"), std::to_string(goldBefore + starGold + 25));
 
     const int piece = reward._reward2_id();
     ASSERT_TRUE(piece == ref._reward2_piece1_id() || piece == ref._reward2_piece2_id()) << piece;
     ASSERT_GE(reward._reward2_amount(), 1);
     const std::string saved =
-        Query("SELECT piece_count FROM p_character_info WHERE piece_id = " + std::to_string(piece));
+        Read("SELECT piece_count FROM p_character_info WHERE piece_id = " + std::to_string(piece));
     int inMemory = -1;
     for (const p_character_info& row : *data.PlayerCharacterInfoList)
         if (row._piece_id() == piece) inMemory = row._piece_count();

@@ -69,7 +69,7 @@ protected:
         ADD_FAILURE() << "no shown row of " << itemId;
         return false;
     }
-    int SavedInt(const std::string& sql) { return std::stoi(Query(sql)); }
+    int SavedInt(const std::string& sql) { return std::stoi(Read(sql)); }
     int OpenMails() { return SavedInt("SELECT COUNT(*) FROM p_mailbox_info WHERE is_receive = 0"); }
 
     void ExpectMemoryAsSaved() {
@@ -103,7 +103,7 @@ TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
     StepSeconds(1);
     EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_MAILBOX);
     EXPECT_FALSE(IsActive("UI Root/TopInfo/Widget/MailBoxButton/New"));
-    EXPECT_EQ(Query("SELECT mail_new FROM p_newcheck"), "0");
+    EXPECT_EQ(Read("SELECT mail_new FROM p_newcheck"), "0");
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Box()->playerMailBoxInfoList.size(), 4u) << "the expired mail is not listed";
     EXPECT_EQ(SavedInt("SELECT COUNT(*) FROM p_mailbox_info"), 5) << "and its row is kept";
@@ -113,7 +113,7 @@ TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
     const int missionBefore = SavedInt("SELECT current_amount " + goldMission);
     const int missionTarget = SavedInt("SELECT condition_amount " + goldMission);
     ASSERT_TRUE(TapRow(kGoldItem));
-    ASSERT_TRUE(Until([&] { return Query("SELECT gold FROM p_info") == "1200"; }));
+    ASSERT_TRUE(Until([&] { return Read("SELECT gold FROM p_info") == "1200"; }));
     StepSeconds(1);
     EXPECT_EQ(SavedInt("SELECT current_amount " + goldMission), std::min(missionBefore + 200, missionTarget));
     ASSERT_TRUE(IsActive("UI Root/MailBox/ItemGetNoticePanel"));
@@ -127,7 +127,7 @@ TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
     StepFrames(3);
     ASSERT_NE(Popup(), nullptr);
     ASSERT_TRUE(Click(Popup()->Path() + "/YesButton"));
-    ASSERT_TRUE(Until([&] { return Query("SELECT gem FROM p_info") == "22"; }));
+    ASSERT_TRUE(Until([&] { return Read("SELECT gem FROM p_info") == "22"; }));
     StepSeconds(1.5);
     EXPECT_TRUE(IsActive("UI Root/MailBox/MultiItemGetNoticePanel"));
     EXPECT_EQ(OpenMails(), 2) << "the coupon and the expired mail";
@@ -142,7 +142,7 @@ TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
     EXPECT_EQ(Stack().back(), EVENT_TYPE::COUPON_GACHA_POPUP_OPEN);
     ASSERT_TRUE(Click("UI Root/MailBox/ItemGetNoticePanel/ComfirmButton"));
     ASSERT_TRUE(Until([&] {
-        return Query("SELECT is_receive FROM p_mailbox_info WHERE item_id = " + std::to_string(kCoupon)) ==
+        return Read("SELECT is_receive FROM p_mailbox_info WHERE item_id = " + std::to_string(kCoupon)) ==
                "1";
     }));
     StepSeconds(1);
@@ -168,9 +168,9 @@ TEST_F(RewardsMainSceneTest, TwoMissionsClaimedInOneFrameFromTheTopBarAreBothSav
     EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_MISSION);
     ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401011"));
     ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401015"));
-    ASSERT_TRUE(Until([&] { return Query("SELECT SUM(isRewarded) FROM p_mission_progress") == "2"; }));
+    ASSERT_TRUE(Until([&] { return Read("SELECT SUM(isRewarded) FROM p_mission_progress") == "2"; }));
     StepSeconds(1);
-    EXPECT_EQ(Query("SELECT gold FROM p_info"), "2300") << "500 and 800 on the 1000 held";
+    EXPECT_EQ(Read("SELECT gold FROM p_info"), "2300") << "500 and 800 on the 1000 held";
     EXPECT_EQ(SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401010"),
               claimed + 2);
     ExpectMemoryAsSaved();
@@ -180,8 +180,8 @@ TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndC
     Relogin();
     EnterMain();
     StepSeconds(1);
-    const std::string wallet = Query("SELECT gold || ' ' || gem || ' ' || star FROM p_info");
-    const std::string mails = Query("SELECT COUNT(*) FROM p_mailbox_info");
+    const std::string wallet = Read("SELECT gold || ' ' || gem || ' ' || star FROM p_info");
+    const std::string mails = Read("SELECT COUNT(*) FROM p_mailbox_info");
     struct Board {
         const char* button;
         const char* window;
@@ -200,8 +200,8 @@ TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndC
         StepSeconds(0.5);
         EXPECT_TRUE(Stack().empty());
     }
-    EXPECT_EQ(Query("SELECT gold || ' ' || gem || ' ' || star FROM p_info"), wallet);
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM p_mailbox_info"), mails);
+    EXPECT_EQ(Read("SELECT gold || ' ' || gem || ' ' || star FROM p_info"), wallet);
+    EXPECT_EQ(Read("SELECT COUNT(*) FROM p_mailbox_info"), mails);
     ExpectMemoryAsSaved();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <string>
 
 #include "core/DateTime.h"
 #include "shell/MainSceneFixture.h"
@@ -34,6 +35,24 @@ protected:
     DateTime ServerNow() const {
         std::lock_guard lock(clockMutex_);
         return serverNow_;
+    }
+
+    // A read of the save (rows joined by ';') that waits while the in-process server holds it.
+    std::string Read(const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(Save().c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                if (!out.empty()) out += ';';
+                const auto* text = sqlite3_column_text(statement, 0);
+                out += text ? reinterpret_cast<const char*>(text) : "NULL";
+            }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return out;
     }
 
     const DateTime serverStart{2026, 12, 27, 12, 0, 0};
