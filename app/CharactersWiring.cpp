@@ -1,5 +1,7 @@
 #include "CharactersWiring.h"
 
+#include <string>
+
 #include "board/CharacterOptionLink.h"
 #include "board/TileManager.h"
 #include "characters/CharacterInfoCtr.h"
@@ -95,6 +97,16 @@ void WireMainScenePanels() {
         MainSceneManager* manager = MainSceneManager::mainSceneManager();
         CollectionPanel* book = manager != nullptr ? manager->GetcollectionCtr() : nullptr;
         if (book != nullptr) manager->StartRoutine(book->CheckNewmark(kind));
+    };
+    links.themeCheckNew = [](int characterId) {
+        MainSceneManager* manager = MainSceneManager::mainSceneManager();
+        CollectionPanel* book = manager != nullptr ? manager->GetcollectionCtr() : nullptr;
+        if (book == nullptr) {
+            engine::LogInfo("characters: no collection book yet; theme sets not checked for " +
+                            std::to_string(characterId));
+            return false;
+        }
+        return book->ThemeCheckNew_charUid(characterId);
     };
 }
 

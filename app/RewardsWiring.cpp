@@ -34,8 +34,9 @@ public:
         if (NewCtr* badges = manager ? manager->GetNewCtr() : nullptr) badges->UpdateNewMailBox();
     }
     bool RunCouponGacha(const p_mailbox_info& coupon) override {
-        engine::Engine* engine = engine::Engine::Current();
-        GameObject* window = engine ? engine->FindObject("UI Root/Gacha") : nullptr;
+        // The draw window is hidden until then, and the engine's lookup only finds shown objects.
+        MainSceneManager* manager = MainSceneManager::mainSceneManager();
+        GameObject* window = manager ? manager->PanelWindow(MainPanel::Gacha) : nullptr;
         GachaCtr* gacha = window ? window->Get<GachaCtr>() : nullptr;
         if (gacha == nullptr) {
             engine::LogWarning("mailbox: no draw screen for the coupon draw");

@@ -77,7 +77,7 @@ BuildReport BuildContent(const BuildOptions& options) {
     std::string error;
     auto refPath = options.outDir / kReferenceDbName;
     if (!WriteReferenceDatabase(refPath, source->document, source->version, *keys, &error) ||
-        !WritePlayerTemplate(options.outDir / kPlayerDbName, schema, &error)) {
+        !WritePlayerTemplate(options.outDir / kPlayerDbName, schema, source->document, &error)) {
         report.errors.push_back(error);
         return report;
     }

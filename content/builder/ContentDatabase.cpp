@@ -108,8 +108,35 @@ bool WriteReferenceDatabase(const std::filesystem::path& path, const nlohmann::j
 }
 
 bool WritePlayerTemplate(const std::filesystem::path& path, const std::string& schemaSql,
-                         std::string* error) {
-    return WriteWhole(path, error, [&](Db& db) { return db.Exec(schemaSql, error); });
+                         const nlohmann::json& document, std::string* error) {
+    return WriteWhole(path, error, [&](Db& db) {
+        if (!db.Exec(schemaSql, error)) return false;
+        // Every event mission starts at 0 of its condition; the template has no player yet.
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(
+                db.get(),
+                "INSERT INTO p_event_mission(player_uid, mission_id, current_amount, "
+                "condition_amount, isRewarded, rewardedTime, new_get) VALUES(0, ?, 0, ?, 0, NULL, 0);",
+                -1, &stmt, nullptr) != SQLITE_OK) {
+            if (error) *error = db.Error();
+            return false;
+        }
+        bool done = true;
+        const auto missions = document.find("r_event_mission");
+        if (missions != document.end() && missions->is_array())
+            for (const auto& row : *missions) {
+                sqlite3_reset(stmt);
+                sqlite3_bind_int64(stmt, 1, row.value("mission_id", 0LL));
+                sqlite3_bind_int64(stmt, 2, row.value("mission_condition", 0LL));
+                if (sqlite3_step(stmt) != SQLITE_DONE) {
+                    if (error) *error = db.Error();
+                    done = false;
+                    break;
+                }
+            }
+        sqlite3_finalize(stmt);
+        return done;
+    });
 }
 
 }  // namespace volix::content

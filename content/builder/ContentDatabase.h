@@ -17,7 +17,9 @@ namespace volix::content {
 bool WriteReferenceDatabase(const std::filesystem::path& path, const nlohmann::json& document,
                             const ContentVersion& version, const CipherKeys& keys, std::string* error);
 
-// "VOLIX_PlayerDB.sqlite": the player tables of `schemaSql`, no rows. Replaces `path` whole.
-bool WritePlayerTemplate(const std::filesystem::path& path, const std::string& schemaSql, std::string* error);
+// "VOLIX_PlayerDB.sqlite": the player tables of `schemaSql`, with a row per event mission of
+// `document` at 0 of its condition and no other rows. Replaces `path` whole.
+bool WritePlayerTemplate(const std::filesystem::path& path, const std::string& schemaSql,
+                         const nlohmann::json& document, std::string* error);
 
 }  // namespace volix::content

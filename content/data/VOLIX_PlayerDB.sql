@@ -1,4 +1,5 @@
--- The player database template a new device starts from: every player table, no rows.
+-- The player database template a new device starts from: every player table, no rows (the
+-- builder adds one p_event_mission row per event mission).
 -- Integers and bytes are INTEGER, single-precision numbers REAL, texts and dates TEXT
 -- ('yyyy-MM-dd HH:mm:ss').
 CREATE TABLE p_info(

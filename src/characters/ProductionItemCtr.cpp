@@ -26,7 +26,8 @@ void ProductionItemCtr::OnCreate() {
 }
 
 ProduceTimerCtr* ProductionItemCtr::Owner() const {
-    GameObject* button = GetEngine().FindObject("TopInfo/ProduceTimer");
+    // A path from the scene's root: without "UI Root" nothing was found and a slot's Get did nothing.
+    GameObject* button = GetEngine().FindObject("UI Root/TopInfo/ProduceTimer");
     return button != nullptr ? button->Get<ProduceTimerCtr>() : nullptr;
 }
 

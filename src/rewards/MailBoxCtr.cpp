@@ -151,6 +151,7 @@ void MailBoxCtr::OnCreate() {
 void MailBoxCtr::OnStart() {
     EventManager::Ins().AddListener(EVENT_TYPE::MAILBOX_ITEM_GET, OnEvent::Of(*this));
     EventManager::Ins().AddListener(EVENT_TYPE::COUPON_GACHA_POPUP_CLOSE, OnEvent::Of(*this));
+    EventManager::Ins().AddListener(EVENT_TYPE::CLOSE_GACHA, OnEvent::Of(*this));
     GetGameObject().SetActive(false);
 }
 
@@ -230,10 +231,20 @@ void MailBoxCtr::OnEvent(EVENT_TYPE aEventType, engine::Component* Sender, const
                 // The coupon is spent on this notice; a later notice must not start it again.
                 handle->gachaCouponID = 0;
                 handle->GetGameObject().SetActive(false);
-                LinksOr(handle->links).RunCouponGacha(handle->targetMailboxInfo);
+                if (handle->CouponDrawRunning()) {
+                    engine::LogWarning(
+                        "mailbox: a coupon draw is still being saved; this one is not started");
+                    return;
+                }
+                if (LinksOr(handle->links).RunCouponGacha(handle->targetMailboxInfo))
+                    handle->couponDrawMailUid = handle->targetMailboxInfo._mail_uid();
             }));
             break;
         }
+        case EVENT_TYPE::CLOSE_GACHA:
+            // The draw screen closes after its save ended, kept or failed.
+            couponDrawMailUid = 0;
+            break;
         default:
             break;
     }
@@ -269,6 +280,12 @@ void MailBoxCtr::ClaimOne(const p_mailbox_info& fromRow) {
         return;
     }
     if (IsCoupon(record->_item_id())) {
+        // A second draw planned from memory before the first one's save ends would overwrite
+        // what the first one granted.
+        if (CouponDrawRunning()) {
+            engine::LogInfo("mailbox: a coupon draw is still being saved; claim ignored");
+            return;
+        }
         // The coupon draw marks the mail received in its own save, so a draw that fails to save
         // leaves the coupon open to claim again.
         OpenItemGetNoticePanel(*record);
@@ -284,6 +301,18 @@ void MailBoxCtr::ClaimOne(const p_mailbox_info& fromRow) {
     MarkReceived(*record, now, false, claim);
     mailbox_query = claim.script;
     StartRoutine(CoRequestGetRewardFinish(std::move(claim), record->_mail_uid(), box, std::move(results)));
+}
+
+bool MailBoxCtr::CouponDrawRunning() {
+    if (couponDrawMailUid == 0) return false;
+    const auto& mails = GameDataManager::Ins().PlayerMailBoxInfoList;
+    bool saved = true;  // a list read again without it: the save has it received
+    if (mails)
+        for (const p_mailbox_info& m : *mails)
+            if (m._mail_uid() == couponDrawMailUid) saved = m._is_receive() != 0;
+    // The draw marks its mail received in memory once its save is done.
+    if (saved) couponDrawMailUid = 0;
+    return couponDrawMailUid != 0;
 }
 
 void MailBoxCtr::OpenBox(const p_mailbox_info& box, ClaimLists& lists, ClaimScript& claim,

@@ -39,6 +39,8 @@ public:
         itemGetNoticePanelItemLabel;
     engine::Handle<ui::Label> mailboxEmptyLabel;
     int gachaCouponID = 0;
+    // The coupon mail whose draw was handed off and has not ended (saved or closed), else 0.
+    int couponDrawMailUid = 0;
     std::vector<GachaRewardList> rewardListInfo;
     std::vector<engine::Handle<MailBoxItemCtr>> mailItemList;
     engine::Handle<engine::GameObject> goMultiItemGetNoticePanel, goMultiItemGetNoticePanelConfirmButton;
@@ -93,6 +95,7 @@ private:
     void RelayGrid(ui::Grid* g, ui::ScrollView* view);
     void BindConfirm(bool coupon);
     void ShowNoticeItem(const p_mailbox_info& mail);
+    bool CouponDrawRunning();
 };
 
 // Takes back a receive mark in memory: the mail with that uid is open again.

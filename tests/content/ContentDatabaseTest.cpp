@@ -194,7 +194,7 @@ void ExpectEmptyTable(sqlite3* db, const char* table) {
     EXPECT_TRUE(rows.value().empty()) << table;
 }
 
-TEST(PlayerTemplate, HoldsEveryPlayerTableWithItsColumnsAndNoRows) {
+TEST(PlayerTemplate, HoldsEveryPlayerTableWithItsColumnsAndOnlyTheEventMissionRows) {
     const auto file = test::BuiltContentDir() / kPlayerDbName;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -205,13 +205,27 @@ TEST(PlayerTemplate, HoldsEveryPlayerTableWithItsColumnsAndNoRows) {
     ExpectEmptyTable<p_collection_newcheck>(db, "p_collection_newcheck");
     ExpectEmptyTable<p_mailbox_info>(db, "p_mailbox_info");
     ExpectEmptyTable<p_mission_progress>(db, "p_mission_progress");
-    ExpectEmptyTable<p_event_mission>(db, "p_event_mission");
     ExpectEmptyTable<p_event_attendance>(db, "p_event_attendance");
     ExpectEmptyTable<p_today_check>(db, "p_today_check");
     ExpectEmptyTable<p_newcheck>(db, "p_newcheck");
     ExpectEmptyTable<p_package_shop>(db, "p_package_shop");
     ExpectEmptyTable<p_vpoint_shop>(db, "p_vpoint_shop");
+
+    // A new player has every event mission at 0 of its condition, none claimed.
+    auto missions = ReadTableRows<p_event_mission>(db, "p_event_mission");
     sqlite3_close(db);
+    ASSERT_TRUE(missions) << missions.error().ToString();
+    const json& refs = test::BuiltDocument()["r_event_mission"];
+    ASSERT_EQ(missions.value().size(), refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const p_event_mission& row = missions.value()[i];
+        SCOPED_TRACE(row._mission_id());
+        EXPECT_EQ(row._mission_id(), refs[i]["mission_id"].get<int>());
+        EXPECT_EQ(row._condition_amount(), refs[i]["mission_condition"].get<int>());
+        EXPECT_EQ(row._current_amount(), 0);
+        EXPECT_EQ(row._isRewarded(), 0);
+        EXPECT_EQ(row._new_get(), 0);
+    }
 }
 
 TEST(PlayerTemplate, TakesTheGamesOwnInsertStatements) {

@@ -47,6 +47,14 @@ protected:
         EventManager::Ins().PostNotification(EVENT_TYPE::MAILBOX_ITEM_GET, Row(box, row));
     }
     int OpenMails() { return Int("SELECT COUNT(*) FROM p_mailbox_info WHERE is_receive = 0"); }
+    // Counts the coupon notices shown into `opened`; the listener's component is returned.
+    engine::Component& CountCouponNotices(int& opened) {
+        engine::Component& listener = At("UI Root")->AddChild("Probe").Add<engine::Component>();
+        EventManager::Ins().AddListener(
+            EVENT_TYPE::COUPON_GACHA_POPUP_OPEN,
+            OnEvent(listener, [&opened](EVENT_TYPE, engine::Component*, const EventParams&) { ++opened; }));
+        return listener;
+    }
 };
 
 TEST_F(MailBoxCtrTest, AGoldMailPaysUnderItsCapAndRaisesItsMissionToTheTarget) {
@@ -152,11 +160,7 @@ TEST_F(MailBoxCtrTest, ACouponIsLeftOpenForItsDrawAndItsNoticeStartsTheDrawOnce)
     Start();
     MailBoxCtr& box = Open();
     int opened = 0;
-    engine::GameObject& probe = At("UI Root")->AddChild("Probe");
-    engine::Component& listener = probe.Add<engine::Component>();
-    EventManager::Ins().AddListener(
-        EVENT_TYPE::COUPON_GACHA_POPUP_OPEN,
-        OnEvent(listener, [&](EVENT_TYPE, engine::Component*, const EventParams&) { ++opened; }));
+    CountCouponNotices(opened);
     const auto coupon = [] {
         for (p_mailbox_info& mail : *GameDataManager::Ins().PlayerMailBoxInfoList)
             if (mail._item_id() == 4110215) return &mail;
@@ -193,6 +197,54 @@ TEST_F(MailBoxCtrTest, ACouponIsLeftOpenForItsDrawAndItsNoticeStartsTheDrawOnce)
     EXPECT_EQ(links->coupons.size(), 1u);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(OpenMails(), 0);
+}
+
+TEST_F(MailBoxCtrTest, NoSecondCouponDrawStartsBeforeTheFirstOnesSaveEnds) {
+    Mail(4110215, 2);
+    Mail(4110215, 3);
+    Start();
+    MailBoxCtr& box = Open();
+    int opened = 0;
+    engine::Component& listener = CountCouponNotices(opened);
+    const auto reopen = [&] {
+        At("UI Root/MailBox")->SetActive(true);
+        box.Init();
+        StepFrames(2);
+    };
+    const auto claimAndGo = [&](size_t row) {
+        Claim(box, row);
+        StepFrames(5);
+        if (IsActive("UI Root/MailBox/ItemGetNoticePanel")) {
+            EXPECT_TRUE(Click("UI Root/MailBox/ItemGetNoticePanel/ComfirmButton"));
+            StepSeconds(1);
+        }
+    };
+    claimAndGo(0);
+    ASSERT_EQ(links->coupons.size(), 1u);
+    const int first = links->coupons[0]._mail_uid();
+
+    // The first draw's save has not ended: neither coupon starts another draw.
+    reopen();
+    claimAndGo(0);
+    claimAndGo(1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(links->coupons.size(), 1u);
+
+    // The draw screen closes without saving (its script failed): the coupons are open to claim.
+    EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_GACHA, &listener);
+    StepFrames(2);
+    reopen();
+    claimAndGo(0);
+    ASSERT_EQ(links->coupons.size(), 2u);
+    EXPECT_EQ(links->coupons[1]._mail_uid(), first);
+
+    // This time the draw saves and marks its mail: the other coupon may be drawn at once.
+    for (p_mailbox_info& mail : *GameDataManager::Ins().PlayerMailBoxInfoList)
+        if (mail._mail_uid() == first) mail._is_receive(1);
+    reopen();
+    for (size_t row = 0; row < 2; ++row) claimAndGo(row);
+    ASSERT_EQ(links->coupons.size(), 3u);
+    EXPECT_NE(links->coupons[2]._mail_uid(), first);
 }
 
 TEST_F(MailBoxCtrTest, ExpiryIsJudgedByTheGameClockAndKeepsTheRow) {

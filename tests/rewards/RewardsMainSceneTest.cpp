@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/LocalDatabase.h"
+#include "core/LocalDatabaseAccess.h"
+#include "core/MailRow.h"
+#include "rewards/MailBoxCtr.h"
+#include "rewards/MailBoxItemCtr.h"
+#include "rewards/MailRules.h"
+#include "support/ClockedMainScene.h"
+
+namespace volix::test {
+namespace {
+
+using engine::GameObject;
+
+constexpr int kCoupon = 4110214;  // a coupon of the content
+
+// The reward windows in the main scene, opened from its buttons, against the local server with
+// its clock fixed; the player is past the tutorials.
+class RewardsMainSceneTest : public ClockedMainSceneTest {
+protected:
+    void SetUp() override {
+        NewPlayer();
+        // The title also reads the installed reference file, the one source of the coupon and
+        // box tables.
+        std::filesystem::copy_file(std::filesystem::path(VOLIX_CONTENT_BUILD_DIR) / kReferenceDbName,
+                                   DataDir() / kReferenceDbName,
+                                   std::filesystem::copy_options::overwrite_existing);
+        bool loaded = false;
+        Run(LocalDatabaseAccess::Ins().LoadRefInitData([&loaded](std::string_view document) {
+            return loaded = GameDataManager::Ins().GetInitRefData(document);
+        }));
+        ASSERT_TRUE(loaded);
+        SeedStages(200110202);
+        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1, gold = 1000, gem = 10;");
+        Exec(
+            "DELETE FROM p_newcheck; INSERT INTO p_newcheck(player_uid, character_new, mail_new, "
+            "mission_new, "
+            "event_mission_new, planner_new) VALUES(" +
+            std::to_string(Uid()) + ", 0, 0, 0, 0, 0);");
+    }
+
+    void Mail(int item, int amount, int hoursLeft = 24 * 30) {
+        const DateTime now = ServerNow();
+        Exec(MailInsertLine({Uid(), item, "상품", amount, now, now.AddSeconds(std::int64_t{hoursLeft} * 3600),
+                             "'선물'"}) +
+             kRaiseMailBadge);
+    }
+
+    MailBoxCtr* Box() {
+        GameObject* window = At("UI Root/MailBox");
+        return window != nullptr ? window->Get<MailBoxCtr>() : nullptr;
+    }
+    // Taps the Get button of the shown row of that item (the rows share one name).
+    bool TapRow(int itemId) {
+        for (auto& row : Box()->mailItemList) {
+            if (!row || !row->GetGameObject().ActiveInHierarchy() || row->itemInfo._item_id() != itemId)
+                continue;
+            GameObject& go = row->GetGameObject();
+            const std::string name = go.Name();
+            go.SetName("Tapped");
+            const bool tapped = Click(go.Path() + "/RightItemInfo/ItemGetButton");
+            go.SetName(name);
+            return tapped;
+        }
+        ADD_FAILURE() << "no shown row of " << itemId;
+        return false;
+    }
+    int SavedInt(const std::string& sql) { return std::stoi(Read(sql)); }
+    int OpenMails() { return SavedInt("SELECT COUNT(*) FROM p_mailbox_info WHERE is_receive = 0"); }
+
+    void ExpectMemoryAsSaved() {
+        GameDataManager& data = GameDataManager::Ins();
+        EXPECT_EQ(data.PlayerInfo->_gold(), SavedInt("SELECT gold FROM p_info"));
+        EXPECT_EQ(data.PlayerInfo->_gem(), SavedInt("SELECT gem FROM p_info"));
+        for (const p_mailbox_info& m : *data.PlayerMailBoxInfoList)
+            EXPECT_EQ(m._is_receive(), SavedInt("SELECT is_receive FROM p_mailbox_info WHERE mail_uid = " +
+                                                std::to_string(m._mail_uid())))
+                << m._mail_uid();
+        for (const p_mission_progress& m : *data.PlayerMissionProgressList)
+            EXPECT_EQ(m._current_amount(),
+                      SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = " +
+                               std::to_string(m._mission_id())))
+                << m._mission_id();
+    }
+};
+
+TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
+    Mail(kGoldItem, 200);
+    Mail(kGemItem, 5);
+    Mail(kGemItem, 7);
+    Mail(kCoupon, 1);
+    Mail(kGoldItem, 50, -1);  // expired an hour ago: kept, never listed
+    Relogin();
+    EnterMain();
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/TopInfo/Widget/MailBoxButton/New"); }));
+
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/MailBoxButton"));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/MailBox"); }));
+    StepSeconds(1);
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_MAILBOX);
+    EXPECT_FALSE(IsActive("UI Root/TopInfo/Widget/MailBoxButton/New"));
+    EXPECT_EQ(Read("SELECT mail_new FROM p_newcheck"), "0");
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->playerMailBoxInfoList.size(), 4u) << "the expired mail is not listed";
+    EXPECT_EQ(SavedInt("SELECT COUNT(*) FROM p_mailbox_info"), 5) << "and its row is kept";
+
+    // One mail: its gold and the gold mission, clamped to its condition.
+    const std::string goldMission = "FROM p_mission_progress WHERE mission_id = 6401012";
+    const int missionBefore = SavedInt("SELECT current_amount " + goldMission);
+    const int missionTarget = SavedInt("SELECT condition_amount " + goldMission);
+    ASSERT_TRUE(TapRow(kGoldItem));
+    ASSERT_TRUE(Until([&] { return Read("SELECT gold FROM p_info") == "1200"; }));
+    StepSeconds(1);
+    EXPECT_EQ(SavedInt("SELECT current_amount " + goldMission), std::min(missionBefore + 200, missionTarget));
+    ASSERT_TRUE(IsActive("UI Root/MailBox/ItemGetNoticePanel"));
+    ASSERT_TRUE(Click("UI Root/MailBox/ItemGetNoticePanel/ComfirmButton"));
+    StepSeconds(1);
+    EXPECT_FALSE(IsActive("UI Root/MailBox/ItemGetNoticePanel"));
+    ExpectMemoryAsSaved();
+
+    // All mails: the two gems in one popup; the coupon stays open for its own draw.
+    ASSERT_TRUE(Click("UI Root/MailBox/ItmeListPanel/AllItemGetButton"));
+    StepFrames(3);
+    ASSERT_NE(Popup(), nullptr);
+    ASSERT_TRUE(Click(Popup()->Path() + "/YesButton"));
+    ASSERT_TRUE(Until([&] { return Read("SELECT gem FROM p_info") == "22"; }));
+    StepSeconds(1.5);
+    EXPECT_TRUE(IsActive("UI Root/MailBox/MultiItemGetNoticePanel"));
+    EXPECT_EQ(OpenMails(), 2) << "the coupon and the expired mail";
+    ExpectMemoryAsSaved();
+    ASSERT_TRUE(Click("UI Root/MailBox/MultiItemGetNoticePanel/ComfirmButton"));
+    StepSeconds(1);
+
+    // The coupon: its notice, then the draw screen, whose save marks it received.
+    ASSERT_TRUE(TapRow(kCoupon));
+    StepSeconds(1);
+    ASSERT_TRUE(IsActive("UI Root/MailBox/ItemGetNoticePanel"));
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::COUPON_GACHA_POPUP_OPEN);
+    ASSERT_TRUE(Click("UI Root/MailBox/ItemGetNoticePanel/ComfirmButton"));
+    ASSERT_TRUE(Until([&] {
+        return Read("SELECT is_receive FROM p_mailbox_info WHERE item_id = " + std::to_string(kCoupon)) ==
+               "1";
+    }));
+    StepSeconds(1);
+    EXPECT_FALSE(IsActive("UI Root/MailBox"));
+    EXPECT_TRUE(IsActive("UI Root/Gacha"));
+    EXPECT_EQ(OpenMails(), 1);
+    ExpectMemoryAsSaved();
+}
+
+TEST_F(RewardsMainSceneTest, TwoMissionsClaimedInOneFrameFromTheTopBarAreBothSaved) {
+    Relogin();
+    EnterMain();
+    ASSERT_EQ(SavedInt("SELECT COUNT(*) FROM p_mission_progress"), 7) << "the daily missions are seeded";
+    Exec(
+        "UPDATE p_mission_progress SET current_amount = condition_amount, isRewarded = 0 "
+        "WHERE mission_id IN (6401011, 6401015);");
+    Run(GameDataManager::Ins().CoGet_Player_Mission_Progress(nullptr));
+    const int claimed = SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401010");
+
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/MissionButton"));
+    StepSeconds(1);
+    ASSERT_TRUE(IsActive("UI Root/DailyMission"));
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_MISSION);
+    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401011"));
+    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401015"));
+    ASSERT_TRUE(Until([&] { return Read("SELECT SUM(isRewarded) FROM p_mission_progress") == "2"; }));
+    StepSeconds(1);
+    EXPECT_EQ(Read("SELECT gold FROM p_info"), "2300") << "500 and 800 on the 1000 held";
+    EXPECT_EQ(SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401010"),
+              claimed + 2);
+    ExpectMemoryAsSaved();
+}
+
+TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndCloseByEscapeChangingNothing) {
+    Relogin();
+    EnterMain();
+    StepSeconds(1);
+    const std::string wallet = Read("SELECT gold || ' ' || gem || ' ' || star FROM p_info");
+    const std::string mails = Read("SELECT COUNT(*) FROM p_mailbox_info");
+    struct Board {
+        const char* button;
+        const char* window;
+    };
+    for (const Board& board :
+         {Board{"UI Root/TopInfo/Widget/AttendanceButton", "UI Root/TodayCheck"},
+          Board{"UI Root/TopInfo/Widget/Background/Table/AttendanceEventButton", "UI Root/AttendanceEvent"},
+          Board{"UI Root/TopInfo/Widget/Background/Table/OpenEventButton", "UI Root/OpenEvent"},
+          Board{"UI Root/TopInfo/Widget/Background/Table/PlannerEventButton", "UI Root/PlannerEvent"}}) {
+        SCOPED_TRACE(board.window);
+        ASSERT_TRUE(Click(board.button));
+        ASSERT_TRUE(Until([&] { return IsActive(board.window); }));
+        StepSeconds(1.5);
+        PressBack();
+        ASSERT_TRUE(Until([&] { return !IsActive(board.window); }));
+        StepSeconds(0.5);
+        EXPECT_TRUE(Stack().empty());
+    }
+    EXPECT_EQ(Read("SELECT gold || ' ' || gem || ' ' || star FROM p_info"), wallet);
+    EXPECT_EQ(Read("SELECT COUNT(*) FROM p_mailbox_info"), mails);
+    ExpectMemoryAsSaved();
+}
+
+}  // namespace
+}  // namespace volix::test
