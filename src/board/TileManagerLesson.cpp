@@ -193,6 +193,21 @@ void TileManager::ComboEffecterForTutorial(TileInfo* tile, int comboCnt) {
     ++lessonEffects;
 }
 
+void TileManager::ForgetLessonTiles(const engine::GameObject& list) {
+    auto under = [&list](const TileInfo* tile) {
+        return tile != nullptr && tile->GetGameObject().IsChildOf(list);
+    };
+    auto drop = [&under](std::vector<TileInfo*>& tiles) { std::erase_if(tiles, under); };
+    for (auto& row : m_ArrMap)
+        for (TileInfo*& cell : row)
+            if (under(cell)) cell = nullptr;
+    for (std::vector<TileInfo*>* tiles : {&tiles_, &m_HintTileList, &questTileList, &blindTileList,
+                                          &bombTileList, &germTileList, &bowlTileList})
+        drop(*tiles);
+    for (TileInfo** tile : {&m_SelectedTile, &tmeTile1, &tmeTile2})
+        if (under(*tile)) *tile = nullptr;
+}
+
 Routine TileManager::RequestBombExplosion(engine::GameObject* root) {
     co_await BombExplosionForTutorial(root);
 }
