@@ -8,6 +8,7 @@
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
+#include "StoryLessonWiring.h"
 #include "TutorialWiring.h"
 #include "WorldWiring.h"
 #include "board/BoardEffects.h"
@@ -75,6 +76,7 @@ void InstallGameServices(engine::Engine& engine) {
     InstallWorldWiring(engine);
     InstallDrawsWiring(engine);
     InstallTutorialWiring(engine);
+    InstallStoryLessonWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

@@ -162,7 +162,10 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
 }
 
 void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
-    // Lesson tiles burst and hide but keep their cells: the lesson script owns the board.
+    // Lesson tiles burst and hide but keep their views: the lesson script owns the board. Their
+    // cells open to paths, or a freely played lesson board would run out of pairs.
+    m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
+    m_Algorithm->SetMoveAble(info2->m_nRow, info2->m_nCol, true);
     ExplosionEffectForTutorial(info1, info2);
     info1->DestroyTile();
     info2->DestroyTile();
@@ -198,6 +201,9 @@ void TileManager::ForgetLessonTiles(const engine::GameObject& list) {
         return tile != nullptr && tile->GetGameObject().IsChildOf(list);
     };
     auto drop = [&under](std::vector<TileInfo*>& tiles) { std::erase_if(tiles, under); };
+    // The lesson board holds only this list's tiles, so its counts start over with the next map.
+    m_nRemainCount = 0;
+    m_nBreakableCount = 0;
     for (auto& row : m_ArrMap)
         for (TileInfo*& cell : row)
             if (under(cell)) cell = nullptr;

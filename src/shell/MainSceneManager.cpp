@@ -472,6 +472,8 @@ GameObject* MainSceneManager::PanelWindow(MainPanel slot) const {
             return goSystemMessage.Get();
         case MainPanel::VpointStore:
             return goVpointStore.Get();
+        case MainPanel::Dialogue:
+            return GetEngine().FindObject("Singleton_DialogueManager");
     }
     return nullptr;
 }

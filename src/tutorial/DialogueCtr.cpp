@@ -10,6 +10,7 @@
 #include "tutorial/DialogueEffectManager.h"
 #include "tutorial/DialogueManager.h"
 #include "tutorial/DialogueTypeWriter.h"
+#include "tutorial/TutorialManager.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Layout.h"
@@ -427,7 +428,7 @@ void DialogueCtr::FinishDialogue() {
     if (onFinish)
         onFinish();
     else
-        engine::LogInfo("dialogue: ended, no tutorial to start");
+        TutorialManager::Ins().Init();
 }
 
 }  // namespace volix

@@ -60,8 +60,7 @@ public:
 
     // The building routine's handle, kept by whoever started `createDialogue`.
     engine::RoutineHandle buildRoutine;
-    // Runs when the dialogue has ended (the last line read, or the skip); the game points it at the
-    // tutorial director's start.
+    // Runs in place of the tutorial director's start when the dialogue has ended, for tests.
     std::function<void()> onFinish;
 
     engine::Routine createDialogue(std::vector<r_dialogue> aRefDialogueList, int32_t aStage_id);

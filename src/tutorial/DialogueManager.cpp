@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Singleton.h"
+#include "ui/Widget.h"
 
 namespace volix {
 
@@ -17,6 +18,8 @@ void DialogueManager::OnCreate() {
         }
     }
     GetGameObject().KeepAcrossScenes();
+    // Its own widget root, so a dialogue draws over whichever scene is loaded.
+    if (GetGameObject().Get<ui::UIRoot>() == nullptr) GetGameObject().Add<ui::UIRoot>();
 }
 
 void DialogueManager::shutdown() {
