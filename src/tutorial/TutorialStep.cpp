@@ -63,14 +63,34 @@ void TutorialStep::BindParts(bool withDialogueLabel) {
     if (withDialogueLabel)
         dialogueLabel = ui::Find<ui::Label>(&overlay, "CharacterAnchor/SpeechBubble/Label");
     engine::Handle<TutorialStep> self(this);
-    if (GameObject* catcher = overlay.Find("SpriteClick"))
-        ui::EventListener::Get(*catcher).onClick = [self](GameObject& go) {
-            if (TutorialStep* s = self.Get()) s->ClickTutorial(&go);
-        };
+    if (GameObject* catcher = overlay.Find("SpriteClick")) BindCatcher(*catcher);
     if (GameObject* skip = goSkip.Get())
         ui::EventListener::Get(*skip).onClick = [self](GameObject& go) {
             if (TutorialStep* s = self.Get()) s->ClickSkipButton(&go);
         };
+}
+
+void TutorialStep::BindCatcher(GameObject& catcher) {
+    engine::Handle<TutorialStep> self(this);
+    ui::EventListener::Get(catcher).onClick = [self](GameObject& go) {
+        TutorialStep* s = self.Get();
+        // A tap while a step still waits would start the next one on a half-built screen.
+        if (s != nullptr && *s->runningSteps == 0) s->ClickTutorial(&go);
+    };
+}
+
+bool TutorialStep::StepRunning() const {
+    return *runningSteps > 0;
+}
+
+Routine TutorialStep::Tracked(Routine step) {
+    std::shared_ptr<int> running = runningSteps;
+    ++*running;
+    struct Done {
+        std::shared_ptr<int> count;
+        ~Done() { --*count; }
+    } done{running};
+    co_await std::move(step);
 }
 
 void TutorialStep::AnchorWidgets(bool skip) {
@@ -107,7 +127,7 @@ void TutorialStep::Init(int aCurrentTutorial, int aGachaTutorial, std::vector<r_
         if (n == 3) uiRoot = GetEngine().FindObject("UI Root");
         BindParts(n == 3);
         AnchorWidgets(true);
-        StartRoutine(n == 1 ? CoTutorial_1() : CoTutorial_3());
+        StartRoutine(Tracked(n == 1 ? CoTutorial_1() : CoTutorial_3()));
         return;
     }
     if (n == 2 || (n >= 4 && n <= 9)) InitLesson();
@@ -127,9 +147,9 @@ void TutorialStep::ClickTutorial(GameObject*) {
     const int state = static_cast<int>(State());
     if (state == 1 || state == 3) {
         isClick = true;
-        StartRoutine(state == 1 ? CoTutorial_1() : CoTutorial_3());
+        StartRoutine(Tracked(state == 1 ? CoTutorial_1() : CoTutorial_3()));
     } else if (state != 0) {
-        StartRoutine(CoLesson(state));
+        StartRoutine(Tracked(CoLesson(state)));
     }
 }
 
