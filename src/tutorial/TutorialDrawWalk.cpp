@@ -111,7 +111,10 @@ Routine TutorialStep::CoTutorial_3() {
             break;
         case 1: {
             backdropOn();
-            GameObject* copy = CopyControl(ChildAt(UiFind("UI Root/BottomMenu/Menu/Grid"), 4), "GachaButton");
+            // The menu's draw button; the fifth child where the menu has none of that name.
+            GameObject* grid = UiFind("UI Root/BottomMenu/Menu/Grid");
+            GameObject* button = grid != nullptr ? grid->Find("GachaButton") : nullptr;
+            GameObject* copy = CopyControl(button != nullptr ? button : ChildAt(grid, 4), "GachaButton");
             SetDepth(copy, 0);
             const ui::Color white = ui::Color::Bytes(255, 255, 255, 255);
             if (auto* icon = ui::Find<ui::Widget>(copy, "Icon")) icon->SetColor(white);
@@ -136,7 +139,9 @@ Routine TutorialStep::CoTutorial_3() {
             PlaceCatcher({0, 0, 0}, {0, 0});
             co_await engine::Until(waitOpen);
             if (!self) co_return;
-            GameObject* copy = CopyControl(ChildAt(UiFind("Gacha/PremiumGacha/Buttons"), 0), "GachaButton");
+            GameObject* premium = scene.FindObject("PremiumGacha");
+            GameObject* copy = CopyControl(
+                ChildAt(premium != nullptr ? premium->Find("Buttons") : nullptr, 0), "GachaButton");
             SetDepth(copy, -10);
             if (copy != nullptr) {
                 auto* w = copy->Get<ui::Widget>();

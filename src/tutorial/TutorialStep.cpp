@@ -285,7 +285,9 @@ void TutorialStep::SetSkipShown(bool shown) {
 }
 
 GameObject* TutorialStep::UiFind(std::string_view path) const {
-    return GetEngine().FindObject(path);
+    // Screens name their windows from "UI Root" down.
+    if (GameObject* found = GetEngine().FindObject(path)) return found;
+    return GetEngine().FindObject("UI Root/" + std::string(path));
 }
 
 void TutorialStep::DestroyChild(std::string_view name) {
