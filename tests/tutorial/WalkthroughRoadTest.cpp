@@ -160,5 +160,58 @@ TEST_F(WalkthroughRoadTest, TheDrawWalkDrawsMakesAndPlacesTheTutorialCharacter) 
     EXPECT_TRUE(IsActive("UI Root/PF_ShowLandmark")) << "the notice board";
 }
 
+struct QuitCase {
+    const char* name;
+    int tutorial;         // the save's before the walkthrough
+    int quitAtStep;       // the walkthrough's next step when the player leaves
+    const char* resumes;  // the overlay of the next start, "" for none
+    int resumedState;
+};
+
+class WalkthroughQuit : public WalkthroughRoadTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(WalkthroughQuit, TheNextStartResumesWhereTheSaveSays) {
+    const QuitCase& c = GetParam();
+    NewPlayer();
+    if (c.tutorial == 0) {
+        // The player who left the opening story: one row, stamped.
+        Exec("UPDATE p_stage_info SET isClear = 1 WHERE stage_id = 200110101;");
+    } else {
+        SeedStages(200110106);
+        Exec("UPDATE p_info SET tutorial = 2, is_first_gacha = 0, gem = 100;");
+    }
+    Relogin();
+    EnterMain();
+    overlayPath = c.tutorial == 0 ? "UI Root/PF_Tutorial_0" : "UI Root/PF_Tutorial_3";
+    ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
+    for (int i = 0; i < 20 && Step() < c.quitAtStep; ++i) {
+        TapCatcher();
+        StepSeconds(1.1);
+    }
+    ASSERT_EQ(Step(), c.quitAtStep);
+    StepSeconds(1.0);
+
+    // Relaunch: memory read again from the save, the main scene started afresh.
+    LoadScene("Blank");
+    Relogin();
+    EnterMain();
+    const std::string resumed = c.resumes;
+    if (resumed.empty()) {
+        EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr);
+        EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_3"), nullptr);
+    } else {
+        overlayPath = resumed;
+        ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
+        EXPECT_EQ(Step(), 1) << "from its first step";
+    }
+    EXPECT_EQ(State(), c.resumedState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkthroughQuit,
+                         ::testing::Values(QuitCase{"MapWalkMidway", 0, 8, "UI Root/PF_Tutorial_0", 1},
+                                           QuitCase{"DrawWalkBeforeTheDraw", 2, 5, "UI Root/PF_Tutorial_3",
+                                                    3},
+                                           QuitCase{"DrawWalkAfterTheDraw", 2, 6, "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
 }  // namespace volix
