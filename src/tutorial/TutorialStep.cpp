@@ -33,11 +33,6 @@ TutorialManager::TUTORIAL_STATE State() {
     return TutorialManager::Ins().tutorialState;
 }
 
-void SetCollider(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (auto* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
-}
-
 }  // namespace
 
 void TutorialStep::OnCreate() {
@@ -257,8 +252,13 @@ void TutorialStep::PlaceCatcher(Vector3 position, Vector2 size) {
     }
 }
 
+void TutorialStep::SetColliderEnabled(GameObject* go, bool on) {
+    if (go == nullptr) return;
+    if (auto* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
+}
+
 void TutorialStep::SetCatcherCollider(bool on) {
-    if (spriteClick) SetCollider(&spriteClick->GetGameObject(), on);
+    if (spriteClick) SetColliderEnabled(&spriteClick->GetGameObject(), on);
 }
 
 void TutorialStep::ShowArrow(Vector2 from, Vector2 to, std::string_view sprite) {
@@ -300,7 +300,7 @@ void TutorialStep::RestoreGachaButton() {
     const ui::Color white = ui::Color::Bytes(255, 255, 255, 255);
     if (auto* icon = ui::Find<ui::Widget>(button, "Icon")) icon->SetColor(white);
     if (auto* label = ui::Find<ui::Widget>(button, "Label")) label->SetColor(white);
-    SetCollider(button, true);
+    SetColliderEnabled(button, true);
 }
 
 }  // namespace volix
