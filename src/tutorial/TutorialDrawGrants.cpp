@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/SqlText.h"
 #include "engine/Log.h"
+#include "server/ShardGrant.h"
 
 namespace volix {
 
@@ -58,43 +58,11 @@ std::string ApplySkipGrants(SkipGrantRows rows, const SkipGrantRefs& refs) {
                   " WHERE character_id = " + std::to_string(kTutorialCharacterId) + ";\n";
         owned->_piece_count(owned->_piece_count() + kTutorialPieces);
     } else if (const r_character_norm* norm = NormOf(refs.norms, kTutorialCharacterId)) {
-        p_character_info made;
-        made._player_uid(player._player_uid());
-        made._character_id(norm->_character_id());
-        made._piece_id(norm->_piece_id());
-        made._need_piece(NeedPieceOf(refs.needPieces, norm->_character_grade(), 1));
-        made._character_level(1);
-        made._character_name(norm->_character_name());
-        made._character_type(norm->_character_type());
-        made._character_grade(norm->_character_grade());
-        made._character_variation(norm->_character_variation());
-        made._character_option1(norm->_character_option1());
-        made._character_option2(norm->_character_option2());
-        made._character_option3(norm->_character_option3());
-        made._character_option4(norm->_character_option4());
-        made._character_option5(norm->_character_option5());
-        made._sub_option1(norm->_sub_option1());
-        made._sub_option2(norm->_sub_option2());
-        made._sub_option3(norm->_sub_option3());
-        made._max_level_reward(norm->_max_level_reward());
-        made._reward_amount(norm->_reward_amount());
-        made._theme_id(norm->_theme_id());
+        // Made at once: level 1, no pieces, in no slot, new.
+        p_character_info made = NewCharacterRow(
+            *norm, NeedPieceOf(refs.needPieces, norm->_character_grade(), 1), 1, 0, player._player_uid());
         made._new_get(1);
-        auto n = [](int v) { return std::to_string(v) + ", "; };
-        script +=
-            "INSERT INTO p_character_info(player_uid, character_id, piece_id, need_piece, character_level, "
-            "character_name, character_type, character_grade, character_variation, character_option1, "
-            "character_option2, character_option3, character_option4, character_option5, sub_option1, "
-            "sub_option2, sub_option3, character_image, max_level_reward, reward_amount, theme_id, "
-            "piece_count, "
-            "is_select, is_select_sub1, is_select_sub2, new_get) VALUES(" +
-            n(made._player_uid()) + n(made._character_id()) + n(made._piece_id()) + n(made._need_piece()) +
-            n(1) + SqlText(made._character_name()) + ", " + n(made._character_type()) +
-            n(made._character_grade()) + n(made._character_variation()) + n(made._character_option1()) +
-            n(made._character_option2()) + n(made._character_option3()) + n(made._character_option4()) +
-            n(made._character_option5()) + n(made._sub_option1()) + n(made._sub_option2()) +
-            n(made._sub_option3()) + "'', " + n(made._max_level_reward()) + n(made._reward_amount()) +
-            n(made._theme_id()) + "0, 0, 0, 0, 1);\n";
+        script += InsertCharacterLine(made);
         script += "UPDATE p_newcheck SET character_new = 1;\n";
         if (rows.newcheck != nullptr) rows.newcheck->_character_new(1);
         rows.characters.push_back(std::move(made));

@@ -48,11 +48,6 @@ void SetDepth(GameObject* go, int depth) {
     if (auto* w = go->Get<ui::Widget>()) w->SetDepth(depth);
 }
 
-void SetColliderOn(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (auto* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
-}
-
 // The last owned row of the tutorial character: the list names rows not owned with a leading "2".
 GameObject* TutorialCharacterRow(GameObject* grid) {
     GameObject* found = nullptr;
@@ -111,7 +106,10 @@ Routine TutorialStep::CoTutorial_3() {
             break;
         case 1: {
             backdropOn();
-            GameObject* copy = CopyControl(ChildAt(UiFind("UI Root/BottomMenu/Menu/Grid"), 4), "GachaButton");
+            // The menu's draw button; the fifth child where the menu has none of that name.
+            GameObject* grid = UiFind("UI Root/BottomMenu/Menu/Grid");
+            GameObject* button = grid != nullptr ? grid->Find("GachaButton") : nullptr;
+            GameObject* copy = CopyControl(button != nullptr ? button : ChildAt(grid, 4), "GachaButton");
             SetDepth(copy, 0);
             const ui::Color white = ui::Color::Bytes(255, 255, 255, 255);
             if (auto* icon = ui::Find<ui::Widget>(copy, "Icon")) icon->SetColor(white);
@@ -136,7 +134,9 @@ Routine TutorialStep::CoTutorial_3() {
             PlaceCatcher({0, 0, 0}, {0, 0});
             co_await engine::Until(waitOpen);
             if (!self) co_return;
-            GameObject* copy = CopyControl(ChildAt(UiFind("Gacha/PremiumGacha/Buttons"), 0), "GachaButton");
+            GameObject* premium = scene.FindObject("PremiumGacha");
+            GameObject* copy = CopyControl(
+                ChildAt(premium != nullptr ? premium->Find("Buttons") : nullptr, 0), "GachaButton");
             SetDepth(copy, -10);
             if (copy != nullptr) {
                 auto* w = copy->Get<ui::Widget>();
@@ -151,7 +151,7 @@ Routine TutorialStep::CoTutorial_3() {
             GameObject* real = goGacha ? goGacha->Find("GachaConfirmPopup") : nullptr;
             GameObject* copy = CopyControl(real, "GachaConfirmPopup");
             if (copy == nullptr) break;
-            SetColliderOn(copy->Find("Panel/Buttons/CancelButton"), false);
+            SetColliderEnabled(copy->Find("Panel/Buttons/CancelButton"), false);
             if (auto* panel = copy->Get<ui::Panel>()) scene.Destroy(*panel);
             real->SetActive(false);
             GameObject* buttons = copy->Find("Panel/Buttons");
@@ -175,7 +175,7 @@ Routine TutorialStep::CoTutorial_3() {
             SetCatcherCollider(false);
             whiteBG(false);
             EventManager::Ins().PostNotification(EVENT_TYPE::LIGHT_LOADING_ACTIVE, this);
-            if (blackBG) SetColliderOn(&blackBG->GetGameObject(), false);
+            if (blackBG) SetColliderEnabled(&blackBG->GetGameObject(), false);
             isSound = false;
             Routine save = RunSave("UPDATE p_info SET tutorial = 3, is_first_gacha = 1;");
             co_await std::move(save);
@@ -185,7 +185,7 @@ Routine TutorialStep::CoTutorial_3() {
         }
         case 6:
             isSound = true;
-            if (blackBG) SetColliderOn(&blackBG->GetGameObject(), true);
+            if (blackBG) SetColliderEnabled(&blackBG->GetGameObject(), true);
             if (GameObject* skip = goSkip.Get()) {
                 if (auto* w = skip->Get<ui::Widget>()) w->SetAlpha(0);
                 skip->SetActive(false);
@@ -317,7 +317,7 @@ Routine TutorialStep::CoTutorial_3() {
             if (GameObject* copy = overlay->Find("EquipButton")) copy->SetLocalScale({0, 0, 1});
             if (blackBG) blackBG->GetGameObject().SetActive(false);
             for (const char* slot : {"Sub1CharacterInfo", "MainCharacterInfo", "Sub2CharacterInfo"})
-                SetColliderOn(UiFind(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"),
+                SetColliderEnabled(UiFind(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"),
                               false);
             EventManager::Ins().PostNotification(EVENT_TYPE::CLICK_CHARACTER_SELECT, this);
             GameObject* copy =
@@ -344,7 +344,7 @@ Routine TutorialStep::CoTutorial_3() {
             break;
         case 20: {
             for (const char* slot : {"Sub1CharacterInfo", "MainCharacterInfo", "Sub2CharacterInfo"})
-                SetColliderOn(
+                SetColliderEnabled(
                     scene.FindObject(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"), true);
             EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_CHARACTER_INFO, this);
             Routine finish = FinishDrawWalkthrough();

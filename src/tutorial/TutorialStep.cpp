@@ -33,11 +33,6 @@ TutorialManager::TUTORIAL_STATE State() {
     return TutorialManager::Ins().tutorialState;
 }
 
-void SetCollider(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (auto* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
-}
-
 }  // namespace
 
 void TutorialStep::OnCreate() {
@@ -63,14 +58,34 @@ void TutorialStep::BindParts(bool withDialogueLabel) {
     if (withDialogueLabel)
         dialogueLabel = ui::Find<ui::Label>(&overlay, "CharacterAnchor/SpeechBubble/Label");
     engine::Handle<TutorialStep> self(this);
-    if (GameObject* catcher = overlay.Find("SpriteClick"))
-        ui::EventListener::Get(*catcher).onClick = [self](GameObject& go) {
-            if (TutorialStep* s = self.Get()) s->ClickTutorial(&go);
-        };
+    if (GameObject* catcher = overlay.Find("SpriteClick")) BindCatcher(*catcher);
     if (GameObject* skip = goSkip.Get())
         ui::EventListener::Get(*skip).onClick = [self](GameObject& go) {
             if (TutorialStep* s = self.Get()) s->ClickSkipButton(&go);
         };
+}
+
+void TutorialStep::BindCatcher(GameObject& catcher) {
+    engine::Handle<TutorialStep> self(this);
+    ui::EventListener::Get(catcher).onClick = [self](GameObject& go) {
+        TutorialStep* s = self.Get();
+        // A tap while a step still waits would start the next one on a half-built screen.
+        if (s != nullptr && *s->runningSteps == 0) s->ClickTutorial(&go);
+    };
+}
+
+bool TutorialStep::StepRunning() const {
+    return *runningSteps > 0;
+}
+
+Routine TutorialStep::Tracked(Routine step) {
+    std::shared_ptr<int> running = runningSteps;
+    ++*running;
+    struct Done {
+        std::shared_ptr<int> count;
+        ~Done() { --*count; }
+    } done{running};
+    co_await std::move(step);
 }
 
 void TutorialStep::AnchorWidgets(bool skip) {
@@ -107,7 +122,7 @@ void TutorialStep::Init(int aCurrentTutorial, int aGachaTutorial, std::vector<r_
         if (n == 3) uiRoot = GetEngine().FindObject("UI Root");
         BindParts(n == 3);
         AnchorWidgets(true);
-        StartRoutine(n == 1 ? CoTutorial_1() : CoTutorial_3());
+        StartRoutine(Tracked(n == 1 ? CoTutorial_1() : CoTutorial_3()));
         return;
     }
     if (n == 2 || (n >= 4 && n <= 9)) InitLesson();
@@ -127,9 +142,9 @@ void TutorialStep::ClickTutorial(GameObject*) {
     const int state = static_cast<int>(State());
     if (state == 1 || state == 3) {
         isClick = true;
-        StartRoutine(state == 1 ? CoTutorial_1() : CoTutorial_3());
+        StartRoutine(Tracked(state == 1 ? CoTutorial_1() : CoTutorial_3()));
     } else if (state != 0) {
-        StartRoutine(CoLesson(state));
+        StartRoutine(Tracked(CoLesson(state)));
     }
 }
 
@@ -237,8 +252,13 @@ void TutorialStep::PlaceCatcher(Vector3 position, Vector2 size) {
     }
 }
 
+void TutorialStep::SetColliderEnabled(GameObject* go, bool on) {
+    if (go == nullptr) return;
+    if (auto* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
+}
+
 void TutorialStep::SetCatcherCollider(bool on) {
-    if (spriteClick) SetCollider(&spriteClick->GetGameObject(), on);
+    if (spriteClick) SetColliderEnabled(&spriteClick->GetGameObject(), on);
 }
 
 void TutorialStep::ShowArrow(Vector2 from, Vector2 to, std::string_view sprite) {
@@ -265,7 +285,9 @@ void TutorialStep::SetSkipShown(bool shown) {
 }
 
 GameObject* TutorialStep::UiFind(std::string_view path) const {
-    return GetEngine().FindObject(path);
+    // Screens name their windows from "UI Root" down.
+    if (GameObject* found = GetEngine().FindObject(path)) return found;
+    return GetEngine().FindObject("UI Root/" + std::string(path));
 }
 
 void TutorialStep::DestroyChild(std::string_view name) {
@@ -278,7 +300,7 @@ void TutorialStep::RestoreGachaButton() {
     const ui::Color white = ui::Color::Bytes(255, 255, 255, 255);
     if (auto* icon = ui::Find<ui::Widget>(button, "Icon")) icon->SetColor(white);
     if (auto* label = ui::Find<ui::Widget>(button, "Label")) label->SetColor(white);
-    SetCollider(button, true);
+    SetColliderEnabled(button, true);
 }
 
 }  // namespace volix

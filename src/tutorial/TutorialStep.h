@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,8 @@ class TileManager;
 
 // The controller of a tutorial overlay ("PF_Tutorial_k"): binds the overlay's parts, turns each
 // accepted click into one step of the running script, highlights real controls by copies, and
-// runs the two main-scene walkthroughs. The board lessons' controller extends it.
+// runs the two main-scene walkthroughs. The board lessons' controller derives from it, overrides
+// InitLesson and CoLesson, and is what TutorialManager::makeController adds once the game sets it.
 class TutorialStep : public TutorialCtrBase {
 public:
     std::vector<r_dialogue> refDialogueList;
@@ -61,6 +63,8 @@ public:
     static constexpr float kWindowOpenSeconds = 0.55f;
 
     void Init(int aCurrentTutorial, int aGachaTutorial, std::vector<r_dialogue> aRefDialogueList);
+    // One step of the running script; the board, the result panel, the draw screen and the scripts
+    // call it and are always heard. Taps on the catcher go through BindCatcher.
     void ClickTutorial(engine::GameObject* go) override;
     void ClickSkipButton(engine::GameObject* goButton);
 
@@ -92,11 +96,17 @@ protected:
     // The catcher onto a local position with a size (its collider too).
     void PlaceCatcher(engine::Vector3 position, engine::Vector2 size);
     void SetCatcherCollider(bool on);
+    static void SetColliderEnabled(engine::GameObject* go, bool on);
     // The arrow at `from`, swinging between `from` and `to`; an empty sprite keeps the arrow's.
     void ShowArrow(engine::Vector2 from, engine::Vector2 to, std::string_view sprite);
     void HideArrow();
     void ShowLine(int index);
     void SetSkipShown(bool shown);
+    // The catcher's taps advance the script, except while a step still runs.
+    void BindCatcher(engine::GameObject& catcher);
+    bool StepRunning() const;
+    // Counts the step as running until it ends, or dies with the overlay.
+    engine::Routine Tracked(engine::Routine step);
     engine::GameObject* Overlay() const { return &GetGameObject(); }
     engine::GameObject* UiFind(std::string_view path) const;
     void DestroyChild(std::string_view name);
@@ -108,6 +118,7 @@ protected:
     engine::Routine CoSkip(engine::Handle<engine::GameObject> button);
 
 private:
+    std::shared_ptr<int> runningSteps = std::make_shared<int>(0);
     void BindParts(bool withDialogueLabel);
     void AnchorWidgets(bool skip);
 };
