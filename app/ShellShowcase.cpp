@@ -133,8 +133,13 @@ void WriteRivalSave(engine::Engine& engine) {
     sqlite3_close(db);
 }
 
-// "showcase_tutorial": 1 the player before the map walk, 3 before the draw walk; "" leaves the save.
+// "showcase_tutorial": story a new player before the opening story, 1 the player before the map
+// walk, 3 before the draw walk; "" leaves the save.
 std::string TutorialShowcaseScript(const std::string& tutorial) {
+    if (tutorial == "story")
+        return "DELETE FROM p_stage_info WHERE stage_id <> 200110101;\n" +
+               UpdateLine("p_stage_info").Int("isClear", 0).Int("get_star", 0).Int("clear_time", 0).Line() +
+               UpdateLine("p_info").Int("tutorial", 0).Int("is_first_gacha", 0).Line();
     if (tutorial == "1") return UpdateLine("p_info").Int("tutorial", 0).Int("is_first_gacha", 0).Line();
     if (tutorial == "3") return UpdateLine("p_info").Int("tutorial", 2).Int("is_first_gacha", 0).Line();
     return {};
@@ -144,6 +149,10 @@ std::string TutorialShowcaseScript(const std::string& tutorial) {
 engine::Routine TapTutorial(engine::Engine& engine, int taps) {
     for (int i = 0; i < taps; ++i) {
         co_await engine::Seconds(1.1);
+        if (engine::GameObject* next = engine.FindObject("Singleton_DialogueManager/PF_Dialogue/Next")) {
+            ui::UISystem::Ins().ClickObject(*next);
+            continue;
+        }
         // The catcher moves under the copies it sits on.
         for (const char* name : {"UI Root/PF_Tutorial_0", "UI Root/PF_Tutorial_3"}) {
             engine::GameObject* overlay = engine.FindObject(name);
