@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "board/TutorialLesson.h"
 #include "draws/GachaCtr.h"
 #include "draws/GachaShowcase.h"
 #include "engine/Engine.h"
@@ -32,9 +33,11 @@ public:
             if (CollectionPanel* collection = main->GetcollectionCtr()) return collection->CheckNewmark(kind);
         return GachaHost::CheckNewmark(kind);
     }
-    void ClickTutorial(engine::GameObject& overlay, engine::GameObject&) override {
-        // The lesson's controller comes with the tutorial; until then its overlay only logs.
-        engine::LogWarning("draw lesson: no lesson controller on \"" + overlay.Name() + "\"");
+    void ClickTutorial(engine::GameObject& overlay, engine::GameObject& sender) override {
+        if (auto* step = overlay.Get<TutorialCtrBase>())
+            step->ClickTutorial(&sender);
+        else
+            engine::LogWarning("draw lesson: no lesson controller on \"" + overlay.Name() + "\"");
     }
     std::string CharacterAtlas(int id) override {
         const ui::Atlas* atlas = AtlasManager::Ins().GetCharacterAtlas(id);

@@ -9,6 +9,8 @@
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
+#include "StoryLessonWiring.h"
+#include "TutorialWiring.h"
 #include "WorldWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -74,6 +76,8 @@ void InstallGameServices(engine::Engine& engine) {
     InstallCharacters(engine);
     InstallWorldWiring(engine);
     InstallDrawsWiring(engine);
+    InstallTutorialWiring(engine);
+    InstallStoryLessonWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

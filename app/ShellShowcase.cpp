@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RankingsWiring.h"
 #include "ShellWiring.h"
@@ -18,6 +19,7 @@
 #include "services/Common.h"
 #include "shell/MainSceneManager.h"
 #include "shell/UserProfileCtr.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 
@@ -132,6 +134,47 @@ void WriteRivalSave(engine::Engine& engine) {
     sqlite3_close(db);
 }
 
+// "showcase_tutorial": story a new player before the opening story, 1 the player before the map
+// walk, 3 before the draw walk; "" leaves the save.
+std::string TutorialShowcaseScript(const std::string& tutorial) {
+    if (tutorial == "story")
+        return "DELETE FROM p_stage_info WHERE stage_id <> 200110101;\n" +
+               UpdateLine("p_stage_info").Int("isClear", 0).Int("get_star", 0).Int("clear_time", 0).Line() +
+               UpdateLine("p_info").Int("tutorial", 0).Int("is_first_gacha", 0).Line();
+    if (tutorial == "1") return UpdateLine("p_info").Int("tutorial", 0).Int("is_first_gacha", 0).Line();
+    if (tutorial == "3") return UpdateLine("p_info").Int("tutorial", 2).Int("is_first_gacha", 0).Line();
+    return {};
+}
+
+// "showcase_taps": K taps on the walkthrough's catcher, 1.1 s apart.
+engine::Routine TapTutorial(engine::Engine& engine, int taps) {
+    for (int i = 0; i < taps; ++i) {
+        co_await engine::Seconds(1.1);
+        if (engine::GameObject* next = engine.FindObject("Singleton_DialogueManager/PF_Dialogue/Next")) {
+            ui::UISystem::Ins().ClickObject(*next);
+            continue;
+        }
+        // The catcher moves under the copies it sits on.
+        for (const char* name : {"UI Root/PF_Tutorial_0", "UI Root/PF_Tutorial_3"}) {
+            engine::GameObject* overlay = engine.FindObject(name);
+            if (overlay == nullptr) continue;
+            std::vector<engine::GameObject*> open{overlay};
+            while (!open.empty()) {
+                engine::GameObject* at = open.back();
+                open.pop_back();
+                if (at->Name() == "SpriteClick") {
+                    // With the catcher off the tap is the draw show's, on the screen beneath.
+                    ui::UISystem& input = ui::UISystem::Ins();
+                    if (!input.ClickObject(*at))
+                        input.Click(input.ScreenWidth() / 2.0f, input.ScreenHeight() * 0.55f);
+                    break;
+                }
+                for (std::size_t c = 0; c < at->ChildCount(); ++c) open.push_back(at->Child(c));
+            }
+        }
+    }
+}
+
 class MainShowcaseCtr : public engine::Component {
 public:
     void OnStart() override {
@@ -168,6 +211,11 @@ private:
         engine::Routine seed = LocalDatabaseAccess::Ins().ChangeDataPDB(
             Wrapped(MidGameScript(data.PlayerInfo->_player_uid(), engine)), nullptr);
         co_await std::move(seed);
+        const std::string tutorial = engine.GetSettings().GetString("showcase_tutorial", "");
+        if (const std::string script = TutorialShowcaseScript(tutorial); !script.empty()) {
+            engine::Routine back = LocalDatabaseAccess::Ins().ChangeDataPDB(Wrapped(script), nullptr);
+            co_await std::move(back);
+        }
         engine::Routine again = data.SQLitePlayerLogin();
         co_await std::move(again);
         WriteRivalSave(engine);
@@ -192,6 +240,11 @@ private:
         } else if (!panel.empty()) {
             engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
                                  "\" (options, profile)");
+        }
+        if (!TutorialShowcaseScript(tutorial).empty()) {
+            const int taps = engine.GetSettings().GetInt("showcase_taps", 0);
+            engine::Routine tapping = TapTutorial(engine, taps);
+            co_await std::move(tapping);
         }
         engine.Destroy(GetGameObject());
     }

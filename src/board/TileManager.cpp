@@ -51,6 +51,8 @@ std::string NumberText(float wholeNumber) {
 // ---- life cycle ----
 
 void TileManager::OnCreate() {
+    // The play scene's layout gives the board root its own children; a bare board makes one.
+    if (m_RootMap == nullptr) m_RootMap = GetGameObject().Find("2_Map");
     if (m_RootMap == nullptr) {
         m_RootMap = &GetGameObject().AddChild("2_Map");
         m_RootMap->AddChild("WallBG").SetActive(false);

@@ -240,6 +240,9 @@ public:
     engine::Routine RequestBombExplosion(engine::GameObject* root);
     engine::Routine BombExplosionForTutorial(engine::GameObject* root);
     int lessonEffects = 0;  // unpooled effects made for lesson boards
+    // Drops every reference the board keeps to the tile views under `list`, before a lesson
+    // destroys them for its next map.
+    void ForgetLessonTiles(const engine::GameObject& list);
 
     // Shuffles.
     engine::Routine StartTileShuffle();

@@ -162,7 +162,10 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
 }
 
 void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
-    // Lesson tiles burst and hide but keep their cells: the lesson script owns the board.
+    // Lesson tiles burst and hide but keep their views: the lesson script owns the board. Their
+    // cells open to paths, or a freely played lesson board would run out of pairs.
+    m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
+    m_Algorithm->SetMoveAble(info2->m_nRow, info2->m_nCol, true);
     ExplosionEffectForTutorial(info1, info2);
     info1->DestroyTile();
     info2->DestroyTile();
@@ -191,6 +194,24 @@ void TileManager::ComboEffecterForTutorial(TileInfo* tile, int comboCnt) {
     static constexpr float kPlaces[3][3] = {{-20, 0, 0}, {-80, -20, 0}, {-140, -80, -20}};
     LayOutDigits(effect, comboCnt, kPlaces);
     ++lessonEffects;
+}
+
+void TileManager::ForgetLessonTiles(const engine::GameObject& list) {
+    auto under = [&list](const TileInfo* tile) {
+        return tile != nullptr && tile->GetGameObject().IsChildOf(list);
+    };
+    auto drop = [&under](std::vector<TileInfo*>& tiles) { std::erase_if(tiles, under); };
+    // The lesson board holds only this list's tiles, so its counts start over with the next map.
+    m_nRemainCount = 0;
+    m_nBreakableCount = 0;
+    for (auto& row : m_ArrMap)
+        for (TileInfo*& cell : row)
+            if (under(cell)) cell = nullptr;
+    for (std::vector<TileInfo*>* tiles : {&tiles_, &m_HintTileList, &questTileList, &blindTileList,
+                                          &bombTileList, &germTileList, &bowlTileList})
+        drop(*tiles);
+    for (TileInfo** tile : {&m_SelectedTile, &tmeTile1, &tmeTile2})
+        if (under(*tile)) *tile = nullptr;
 }
 
 Routine TileManager::RequestBombExplosion(engine::GameObject* root) {

@@ -62,6 +62,7 @@ void TileManager::BindTouch(TileInfo& view, std::string_view onPress, std::strin
 void TileManager::MakeSelectors() {
     auto make = [this](engine::GameObject*& marker, const std::shared_ptr<const ui::Prefab>& prefab,
                        const char* name) {
+        if (marker == nullptr) marker = m_RootMap->Find(name);
         if (marker == nullptr) {
             marker = prefab ? &ui::Instantiate(*prefab, m_RootMap) : &m_RootMap->AddChild(name);
             marker->SetName(name);

@@ -209,6 +209,7 @@ Routine GameManager::StartSequence() {
         if (auto* l = stageNameLabel.Get()) l->SetText(stage->_stage_name());
     }
 
+    if (PlayHooks::Ins().startTutorial) PlayHooks::Ins().startTutorial();
     const bool tutorial = EffectManager::Ins().tutorialState && EffectManager::Ins().tutorialState() != 0;
     if (!tutorial) {
         ButtonsColliderSetting(true);

@@ -54,6 +54,11 @@ bool PlayBoardServices::GetIsRankPlay() const {
 }
 
 std::string PlayBoardServices::GetTileAtlas() const {
+    // A lesson's tiles take the lesson's atlas (the second country's in the last two lessons).
+    if (TutorialState() != 0)
+        if (const auto& lesson = GameDataManager::Ins().G_IntoTutorial;
+            lesson && !lesson->GetTileAtlas().empty())
+            return lesson->GetTileAtlas();
     const g_IntoPlayScene* into = Into();
     return into != nullptr ? into->GetTileAtlas() : std::string();
 }

@@ -29,6 +29,8 @@ struct PlayHooks {
     // The store over the play scene: its package tab, and its gem tab for the continue offer.
     std::function<void()> openPackageStore;
     std::function<void()> openGemStore;
+    // TutorialManager.Init: starts the board lesson due at this stage, if any.
+    std::function<void()> startTutorial;
 
     static PlayHooks& Ins();
 };

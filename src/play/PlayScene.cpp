@@ -184,15 +184,46 @@ Routine PlayShowDriver::Drive() {
     }
 }
 
+// The stage of each board lesson, by its tutorial number, for `play_lesson`.
+constexpr std::pair<int, int> kLessonStages[] = {{2, 200110101}, {4, 200110401}, {5, 200110406},
+                                                 {6, 200110501}, {7, 200110601}, {8, 200110606},
+                                                 {9, 200110701}};
+
+int LessonStage(int lesson) {
+    for (auto [n, stage] : kLessonStages)
+        if (n == lesson) return stage;
+    return 0;
+}
+
+// A player just before the lesson: the tutorials before it done, its stage opened and not cleared
+// (in memory only, as sample data).
+void PrepareLesson(GameDataManager& data, int lesson, const r_stage_info& stage) {
+    p_info& player = *data.PlayerInfo;
+    player._tutorial(lesson - 1);
+    if (lesson > 3) player._is_first_gacha(1);
+    if (!data.PlayerStageInfoList) data.PlayerStageInfoList = std::make_shared<std::vector<p_stage_info>>();
+    for (p_stage_info& row : *data.PlayerStageInfoList)
+        if (row._stage_id() == stage._stage_id()) {
+            row._clear_time(0);
+            return;
+        }
+    p_stage_info row;
+    row._stage_id(stage._stage_id());
+    row._country_id(stage._country_id());
+    row._city_id(stage._city_id());
+    data.PlayerStageInfoList->push_back(row);
+}
+
 // The developer start: a guest login as the title does it, then the scene again with the stage.
 class PlayDeveloperStart : public engine::Component {
 public:
     std::string stageText;
     std::string show;
+    int lesson = 0;
     void OnStart() override;
 };
 
-Routine DeveloperLogin(std::string stageText, std::string show) {
+Routine DeveloperLogin(std::string stageText, std::string show, int lesson) {
     engine::Engine& engine = *engine::Engine::Current();
     std::string reason;
     const std::optional<int> id = ParsePlayStage(stageText, reason);
@@ -266,6 +297,7 @@ Routine DeveloperLogin(std::string stageText, std::string show) {
                                   ? PlayHooks::Ins().tileAtlasName(TileAtlasCountry(*row))
                                   : std::string();
     data.G_IntoPlayScene->g_IntoPlaySceneSet(atlas, *row);
+    if (lesson != 0) PrepareLesson(data, lesson, *row);
     if (show == "booster") {
         // Sample data: every booster chosen, one of each held in memory for the charge.
         p_info& player = *data.PlayerInfo;
@@ -282,7 +314,7 @@ Routine DeveloperLogin(std::string stageText, std::string show) {
 
 void PlayDeveloperStart::OnStart() {
     // The data manager survives the scene load that ends the login.
-    Routine login = DeveloperLogin(stageText, show);
+    Routine login = DeveloperLogin(stageText, show, lesson);
     GameDataManager::Ins().StartRoutine(std::move(login));
 }
 
@@ -294,8 +326,18 @@ bool DeveloperStartDone(engine::Engine& e, int stageId) {
 }
 
 void BuildPlayScene(engine::Engine& e) {
-    const std::string stageText = e.GetSettings().GetString("play_stage");
+    std::string stageText = e.GetSettings().GetString("play_stage");
     const std::string show = e.GetSettings().GetString("play_show");
+    const std::string lessonText = e.GetSettings().GetString("play_lesson");
+    int lesson = 0;
+    if (!lessonText.empty()) {
+        auto [end, err] = std::from_chars(lessonText.data(), lessonText.data() + lessonText.size(), lesson);
+        if (err != std::errc() || end != lessonText.data() + lessonText.size() || LessonStage(lesson) == 0) {
+            e.QuitWithError("play_lesson: \"" + lessonText + "\" is none of 2, 4, 5, 6, 7, 8, 9");
+            return;
+        }
+        stageText = std::to_string(LessonStage(lesson));
+    }
     if (!stageText.empty()) {
         std::string reason;
         const std::optional<int> id = ParsePlayStage(stageText, reason);
@@ -303,6 +345,7 @@ void BuildPlayScene(engine::Engine& e) {
             auto& start = e.CreateObject("PlayDeveloperStart").Add<PlayDeveloperStart>();
             start.stageText = stageText;
             start.show = show;
+            start.lesson = lesson;
             return;
         }
     }
@@ -338,6 +381,8 @@ void BuildPlayScene(engine::Engine& e) {
     GameObject& host = center->AddChild("@TileManager");
     host.SetLocalPosition({50, 0, 0});
     if (GameObject* menu = center->Find("InGameMenu")) host.SetSiblingIndex(menu->SiblingIndex());
+    // The board root with its own four children, so a lesson overlay spawned on it is child 4.
+    if (GameObject* map = center->Find("2_Map")) map->SetParent(&host);
     TileManager& board = host.Add<TileManager>();
     board.SetServices(manager.boardServices());
     manager.m_ScriptTileManager = &board;

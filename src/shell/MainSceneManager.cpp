@@ -324,12 +324,8 @@ Routine MainSceneManager::StartUp() {
         if (auto* label = ui::Find<ui::Widget>(goGachaButton.Get(), "Label")) label->SetColor(grey);
     }
     // A player who left the opening story still has one row, stamped: the tutorial is due too.
-    if (!firstRun && player != nullptr && player->_tutorial() <= 8) {
-        if (Links().startTutorial)
-            Links().startTutorial();
-        else
-            engine::LogInfo("main scene: no tutorial director yet");
-    }
+    if (!firstRun && player != nullptr && player->_tutorial() <= 8 && Links().startTutorial)
+        Links().startTutorial();
     engine::Preferences& prefs = GetEngine().GetPreferences();
     const bool noticeDue = hongkongStageInfo && hongkongStageInfo->_isClear() != 0 && player != nullptr &&
                            player->_tutorial() >= 3 && mainSceneState == MAINSCENE_STATE::WORLD_MAP &&
@@ -477,6 +473,8 @@ GameObject* MainSceneManager::PanelWindow(MainPanel slot) const {
             return goSystemMessage.Get();
         case MainPanel::VpointStore:
             return goVpointStore.Get();
+        case MainPanel::Dialogue:
+            return GetEngine().FindObject("Singleton_DialogueManager");
     }
     return nullptr;
 }

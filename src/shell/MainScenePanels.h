@@ -53,8 +53,9 @@ enum class MainPanel : int {
     SystemMessage,
     VpointStore,
     Ranking,
+    Dialogue,
 };
-inline constexpr int kMainPanelCount = static_cast<int>(MainPanel::Ranking) + 1;
+inline constexpr int kMainPanelCount = static_cast<int>(MainPanel::Dialogue) + 1;
 
 // How the main scene reaches the controllers of windows that other screen folders build.
 //
@@ -318,6 +319,13 @@ struct MainSceneSenders {
     std::function<std::optional<r_vpoint_shop>(engine::Component* sender)> vpointRow;
     // USER_PROFILE_OPEN: the player uid of a leaderboard row.
     std::function<std::optional<int>(engine::Component* sender)> profileUid;
+};
+
+// The story dialogue layer "Singleton_DialogueManager" that the main scene carries; the shell
+// calls nothing on it.
+class DialoguePanel : public MainScenePanelBase {
+public:
+    static constexpr MainPanel kSlot = MainPanel::Dialogue;
 };
 
 // What the main scene uses of the title's persistent managers and of the tutorial; the game

@@ -11,6 +11,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"
+#include "ui/Texture.h"
 #include "ui/TweenScale.h"
 #include "ui/Widget.h"
 
@@ -37,6 +38,7 @@ std::vector<KindInfo>& Kinds() {
         Kind<Widget>("widget", true),
         Kind<Sprite>("sprite", true),
         Kind<Label>("label", true),
+        Kind<Texture>("texture", true),
         Kind<SkeletonAnimation>("skeleton", true),
         Kind<ParticleSystem>("particles", true),
         Kind<Animator>("animator", true),

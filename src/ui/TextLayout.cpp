@@ -93,6 +93,12 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
                 ++i;
                 continue;
             }
+            // Texts of the reference data write a line break as backslash and "n".
+            if (run.text[i] == '\\' && i + 1 < run.text.size() && run.text[i + 1] == 'n') {
+                finish();
+                i += 2;
+                continue;
+            }
             size_t end = i;
             unsigned char lead = run.text[i];
             if (lead >= 0x80 || lead == ' ') {
@@ -101,6 +107,7 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
                 while (end < run.text.size()) {
                     unsigned char c = run.text[end];
                     if (c == ' ' || c == '\n' || c >= 0x80) break;
+                    if (c == '\\' && end > i && end + 1 < run.text.size() && run.text[end + 1] == 'n') break;
                     ++end;
                 }
             }

@@ -71,7 +71,7 @@ TEST_F(LessonBoardTest, LessonTilesBurstButKeepTheirCells) {
     TapLesson(pair.row2, pair.col2);
     EXPECT_FALSE(board->At(pair.row, pair.col)->IsShown());
     EXPECT_NE(board->At(pair.row, pair.col), nullptr) << "the cell keeps its tile";
-    EXPECT_FALSE(board->m_Algorithm->IsMoveAble(pair.row, pair.col));
+    EXPECT_TRUE(board->m_Algorithm->IsMoveAble(pair.row, pair.col)) << "paths may cross it again";
     EXPECT_EQ(board->m_nRemainCount, 2.0f);
     EXPECT_EQ(board->comboCount, 1);
 }
@@ -152,7 +152,7 @@ TEST_F(LessonBoardTest, StagePairRemovalOfLessonTilesKeepsTheirCells) {
     EXPECT_FALSE(b->IsShown());
     EXPECT_EQ(board->At(pair.row, pair.col), a) << "the lesson keeps its cells";
     EXPECT_EQ(board->At(pair.row2, pair.col2), b);
-    EXPECT_FALSE(board->m_Algorithm->IsMoveAble(pair.row, pair.col));
+    EXPECT_TRUE(board->m_Algorithm->IsMoveAble(pair.row, pair.col));
     EXPECT_EQ(board->m_nRemainCount, 2.0f);
     EXPECT_EQ(board->comboCount, 0) << "no stage combo starts";
 }

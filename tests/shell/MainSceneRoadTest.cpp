@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Intents, IntentTest, ::testing::ValuesIn(kIntents),
 TEST_F(MainSceneRoadTest, EscapeWalksARetriedStageBackToTheCountryList) {
     NewPlayer();
     SeedStages(200110202, {200110110});
+    Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // past the tutorials
     Relogin();
     GameDataManager::Ins().G_IntoRetry = std::make_shared<g_IntoMainScene>(M::NORMAL, Ref(200110201));
     EnterMain();
@@ -364,7 +365,8 @@ TEST_F(AwakeTest, StartUpWaitsForTheWiredWindowsFirstSetUpAtMost120Frames) {
 TEST_F(MainSceneRoadTest, TheMailboxOpensOnceTheFifthStageIsClearedAfterTheDrawLesson) {
     NewPlayer();
     SeedStages(200110106);
-    Exec("UPDATE p_info SET tutorial = 2;");
+    // The draw lesson done by its server report only: it does not start again.
+    Exec("UPDATE p_info SET tutorial = 2, is_first_gacha = 1;");
     Relogin();
     EnterMain();
     ASSERT_TRUE(Click("UI Root/TopInfo/Widget/MailBoxButton"));
@@ -388,6 +390,7 @@ TEST_F(MainSceneRoadTest, TheMailboxOpensOnceTheFifthStageIsClearedAfterTheDrawL
 TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClearsTheCharacterMark) {
     NewPlayer();
     SeedStages(200110103);
+    Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // past the tutorials
     Relogin();
     EnterMain();
     ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
@@ -421,6 +424,7 @@ TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClea
 TEST_F(MainSceneRoadTest, TheTopBarsProductionButtonOpensTheProductionPopup) {
     NewPlayer();
     SeedStages(200110103);
+    Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // past the tutorials
     Relogin();
     engine::ClearLogHistory();
     EnterMain();

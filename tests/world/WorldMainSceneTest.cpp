@@ -70,6 +70,8 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
     Run(data.CoStageFinish(2400, 3, 30.0f, 200110101, 0, [&finished] { finished = true; }));
     ASSERT_TRUE(finished);
     GameSceneManager::Ins().isLoading = false;
+    // Walked by hand, not by the tutorial: with it done, the back key is live.
+    data.PlayerInfo->_tutorial(9);
     EnterMain(M::OPEN_NEXT_STAGE, 200110102);
     EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY,
                                        E::OPEN_READY_TO_PLAY}));

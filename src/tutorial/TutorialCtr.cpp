@@ -1,0 +1,734 @@
+#include "tutorial/TutorialCtr.h"
+
+#include <memory>
+#include <string>
+
+#include "board/BoardServices.h"
+#include "board/MapLoader.h"
+#include "board/SachunsungAI.h"
+#include "board/TileInfo.h"
+#include "board/TileManager.h"
+#include "core/Constants.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "server/GameDataManager.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialScreens.h"
+#include "ui/Controls.h"
+#include "ui/Find.h"
+#include "ui/Label.h"
+#include "ui/Layout.h"
+#include "ui/Prefab.h"
+#include "ui/Sprite.h"
+
+namespace volix {
+
+using engine::GameObject;
+using engine::Routine;
+using State = TutorialManager::TUTORIAL_STATE;
+
+namespace {
+
+constexpr int kFirstCountry = 21001;
+constexpr int kSecondCountry = 21002;
+constexpr int kLessonTwoTutorialId = 202;
+
+int StateNow() {
+    return static_cast<int>(TutorialManager::Ins().tutorialState);
+}
+
+void SetActive(GameObject* go, bool on) {
+    if (go != nullptr) go->SetActive(on);
+}
+
+void SetColliderOn(GameObject* go, bool on) {
+    if (go == nullptr) return;
+    if (auto* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(on);
+}
+
+// The (tutorial_id, map_id) of each lesson by its number.
+struct LessonMap {
+    int n, tutorialId, mapId, country;
+};
+constexpr LessonMap kLessonMaps[] = {
+    {2, 202, 290020001, kFirstCountry},  {4, 204, 290020004, kFirstCountry},
+    {5, 205, 290020005, kFirstCountry},  {6, 206, 290020006, kFirstCountry},
+    {7, 207, 290020007, kFirstCountry},  {8, 208, 290020008, kSecondCountry},
+    {9, 209, 290020009, kSecondCountry},
+};
+
+}  // namespace
+
+LessonStage& LessonStage::Installed() {
+    static LessonStage stage;
+    return stage;
+}
+
+TutorialStep& TutorialCtr::AddController(GameObject& overlay) {
+    return overlay.Add<TutorialCtr>();
+}
+
+TileManager* TutorialCtr::Board() const {
+    return tileManager.Get();
+}
+
+GameObject* TutorialCtr::TileListObject() const {
+    return GetGameObject().Find("TileList_0");
+}
+
+GameObject* TutorialCtr::TileAt(int position) const {
+    GameObject* list = tileList ? tileList.Get() : TileListObject();
+    if (list == nullptr || position < 0 || static_cast<size_t>(position) >= list->ChildCount())
+        return nullptr;
+    return list->Child(static_cast<size_t>(position));
+}
+
+GameObject* TutorialCtr::TileNamed(const std::string& name) const {
+    GameObject* list = TileListObject();
+    if (list == nullptr) return nullptr;
+    return list->Find(name);
+}
+
+void TutorialCtr::InitLesson() {
+    GameObject* holder = GetEngine().FindObject("@TileManager");
+    tileManager = holder != nullptr ? holder->Get<TileManager>() : nullptr;
+    if (TileManager* board = Board()) board->m_ScriptTutorialCtr = this;
+
+    GameObject& overlay = GetGameObject();
+    dialogueLabel = ui::Find<ui::Label>(&overlay, "CharacterAnchor/SpeechBubble/Label");
+    spriteClick = ui::Find<ui::Sprite>(&overlay, "SpriteClick");
+    blackBG = ui::Find<ui::Sprite>(&overlay, "BlackBG");
+    engine::Handle<TutorialCtr> self(this);
+    if (GameObject* catcher = overlay.Find("SpriteClick"))
+        ui::EventListener::Get(*catcher).onClick = [self](GameObject& go) {
+            if (TutorialCtr* s = self.Get()) s->ClickTutorial(&go);
+        };
+    if (ui::Sprite* catcher = spriteClick.Get()) catcher->SetAlpha(0);
+
+    if (current_tutorial_no >= 4) uiRoot = GetEngine().FindObject("UI Root");
+    characterAnchor = overlay.Find("CharacterAnchor");
+    if (GameObject* character = characterAnchor.Get()) {
+        goCharacterWidget = character->Get<ui::Widget>();
+        ui::Anchor* anchor = character->Get<ui::Anchor>();
+        if (anchor == nullptr) anchor = &character->Add<ui::Anchor>();
+        anchor->SetTarget(uiRoot.Get());
+        anchor->SetHorizontal(0.5f, -50, 0.5f, 50);
+        anchor->SetVertical(0, 910, 0, 1010);
+    }
+
+    for (const LessonMap& lesson : kLessonMaps) {
+        if (lesson.n != current_tutorial_no) continue;
+        SetLessonMap(lesson.tutorialId, lesson.mapId, lesson.country);
+        StartRoutine(GetMapData());
+        return;
+    }
+}
+
+bool TutorialCtr::SetLessonMap(int tutorialId, int mapId, int country) {
+    GameDataManager& data = GameDataManager::Ins();
+    targetAtlas = Screens().TileAtlasName(country);
+    bool found = false;
+    if (data.RefTutorialStageInfoList)
+        for (const r_tutorial_stage_info& row : *data.RefTutorialStageInfoList)
+            if (row._tutorial_id() == tutorialId && row._map_id() == mapId) {
+                rts = row;
+                found = true;
+                break;
+            }
+    auto record = std::make_shared<g_IntoTutorial>();
+    if (found) {
+        record->g_IntoTutorialSet(targetAtlas, rts);
+    } else {
+        engine::LogWarning("lesson " + std::to_string(current_tutorial_no) + ": no map (" +
+                           std::to_string(tutorialId) + ", " + std::to_string(mapId) + ")");
+    }
+    data.G_IntoTutorial = record;
+    return found;
+}
+
+Routine TutorialCtr::GetMapData() {
+    std::shared_ptr<const g_IntoTutorial> record = GameDataManager::Ins().G_IntoTutorial;
+    Routine convert = MapLoader::Instance().ConvertMapFormTextFormatForTutorial(record, false);
+    co_await std::move(convert);
+    if (!MapLoader::Instance().lastResult.ok) {
+        // Bad reference data: the lesson cannot be shown, so the stage starts as after it.
+        engine::LogWarning("lesson " + std::to_string(current_tutorial_no) + ": its map cannot be built");
+        Routine last = LastStep();
+        co_await std::move(last);
+        co_return;
+    }
+    if (TileManager* board = Board()) {
+        board->m_Algorithm = &SachunsungAI::GetInstance();
+        board->m_Algorithm->InitMapSize(Constants::kMAX_ROW, Constants::kMAX_COL);
+    }
+    const int state = StateNow();
+    if (mainIndex == 0) {
+        if (!started_) {
+            started_ = true;
+            StartRoutine(CoLesson(state));
+        }
+    } else if (state == static_cast<int>(State::TUTORIAL_2) && mainIndex == 5) {
+        Build();
+        tileList = TileListObject();
+        BeginMarks();
+        Mark(TileNamed("3-5"), 150);
+        Mark(TileNamed("4-4"), -90);
+        CatcherOff();
+        mainIndex = 6;
+    } else if (state == static_cast<int>(State::TUTORIAL_2) && mainIndex == 7) {
+        Build();
+        tileList = TileListObject();
+        CatcherOff();
+        mainIndex = 8;
+    }
+}
+
+Routine TutorialCtr::CoLesson(int state) {
+    switch (static_cast<State>(state)) {
+        case State::TUTORIAL_2:
+            return CoTutorial_2();
+        case State::TUTORIAL_4:
+            return CoTutorial_4();
+        case State::TUTORIAL_5:
+            return CoTutorial_5();
+        case State::TUTORIAL_6:
+            return CoTutorial_6();
+        case State::TUTORIAL_7:
+            return CoTutorial_7();
+        case State::TUTORIAL_8:
+            return CoTutorial_8();
+        case State::TUTORIAL_9:
+            return CoTutorial_9();
+        default:
+            return TutorialStep::CoLesson(state);
+    }
+}
+
+// ---- step shapes ----
+
+void TutorialCtr::Say(bool advance) {
+    ShowLine(dialogueIndex);
+    if (advance) ++dialogueIndex;
+}
+
+void TutorialCtr::CatcherOn() {
+    InitSpriteClick();
+    ui::Sprite* catcher = spriteClick.Get();
+    if (catcher == nullptr) return;
+    if (auto* collider = catcher->GetGameObject().Get<ui::BoxCollider>()) {
+        collider->SetCenter({-55, 0});
+        collider->SetEnabled(true);
+    }
+    catcher->SetAlpha(1);
+}
+
+void TutorialCtr::CatcherShown() {
+    if (ui::Sprite* catcher = spriteClick.Get()) catcher->SetAlpha(1);
+    SetCatcherCollider(true);
+}
+
+void TutorialCtr::CatcherOff() {
+    // A sprite of alpha 0 still takes taps here, so the collider goes off too and taps reach the tiles.
+    if (ui::Sprite* catcher = spriteClick.Get()) catcher->SetAlpha(0);
+    SetCatcherCollider(false);
+}
+
+void TutorialCtr::Mark(GameObject* tile, float y) {
+    engine::Handle<GameObject>* slots[] = {&touchObject1, &touchObject2, &touchObject3, &touchObject4};
+    if (tile == nullptr) {
+        engine::LogWarning("lesson " + std::to_string(current_tutorial_no) + ": no tile to mark");
+        ++nextMark_;
+        return;
+    }
+    GameObject* mark = ui::Instantiate("PF_Touch", tile);
+    if (mark == nullptr) return;
+    mark->SetName("PF_Touch");
+    mark->SetLocalPosition({0, y, 0});
+    if (nextMark_ < 4) *slots[nextMark_] = mark;
+    ++nextMark_;
+}
+
+void TutorialCtr::HideMark(const std::string& tileName) {
+    if (GameObject* tile = TileNamed(tileName)) SetActive(tile->Find("PF_Touch"), false);
+}
+
+void TutorialCtr::Build() {
+    GameObject* list = TileListObject();
+    if (TileManager* board = Board(); board != nullptr && list != nullptr) board->CreateTileForTutorial(list);
+}
+
+void TutorialCtr::ClearTileList() {
+    GameObject* list = TileListObject();
+    if (list == nullptr) return;
+    // The board still points at these views; it lets go before they are destroyed.
+    if (TileManager* board = Board()) board->ForgetLessonTiles(*list);
+    for (size_t i = 2; i < list->ChildCount(); ++i) {
+        GameObject* child = list->Child(i);
+        if (child->Name().rfind("PF", 0) == 0) continue;
+        // Gone at the end of the frame; until then its name must not meet the next map's tiles.
+        child->SetName(child->Name() + " (cleared)");
+        child->SetActive(false);
+        GetEngine().Destroy(*child);
+    }
+}
+
+void TutorialCtr::LoadMap(int mapId) {
+    SetLessonMap(kLessonTwoTutorialId, mapId, kFirstCountry);
+    StartRoutine(GetMapData());
+}
+
+void TutorialCtr::SetTouches(std::initializer_list<const char*> tiles, bool on) {
+    for (const char* name : tiles) {
+        GameObject* tile = TileNamed(name);
+        // The view mirrors its touch switch onto the collider each frame, so both change.
+        if (auto* view = tile != nullptr ? tile->Get<TileInfo>() : nullptr) view->touchArea = on;
+        SetColliderOn(tile, on);
+    }
+}
+
+void TutorialCtr::HideTilesButSelector() {
+    GameObject* list = tileList ? tileList.Get() : TileListObject();
+    if (list == nullptr) return;
+    for (size_t i = 0; i < list->ChildCount(); ++i)
+        if (GameObject* child = list->Child(i); child->Name() != "TileSelecter") child->SetActive(false);
+}
+
+// ---- the lessons ----
+
+// Pairs, paths and combos, on three maps.
+Routine TutorialCtr::CoTutorial_2() {
+    const int step = mainIndex;
+    // Steps 5 and 7 are advanced by the map loader, once their board is built.
+    if (step != 5 && step != 7) mainIndex = step + 1;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+            Say(true);
+            break;
+        case 2:
+            CatcherOff();
+            tileList = TileListObject();
+            BeginMarks();
+            Mark(TileAt(2), 150);
+            Mark(TileAt(4), -100);
+            isSound = false;
+            break;
+        case 3:
+            isSound = true;
+            burstLine = GetGameObject().Find("TileList_0/Effect/BurstLine_0");
+            SetActive(burstLine.Get(), true);
+            Say(true);
+            CatcherOn();
+            break;
+        case 4: {
+            HideMark("3-5");
+            HideMark("5-5");
+            SetActive(burstLine.Get(), false);
+            TileManager* board = Board();
+            GameObject* first = TileNamed("3-5");
+            GameObject* second = TileNamed("5-5");
+            TileInfo* a = first != nullptr ? first->Get<TileInfo>() : nullptr;
+            TileInfo* b = second != nullptr ? second->Get<TileInfo>() : nullptr;
+            if (board != nullptr && a != nullptr && b != nullptr) board->BurstTileForTutorial(a, b);
+            isSound = false;
+            ClickTutorial(&GetGameObject());
+            break;
+        }
+        case 5:
+            ClearTileList();
+            Say(true);
+            DialogueOnOFF(true);
+            LoadMap(290020002);
+            break;
+        case 6:
+            burstLine = GetGameObject().Find("TileList_0/Effect/BurstLine_1");
+            SetActive(burstLine.Get(), true);
+            HideMark("3-5");
+            HideMark("4-4");
+            Say(true);
+            CatcherShown();
+            isSound = true;
+            break;
+        case 7:
+            ClearTileList();
+            SetActive(burstLine.Get(), false);
+            LoadMap(290020003);
+            Say(true);
+            isSound = false;
+            break;
+        case 8:
+            isSound = true;
+            Say(true);
+            CatcherOn();
+            break;
+        case 9:
+            if (GameObject* five = ui::Instantiate("PF_FiveCombo", &GetGameObject()))
+                five->SetName("FiveCombo");
+            Say(true);
+            break;
+        case 10:
+            SetActive(GetGameObject().Find("FiveCombo"), false);
+            if (GameObject* seven = ui::Instantiate("PF_SevenCombo", &GetGameObject()))
+                seven->SetName("SevenCombo");
+            Say(true);
+            break;
+        case 11:
+            SetActive(GetGameObject().Find("SevenCombo"), false);
+            Say(false);
+            break;
+        case 12: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+// Keys and locks.
+Routine TutorialCtr::CoTutorial_4() {
+    const int step = mainIndex++;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+        case 2:
+            Say(true);
+            break;
+        case 3:
+            tileList = TileListObject();
+            BeginMarks();
+            Mark(TileAt(1), 150);
+            Mark(TileAt(4), 150);
+            Mark(TileAt(11), -100);
+            Mark(TileAt(14), -100);
+            CatcherOff();
+            DialogueOnOFF(false);
+            isSound = false;
+            break;
+        case 4:
+            isSound = true;
+            Say(true);
+            DialogueOnOFF(true);
+            CatcherShown();
+            break;
+        case 5:
+            Say(false);
+            break;
+        case 6: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+// A first selection (the fifth tutorial).
+Routine TutorialCtr::CoTutorial_6() {
+    const int step = mainIndex++;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+            Say(true);
+            break;
+        case 2:
+            tileList = TileListObject();
+            BeginMarks();
+            Mark(TileAt(1), 150);
+            Mark(TileAt(2), 150);
+            DialogueOnOFF(false);
+            isSound = false;
+            CatcherOff();
+            break;
+        case 3:
+            isSound = true;
+            SetActive(touchObject1.Get(), false);
+            SetActive(touchObject2.Get(), false);
+            Say(true);
+            DialogueOnOFF(true);
+            CatcherOn();
+            break;
+        case 4:
+            Say(false);
+            break;
+        case 5: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+// Bowls and the clear (the sixth tutorial).
+Routine TutorialCtr::CoTutorial_5() {
+    const int step = mainIndex++;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+            Say(true);
+            break;
+        case 2:
+            tileList = TileListObject();
+            BeginMarks();
+            Mark(TileAt(1), 150);
+            Mark(TileAt(4), 150);
+            Mark(TileAt(11), -100);
+            Mark(TileAt(14), -100);
+            CatcherOff();
+            DialogueOnOFF(false);
+            isSound = false;
+            break;
+        case 3:
+            isSound = true;
+            HideTilesButSelector();
+            if (GetGameObject().ChildCount() > 0)
+                if (auto* sprite = GetGameObject().Child(0)->Get<ui::Sprite>()) sprite->SetAlpha(0);
+            if (LessonStage::Installed().requestClearAnimation)
+                LessonStage::Installed().requestClearAnimation();
+            else
+                engine::LogWarning("lesson 6: no clear animation");
+            break;
+        case 4:
+            Say(true);
+            DialogueOnOFF(true);
+            if (GetGameObject().ChildCount() > 0)
+                if (auto* sprite = GetGameObject().Child(0)->Get<ui::Sprite>()) sprite->SetAlpha(0.75f);
+            CatcherOn();
+            break;
+        case 5:
+            Say(false);
+            break;
+        case 6: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+// Letter tiles (the seventh tutorial).
+Routine TutorialCtr::CoTutorial_9() {
+    const int step = mainIndex++;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+        case 2:
+            Say(true);
+            break;
+        case 3:
+            CatcherOff();
+            tileList = TileListObject();
+            SetTouches({"6-3", "6-8"}, false);
+            DialogueOnOFF(false);
+            isSound = false;
+            break;
+        case 4:
+            isSound = true;
+            CatcherShown();
+            Say(false);
+            DialogueOnOFF(true);
+            break;
+        case 5: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+// Germs and the clear (the eighth tutorial).
+Routine TutorialCtr::CoTutorial_8() {
+    const int step = mainIndex++;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+            tileList = TileListObject();
+            SetTouches({"2-3", "2-8", "5-3", "5-8"}, false);
+            Say(true);
+            break;
+        case 2:
+            BeginMarks();
+            Mark(TileAt(1), 150);
+            Mark(TileAt(4), 150);
+            Mark(TileAt(5), -100);
+            Mark(TileAt(8), -100);
+            DialogueOnOFF(false);
+            CatcherOff();
+            isSound = false;
+            break;
+        case 3:
+            isSound = true;
+            for (auto* mark : {&touchObject1, &touchObject2, &touchObject3, &touchObject4})
+                SetActive(mark->Get(), false);
+            CatcherOn();
+            Say(true);
+            DialogueOnOFF(true);
+            break;
+        case 4:
+            Say(true);
+            break;
+        case 5:
+            DialogueOnOFF(false);
+            CatcherOff();
+            isSound = false;
+            break;
+        case 6:
+            HideTilesButSelector();
+            blackBG = ui::Find<ui::Sprite>(&GetGameObject(), "BlackBG");
+            if (blackBG) blackBG->GetGameObject().SetActive(false);
+            if (LessonStage::Installed().requestClearAnimation)
+                LessonStage::Installed().requestClearAnimation();
+            else
+                engine::LogWarning("lesson 8: no clear animation");
+            break;
+        case 7:
+            isSound = true;
+            if (blackBG) blackBG->GetGameObject().SetActive(true);
+            Say(true);
+            DialogueOnOFF(true);
+            CatcherOn();
+            break;
+        case 8:
+            Say(false);
+            break;
+        case 9: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+// The bomb (the ninth tutorial).
+Routine TutorialCtr::CoTutorial_7() {
+    const int step = mainIndex++;
+    switch (step) {
+        case 0:
+            Build();
+            Say(true);
+            CatcherOn();
+            break;
+        case 1:
+            Say(true);
+            break;
+        case 2: {
+            CatcherOff();
+            DialogueOnOFF(false);
+            TileManager* board = Board();
+            if (board != nullptr && board->m_PrefabBombSmoke) {
+                GameObject& smoke = ui::Instantiate(*board->m_PrefabBombSmoke, &GetGameObject());
+                goBombSmoke = smoke.Get<ui::Sprite>();
+                smoke.SetActive(false);
+            }
+            isSound = false;
+            StartRoutine(Bomb(&GetGameObject(), TileNamed("2-2")));
+            break;
+        }
+        case 3: {
+            isSound = true;
+            // The smoke copy and the smoke the explosion left: positions 4 and 5 of the overlay.
+            GameObject& overlay = GetGameObject();
+            GameObject* fifth = overlay.ChildCount() > 5 ? overlay.Child(5) : nullptr;
+            GameObject* fourth = overlay.ChildCount() > 4 ? overlay.Child(4) : nullptr;
+            for (GameObject* smoke : {fourth, fifth})
+                if (smoke != nullptr) GetEngine().Destroy(*smoke);
+            DialogueOnOFF(true);
+            CatcherOn();
+            Say(true);
+            break;
+        }
+        case 4:
+            Say(true);
+            break;
+        case 5:
+            Say(false);
+            break;
+        case 6: {
+            Routine last = LastStep();
+            co_await std::move(last);
+            co_return;
+        }
+        default:
+            mainIndex = step;
+            co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+Routine TutorialCtr::Bomb(GameObject* root, GameObject*) {
+    engine::Handle<GameObject> parent = root;
+    if (TileManager* board = Board()) {
+        Routine explosion = board->RequestBombExplosion(parent.Get());
+        co_await std::move(explosion);
+    }
+    ClickTutorial(&GetGameObject());
+}
+
+Routine TutorialCtr::LastStep() {
+    const int n = current_tutorial_no;
+    TutorialManager::Ins().tutorialState = State::NONE;
+    if (LessonStage::Installed().gameStart)
+        LessonStage::Installed().gameStart();
+    else
+        engine::LogWarning("lesson " + std::to_string(n) + ": no stage to start");
+    if (TileManager* board = Board(); board != nullptr && board->HasServices()) {
+        engine::Handle<TileManager> handle(board);
+        board->Services().PlayReadyBanner([handle] {
+            if (TileManager* b = handle.Get()) b->StartOn();
+        });
+    }
+    p_info* player = GameDataManager::Ins().PlayerInfo.get();
+    if (n != 2 && player != nullptr) player->_tutorial(n);
+    Routine save = RunSave("UPDATE p_info SET tutorial = " + std::to_string(n) + ";");
+    co_await std::move(save);
+    if (n == 2 && player != nullptr) player->_tutorial(n);
+    GetGameObject().SetActive(false);
+}
+
+}  // namespace volix

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "tutorial/TutorialStep.h"
+
+namespace volix {
+
+namespace ui {
+class Sprite;
+}
+
+// What a board lesson uses of the play scene beyond the board; the game installs it (app/), each
+// empty one only logs.
+struct LessonStage {
+    // GameManager.GameStart: the real stage begins.
+    std::function<void()> gameStart;
+    // StageFinishCtr.RequestClearAnimation: the clear show, then ClickTutorial of the lesson.
+    std::function<void()> requestClearAnimation;
+
+    static LessonStage& Installed();
+};
+
+// The controller of a board lesson overlay: loads the lesson's tutorial map into "TileList_0",
+// talks the player through it step by step and at its end starts the real stage.
+class TutorialCtr : public TutorialStep {
+public:
+    engine::Handle<engine::GameObject> tileList;
+    engine::Handle<engine::GameObject> touchObject1, touchObject2, touchObject3, touchObject4;
+    engine::Handle<engine::GameObject> burstLine;
+    engine::Handle<ui::Sprite> goBombSmoke;
+
+    // The tutorial director's maker of lesson controllers.
+    static TutorialStep& AddController(engine::GameObject& overlay);
+
+    engine::Routine GetMapData();
+    engine::Routine CoTutorial_2();
+    engine::Routine CoTutorial_4();
+    engine::Routine CoTutorial_5();
+    engine::Routine CoTutorial_6();
+    engine::Routine CoTutorial_7();
+    engine::Routine CoTutorial_8();
+    engine::Routine CoTutorial_9();
+    engine::Routine Bomb(engine::GameObject* root, engine::GameObject* trans);
+
+protected:
+    void InitLesson() override;
+    engine::Routine CoLesson(int state) override;
+
+private:
+    TileManager* Board() const;
+    engine::GameObject* TileListObject() const;
+    engine::GameObject* TileAt(int position) const;
+    engine::GameObject* TileNamed(const std::string& name) const;
+    void Say(bool advance);
+    void CatcherOn();
+    void CatcherShown();
+    void CatcherOff();
+    // Starts a marking step: the next marks go to touchObject1 on.
+    void BeginMarks() { nextMark_ = 0; }
+    void Mark(engine::GameObject* tile, float y);
+    void HideMark(const std::string& tileName);
+    void Build();
+    void ClearTileList();
+    void LoadMap(int mapId);
+    void SetTouches(std::initializer_list<const char*> tiles, bool on);
+    void HideTilesButSelector();
+    // The map of the hand-over record as rows of the lesson's table; false when it is missing.
+    bool SetLessonMap(int tutorialId, int mapId, int country);
+    engine::Routine LastStep();
+
+    int nextMark_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace volix

@@ -1,0 +1,217 @@
+// The two walkthroughs over the real main scene and the local server, tapped by screen point.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/MainSceneFixture.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStep.h"
+#include "ui/Controls.h"
+#include "ui/UISystem.h"
+
+namespace volix {
+namespace {
+
+class WalkthroughRoadTest : public test::MainSceneTest {
+protected:
+    WalkthroughRoadTest() {
+        GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
+    }
+
+    engine::GameObject* Catcher() {
+        engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
+        std::vector<engine::GameObject*> open;
+        if (overlay != nullptr) open.push_back(overlay);
+        while (!open.empty()) {
+            engine::GameObject* at = open.back();
+            open.pop_back();
+            if (at->Name() == "SpriteClick") return at;
+            for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
+        }
+        return nullptr;
+    }
+    // A player's tap on the middle of the catcher's collider.
+    void TapCatcher() {
+        engine::GameObject* catcher = Catcher();
+        ASSERT_NE(catcher, nullptr);
+        auto* collider = catcher->Get<ui::BoxCollider>();
+        const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{};
+        const engine::Vector2 at =
+            ui::UISystem::Ins().WorldToScreen(*catcher, catcher->LocalToWorld({c.x, c.y, 0}));
+        ui::UISystem::Ins().Click(at.x, at.y);
+    }
+    void TapScreen(float x, float y) { ui::UISystem::Ins().Click(x, y); }
+    int Step() {
+        engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
+        TutorialStep* step = overlay != nullptr ? overlay->Get<TutorialStep>() : nullptr;
+        return step != nullptr ? step->mainIndex : -1;
+    }
+    int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
+
+    std::string overlayPath;
+    int playSceneLoads = 0;
+};
+
+TEST_F(WalkthroughRoadTest, TheMapWalkSpendsTheFirstCarrierAndStartsTheFirstStage) {
+    NewPlayer();
+    SeedStages(200110102, {200110101}, {200110101});
+    Relogin();
+    GameDataManager& data = GameDataManager::Ins();
+    const int carriers = data.PlayerInfo->_carrier();
+    ASSERT_GT(carriers, 0);
+    EnterMain();
+    overlayPath = "UI Root/PF_Tutorial_0";
+    ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(GetEngine().FindObject(overlayPath)->ChildCount(), 5u);
+
+    PressBack();
+    StepFrames(2);
+    EXPECT_TRUE(Stack().empty()) << "the back key is ignored while the walkthrough runs";
+    for (int i = 0; i < 3; ++i) {
+        TapCatcher();
+        StepSeconds(1.1);
+    }
+    ASSERT_EQ(Step(), 4);
+    // The country button is lit; a tap beside it lands on the backdrop.
+    TapScreen(20, 20);
+    StepSeconds(1.1);
+    EXPECT_EQ(Step(), 4);
+    EXPECT_FALSE(IsActive("UI Root/CountrySelect"));
+    TapCatcher();
+    StepSeconds(1.1);
+    EXPECT_TRUE(IsActive("UI Root/CountrySelect"));
+    for (int i = 0; i < 12 && Step() < 17; ++i) {
+        TapCatcher();
+        StepSeconds(1.1);
+    }
+    ASSERT_EQ(Step(), 17);
+    EXPECT_TRUE(IsActive("UI Root/ReadyToPlay"));
+    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "0");
+    TapCatcher();
+    ASSERT_TRUE(Until([&] { return playSceneLoads > 0; }, 600));
+    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
+    EXPECT_EQ(data.PlayerInfo->_tutorial(), 1);
+    EXPECT_EQ(data.PlayerInfo->_carrier(), carriers - 1);
+    ASSERT_NE(data.G_IntoPlayScene->GetSelectStageInfo(), nullptr);
+    EXPECT_EQ(data.G_IntoPlayScene->GetSelectStageInfo()->_stage_id(), 200110101);
+    EXPECT_EQ(State(), 1) << "the play scene's start picks the first lesson";
+}
+
+TEST_F(WalkthroughRoadTest, TheDrawWalkDrawsMakesAndPlacesTheTutorialCharacter) {
+    NewPlayer();
+    SeedStages(200110106);
+    Exec("UPDATE p_info SET tutorial = 2, is_first_gacha = 0, gem = 100;");
+    Relogin();
+    GameDataManager& data = GameDataManager::Ins();
+    EnterMain();
+    overlayPath = "UI Root/PF_Tutorial_3";
+    ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
+    EXPECT_EQ(State(), 3);
+    for (int i = 0; i < 10 && Step() < 5; ++i) {
+        TapCatcher();
+        StepSeconds(1.1);
+    }
+    ASSERT_EQ(Step(), 5);
+    TapCatcher();
+    StepSeconds(1.5);
+    EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
+    // The show: the player picks a carrier, then confirms; its end clicks the overlay.
+    for (int i = 0; i < 40 && Step() < 7; ++i) {
+        const std::string run = "UI Root/Gacha/GachaRunPanel/";
+        std::string target =
+            IsActive(run + "ResultPopup/ConfirmButton") ? run + "ResultPopup/ConfirmButton" : "";
+        for (int c = 1; target.empty() && c <= 5; ++c) {
+            const std::string card = run + "CarrierList/GridPre/Carrier" + std::to_string(c);
+            if (!IsActive(card)) continue;
+            const engine::Vector2 at =
+                ui::UISystem::Ins().WorldToScreen(*At(card), At(card)->WorldPosition());
+            if (at.x > 100 && at.x < ui::UISystem::Ins().ScreenWidth() - 100) target = card;
+        }
+        if (!target.empty()) {
+            const engine::Vector2 at =
+                ui::UISystem::Ins().WorldToScreen(*At(target), At(target)->WorldPosition());
+            TapScreen(at.x, at.y);
+        }
+        StepSeconds(0.5);
+    }
+    ASSERT_EQ(Step(), 7);
+    EXPECT_EQ(data.PlayerInfo->_gem(), 70);
+    EXPECT_EQ(Query("SELECT piece_count || '/' || character_level FROM p_character_info WHERE character_id = "
+                    "1113001"),
+              "60/0");
+    // The report of the draw is answered with the save, which step 5 wrote.
+    EXPECT_TRUE(Until([&] { return data.PlayerInfo->_tutorial() == 3; }, 300));
+    EXPECT_EQ(data.PlayerInfo->_is_first_gacha(), 1);
+
+    for (int i = 0; i < 20 && State() != 0; ++i) {
+        StepSeconds(0.2);
+        TapCatcher();
+        StepSeconds(1.0);
+    }
+    ASSERT_EQ(State(), 0);
+    EXPECT_EQ(
+        Query("SELECT character_level || '/' || is_select_sub1 FROM p_character_info WHERE character_id = "
+              "1113001"),
+        "1/1");
+    EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
+    EXPECT_FALSE(IsActive(overlayPath));
+    EXPECT_TRUE(IsActive("UI Root/PF_ShowLandmark")) << "the notice board";
+}
+
+struct QuitCase {
+    const char* name;
+    int tutorial;         // the save's before the walkthrough
+    int quitAtStep;       // the walkthrough's next step when the player leaves
+    const char* resumes;  // the overlay of the next start, "" for none
+    int resumedState;
+};
+
+class WalkthroughQuit : public WalkthroughRoadTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(WalkthroughQuit, TheNextStartResumesWhereTheSaveSays) {
+    const QuitCase& c = GetParam();
+    NewPlayer();
+    if (c.tutorial == 0) {
+        // The player who left the opening story: one row, stamped.
+        Exec("UPDATE p_stage_info SET isClear = 1 WHERE stage_id = 200110101;");
+    } else {
+        SeedStages(200110106);
+        Exec("UPDATE p_info SET tutorial = 2, is_first_gacha = 0, gem = 100;");
+    }
+    Relogin();
+    EnterMain();
+    overlayPath = c.tutorial == 0 ? "UI Root/PF_Tutorial_0" : "UI Root/PF_Tutorial_3";
+    ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
+    for (int i = 0; i < 20 && Step() < c.quitAtStep; ++i) {
+        TapCatcher();
+        StepSeconds(1.1);
+    }
+    ASSERT_EQ(Step(), c.quitAtStep);
+    StepSeconds(1.0);
+
+    // Relaunch: memory read again from the save, the main scene started afresh.
+    LoadScene("Blank");
+    Relogin();
+    EnterMain();
+    const std::string resumed = c.resumes;
+    if (resumed.empty()) {
+        EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr);
+        EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_3"), nullptr);
+    } else {
+        overlayPath = resumed;
+        ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
+        EXPECT_EQ(Step(), 1) << "from its first step";
+    }
+    EXPECT_EQ(State(), c.resumedState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkthroughQuit,
+                         ::testing::Values(QuitCase{"MapWalkMidway", 0, 8, "UI Root/PF_Tutorial_0", 1},
+                                           QuitCase{"DrawWalkBeforeTheDraw", 2, 5, "UI Root/PF_Tutorial_3",
+                                                    3},
+                                           QuitCase{"DrawWalkAfterTheDraw", 2, 6, "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+}  // namespace volix
