@@ -1,10 +1,11 @@
 #include "GameServices.h"
-#include "PlayWiring.h"
 
 #include <memory>
 
 #include "CharactersWiring.h"
+#include "CollectionsWiring.h"
 #include "DrawsWiring.h"
+#include "PlayWiring.h"
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
@@ -73,6 +74,7 @@ void InstallGameServices(engine::Engine& engine) {
     InstallCharacters(engine);
     InstallWorldWiring(engine);
     InstallDrawsWiring(engine);
+    InstallCollectionsWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

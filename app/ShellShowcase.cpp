@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "CollectionsWiring.h"
 #include "ShellWiring.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/NicknameRule.h"
@@ -187,6 +188,8 @@ private:
                 profile->Init(kRivalUid, 0);
                 main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
             }
+        } else if (panel == "collection") {
+            RunCollectionShowcase(engine);
         } else if (!panel.empty()) {
             engine::LogWarning("main showcase: unknown showcase_panel \"" + panel + "\"");
         }

@@ -138,6 +138,8 @@ public:
     virtual engine::Routine CheckNewmark(int kind) = 0;
     virtual void CollectionPanelOpenAnimation() = 0;
     virtual void Close() = 0;
+    // Whether making this character (counted as made) completes a theme set.
+    virtual bool ThemeCheckNew_charUid(int characterId) = 0;
 };
 
 class MailBoxPanel : public MainScenePanelBase {
