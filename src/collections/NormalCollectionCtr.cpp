@@ -86,9 +86,18 @@ void NormalCollectionBuffItemCtr::Init(const r_buff& row, bool highlighted) {
         W::SetText(&self, "Label", "[FF8A00FF]" + row._buff_name() + "[-][FF8A00FF]" + value + "[-]");
     else
         W::SetText(&self, "Label", "[3f625c]" + row._buff_name() + "[-][ff8a00]" + value + "[-]");
+    // The badge follows the skill type of the first skill of the buff's kind.
+    int skillType = 0;
+    if (const auto& skills = GameDataManager::Ins().RefCharacterSkill) {
+        for (const r_character_skill& skill : *skills) {
+            if (skill._skill_kind() != row._buff_kind()) continue;
+            skillType = skill._skill_type();
+            break;
+        }
+    }
+    if (skillType != 1 && skillType != 2) return;
     const Message& m = Message::Ins();
-    if (row._buff_kind() != 1 && row._buff_kind() != 2) return;
-    const bool bonus = row._buff_kind() == 1;
+    const bool bonus = skillType == 1;
     W::SetSprite(&self, "BonusBG", "", bonus ? "bonus_icon" : "play_icon");
     W::SetText(&self, "BonusBG/Label", bonus ? m.OPTION_BONUS : m.OPTION_PLAY);
     if (GameObject* go = W::At(&self, "BonusBG/Label"))
@@ -239,7 +248,6 @@ void NormalCollectionCtr::SetBuffPopup2() {
     GameObject* nextScroll = W::At(next, "ScrollView");
     if (!view.hasNext) {
         W::SetPanelAlpha(nextScroll, 0);
-        W::SetAlpha(next, "ScrollView/Grid/UpdateSoon", 1);
         W::SetAlpha(next, "UpdateSoon", 1);
         return;
     }
