@@ -266,7 +266,6 @@ void InstallCollectionsWiring(engine::Engine&) {
             engine::LogInfo("collection: no character popup for " + std::to_string(characterId));
             return;
         }
-        window->SetActive(true);
         info->InitInfo(characterId, made);
     };
     links.updateNewCollection = [] {

@@ -354,7 +354,8 @@ engine::Routine CollectionCtr::CheckNewmark(int kind) {
     Handle<CollectionCtr> me(this);
     GetGameObject().SetActive(true);
     // The checks read the claim rows that the build's first reload brings.
-    co_await engine::Until([me] { return !me || me->collectionLoaded_; });
+    // A loop, not Until: a handle captured in a co_await temporary is destroyed twice (GCC 12).
+    while (me && !me->collectionLoaded_) co_await engine::NextFrame();
     if (!me) co_return;
     GameDataManager& data = GameDataManager::Ins();
     const auto& refs = RowsOr(data.RefCollectionReward);

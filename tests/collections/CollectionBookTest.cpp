@@ -2,6 +2,7 @@
 #include "collections/LevelCollectionCtr.h"
 #include "collections/NormalCollectionCtr.h"
 #include "core/Message.h"
+#include "engine/Log.h"
 
 namespace volix::test {
 namespace {
@@ -100,6 +101,9 @@ TEST_F(CollectionBookTest, ClosedBookTakesNoTaps) {
     EXPECT_FALSE(IsActive("UI Root/Collection/Panel/StempTap"));
     Tap("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton");
     EXPECT_FALSE(IsActive("UI Root/Collection/Panel/CharactorTap/ThemeCollectionPanel"));
+    // Every path the book and its rows look up is in the layout.
+    for (const engine::LogEntry& entry : engine::LogHistory())
+        EXPECT_EQ(entry.text.find("lacks"), std::string::npos) << entry.text;
 }
 
 // The catalogue and the buff box for the made count.
