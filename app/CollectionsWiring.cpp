@@ -198,9 +198,7 @@ private:
         GameObject* book = engine.FindObject("UI Root/Collection");
         CollectionCtr* ctr = book != nullptr ? book->Get<CollectionCtr>() : nullptr;
         if (ctr == nullptr) co_return;
-        engine::LogInfo("collection showcase: waiting for the book");
         co_await engine::Until([ctr] { return ctr->Built(); });
-        engine::LogInfo("collection showcase: book built");
         main.ClickCollectionButton(engine.FindObject("UI Root/BottomMenu/Menu/Grid/CollectionButton"));
         co_await engine::Until([ctr] { return ctr->panel && ctr->panel->Get<ui::Panel>()->Alpha() > 0; });
         for (int i = 0; i < 30; ++i) co_await engine::NextFrame();

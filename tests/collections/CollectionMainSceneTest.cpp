@@ -104,6 +104,16 @@ TEST_F(CollectionMainSceneTest, OpenSwitchClaimAndLeaveByTheBackKey) {
     EXPECT_TRUE(At("UI Root/Collection/Panel/UpperTapButton/CharacterTap")->Get<ui::Toggle>()->Value());
     EXPECT_FALSE(
         IsActive("UI Root/Collection/Panel/StempTap/CollectionTapButton/LandmarkCollectionButton/New"));
+
+    // A fresh login keeps the claim, and the claimed city raises no mark.
+    Relogin();
+    EnterMain();
+    ASSERT_TRUE(Until([&] { return Book() != nullptr && Book()->Built(); }));
+    ASSERT_TRUE(data.PlayerCollectionInfoList);
+    EXPECT_EQ(std::count_if(data.PlayerCollectionInfoList->begin(), data.PlayerCollectionInfoList->end(),
+                            [](const p_collection_info& c) { return c._collection_type() == 4; }),
+              1);
+    EXPECT_EQ(data.PlayerCollectionNewcheck->_landmark_new(), 0);
 }
 
 }  // namespace
