@@ -21,6 +21,12 @@ std::string ClaimName(const R::ClaimRequest& request) {
            std::to_string(request.kind) + ")";
 }
 
+// Ends the reward's flight with the claim's routine, also when the scene drops it half way.
+struct FlightTicket {
+    R::ClaimRequest request;
+    ~FlightTicket() { R::SharedClaims().End(request); }
+};
+
 }  // namespace
 
 bool BeginCollectionClaim(const R::ClaimRequest& request) {
@@ -31,6 +37,7 @@ bool BeginCollectionClaim(const R::ClaimRequest& request) {
 }
 
 engine::Routine RunCollectionClaim(engine::Component& host, R::ClaimRequest request, ClaimSteps steps) {
+    const FlightTicket ticket{request};
     GameDataManager& data = GameDataManager::Ins();
     auto fail = [&request, &steps](const std::string& why) {
         engine::LogError(ClaimName(request) + ": " + why);

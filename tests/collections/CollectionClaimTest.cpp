@@ -206,5 +206,22 @@ TEST_F(CollectionClaimTest, AllZeroRewardWritesTheClaimWithoutMail) {
     EXPECT_NE(PopUpManager::Instance().GetPopupObject(), nullptr);
 }
 
+// A claim dropped half way (the scene goes) leaves no reward in flight.
+TEST_F(CollectionClaimTest, ADroppedClaimLeavesNothingInFlight) {
+    AddCharacter(100, 2);
+    AddCharacter(101, 1);
+    Start();
+    Open();
+    Tap("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton");
+    GameObject* button = ThemeButton();
+    Tap(*button);
+    for (int i = 0; i < 40 && CollectionRules::SharedClaims().Empty(); ++i) StepFrames(1);
+    ASSERT_FALSE(CollectionRules::SharedClaims().Empty());
+    book->GetGameObject().SetActive(false);  // stops the panel's routines
+    GetEngine().Destroy(book->GetGameObject());
+    StepFrames(2);
+    EXPECT_TRUE(CollectionRules::SharedClaims().Empty());
+}
+
 }  // namespace
 }  // namespace volix::test
