@@ -62,6 +62,18 @@ TEST_F(CollectionMainSceneTest, OpenSwitchClaimAndLeaveByTheBackKey) {
     ASSERT_TRUE(BookOpen());
     EXPECT_TRUE(IsActive("UI Root/Collection/Panel/UpperTapButton/StempTap/New"));
 
+    // The buff popup is a one-button notice: 92 on the back stack, the back key closes it.
+    const std::string popup = "UI Root/Collection/Panel/CharactorTap/NormalCollectionPanel/BuffInfoPopup";
+    Tap(At("UI Root/Collection/Panel/CharactorTap/NormalCollectionPanel/RewardInfo/BuffBox/NextBuff"));
+    EXPECT_TRUE(IsActive(popup));
+    ASSERT_FALSE(Stack().empty());
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::BUTTON1_POPUP_OPEN);
+    PressBack();
+    StepSeconds(1.0);
+    EXPECT_FALSE(IsActive(popup));
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_COLLECTION);
+    EXPECT_TRUE(BookOpen());
+
     Tap(At("UI Root/Collection/Panel/UpperTapButton/StempTap"));
     EXPECT_TRUE(IsActive("UI Root/Collection/Panel/StempTap/LandmarkCollectionPanel"));
     EXPECT_FALSE(
