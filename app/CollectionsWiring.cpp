@@ -1,6 +1,7 @@
 #include "CollectionsWiring.h"
 
 #include <memory>
+#include <set>
 
 #include "characters/RewardCharacterInfoCtr.h"
 #include "collections/CollectionCtr.h"
@@ -181,7 +182,10 @@ private:
     engine::Routine Run() {
         GameDataManager& data = GameDataManager::Ins();
         engine::Engine& engine = GetEngine();
-        if (!data.PlayerInfo) co_return;
+        if (!data.PlayerInfo) {
+            engine.QuitWithError("collection showcase: no sample player");
+            co_return;
+        }
         engine::Routine seed = LocalDatabaseAccess::Ins().ChangeDataPDB(
             Common::EncryptString_AES(ShowcaseBook(data.PlayerInfo->_player_uid())).text, nullptr);
         co_await std::move(seed);
@@ -197,12 +201,22 @@ private:
         MainSceneManager& main = *MainSceneManager::mainSceneManager();
         GameObject* book = engine.FindObject("UI Root/Collection");
         CollectionCtr* ctr = book != nullptr ? book->Get<CollectionCtr>() : nullptr;
-        if (ctr == nullptr) co_return;
+        if (ctr == nullptr) {
+            engine.QuitWithError("collection showcase: the main scene has no collection book");
+            co_return;
+        }
         co_await engine::Until([ctr] { return ctr->Built(); });
         main.ClickCollectionButton(engine.FindObject("UI Root/BottomMenu/Menu/Grid/CollectionButton"));
         co_await engine::Until([ctr] { return ctr->panel && ctr->panel->Get<ui::Panel>()->Alpha() > 0; });
         for (int i = 0; i < 30; ++i) co_await engine::NextFrame();
         const std::string which = engine.GetSettings().GetString("collection_panel", "normal");
+        static const std::set<std::string> kPanels = {"normal",   "theme", "level",        "country",
+                                                      "landmark", "buff",  "landmark_info"};
+        if (kPanels.count(which) == 0) {
+            engine.QuitWithError("collection showcase: unknown collection_panel \"" + which +
+                                 "\" (normal, theme, level, country, landmark, buff, landmark_info)");
+            co_return;
+        }
         auto at = [book](std::string_view path) { return ui::FindObject(book, path); };
         if (which == "theme") Press(at("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton"));
         if (which == "level") Press(at("Panel/CharactorTap/CollectionTapButton/LevelCollectionButton"));

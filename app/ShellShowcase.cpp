@@ -162,7 +162,7 @@ private:
         engine::Routine refs = data.GetInitRefData(std::function<void()>());
         co_await std::move(refs);
         if (!data.localLoginSucceeded || !data.PlayerInfo || !data.RefStageInfoList) {
-            engine::LogError("main showcase: the sample player could not log in");
+            engine.QuitWithError("main showcase: the sample player could not log in");
             co_return;
         }
         engine::Routine seed = LocalDatabaseAccess::Ins().ChangeDataPDB(
@@ -191,7 +191,8 @@ private:
         } else if (panel == "collection") {
             RunCollectionShowcase(engine);
         } else if (!panel.empty()) {
-            engine::LogWarning("main showcase: unknown showcase_panel \"" + panel + "\"");
+            engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
+                                 "\" (options, profile, collection)");
         }
         engine.Destroy(GetGameObject());
     }

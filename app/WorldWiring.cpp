@@ -226,6 +226,18 @@ engine::Routine WorldShowcaseCtr::Show() {
     const p_stage_info* played = nullptr;
     for (const p_stage_info& row : *data.PlayerStageInfoList)
         if (row._stage_id() == stage) played = &row;
+    const bool stagePanel =
+        panel == "stagemap" || panel == "ready" || panel == "boosters" || panel == "carrier";
+    if (!stagePanel && panel != "map" && panel != "countries" && panel != "city" && panel != "passport" &&
+        !panel.empty()) {
+        e.QuitWithError("world showcase: unknown world_panel \"" + panel +
+                        "\" (map, countries, city, stagemap, ready, boosters, carrier, passport)");
+        co_return;
+    }
+    if (stagePanel && shown == nullptr) {
+        e.QuitWithError("world showcase: no stage " + std::to_string(stage) + " (world_stage)");
+        co_return;
+    }
     if (panel.empty() || panel == "map") co_return;
     if (panel == "countries") {
         travel->OpenCountrySelect();
@@ -235,10 +247,7 @@ engine::Routine WorldShowcaseCtr::Show() {
             rowsOf([country](const r_stage_info& row) { return row._country_id() == country; }));
     } else if (panel == "passport") {
         travel->OpenPassport();
-    } else if (shown == nullptr) {
-        engine::LogError("world showcase: no stage " + std::to_string(stage));
-        e.Quit();
-    } else if (panel == "stagemap" || panel == "ready" || panel == "boosters" || panel == "carrier") {
+    } else {
         const int city = shown->_city_id();
         travel->OpenStageSelect(rowsOf([city](const r_stage_info& row) { return row._city_id() == city; }));
         if (panel == "stagemap") co_return;
@@ -250,9 +259,6 @@ engine::Routine WorldShowcaseCtr::Show() {
             co_await engine::Seconds(0.5);
             ready->OpenCarrierNoticePopup();
         }
-    } else {
-        engine::LogError("world showcase: unknown world_panel \"" + panel + "\"");
-        e.Quit();
     }
 }
 

@@ -162,6 +162,11 @@ bool InsertAccount(sqlite3* db, Account& account, const DateTime& now) {
     p._shuffle_item_count(3);
     p._beak_item_count(3);
     p._beak3_item_count(1);
+    // One of each booster the ready screen offers.
+    p._easymode_item_count(1);
+    p._easy_combo_item_count(1);
+    p._point_add_item_count(1);
+    p._time_add_item_count(1);
     return UpdateAccount(db, account);
 }
 

@@ -107,6 +107,7 @@ bool ScrollView::RestrictWithinBounds(bool instant) {
 
 void ScrollView::ResetPosition() {
     springing_ = false;
+    settling_ = false;
     velocity_ = {0, 0};
     LocalRect c = ContentBounds();
     LocalRect w = Window();
@@ -116,6 +117,7 @@ void ScrollView::ResetPosition() {
 
 void ScrollView::SpringTo(engine::Vector3 localPosition, float strength, std::function<void()> done) {
     springing_ = true;
+    settling_ = true;
     springTarget_ = localPosition;
     springPower_ = strength;
     springDone_ = std::move(done);
@@ -136,12 +138,14 @@ void ScrollView::Press(bool pressed) {
     if (pressed) {
         dragging_ = true;
         springing_ = false;
+        settling_ = false;
         velocity_ = {0, 0};
         frameDrag_ = {0, 0};
         return;
     }
     if (!dragging_) return;
     dragging_ = false;
+    settling_ = true;
     velocity_ = velocity_ * momentumAmount;
     onDragFinished.Invoke();
     if (restrictWithinPanel && momentumAmount <= 0) RestrictWithinBounds();
@@ -177,8 +181,17 @@ void ScrollView::OnUpdate() {
             if (done) done();
             onSpringFinished.Invoke();
         }
-        return;
+    } else {
+        Glide(dt);
     }
+    // A handler above may have started another spring or a drag: the rest comes after that.
+    if (settling_ && !dragging_ && !springing_ && velocity_.x == 0 && velocity_.y == 0) {
+        settling_ = false;
+        onStoppedMoving.Invoke();
+    }
+}
+
+void ScrollView::Glide(float dt) {
     float speed = std::sqrt(velocity_.x * velocity_.x + velocity_.y * velocity_.y);
     if (speed > kStopSpeed) {
         MoveRelative(velocity_ * dt);

@@ -27,6 +27,9 @@ public:
 
     Event<> onDragFinished;
     Event<> onSpringFinished;
+    // The content has come to rest after a drag or a spring: the glide ran out and any spring
+    // back (or spring asked for) has arrived. Once per rest; a new press starts over.
+    Event<> onStoppedMoving;
 
     // Moves the content by an amount in the parent's units (along the allowed axes).
     void MoveRelative(engine::Vector2 delta);
@@ -55,12 +58,15 @@ public:
 private:
     engine::Vector2 Allowed(engine::Vector2 d) const;
     engine::Vector2 ConstrainOffset() const;
+    // One frame of momentum after a release; a spring back takes over past an edge.
+    void Glide(float dt);
     Panel* GetPanel() const;
 
     bool dragging_ = false;
     engine::Vector2 frameDrag_{0, 0};
     engine::Vector2 velocity_{0, 0};
     bool springing_ = false;
+    bool settling_ = false;  // moving on its own since a release or a spring; ends in onStoppedMoving
     engine::Vector3 springTarget_{};
     float springPower_ = 8;
     std::function<void()> springDone_;

@@ -190,7 +190,7 @@ void WorldMapCtr::OnCreate() {
         scroll->onDragFinished = [me] {
             if (me) me->LeftCheck();
         };
-        scroll->onSpringFinished = [me] {
+        scroll->onStoppedMoving = [me] {
             if (me) me->LeftCheck();
         };
     }

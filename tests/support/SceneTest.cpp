@@ -1,10 +1,12 @@
 #include "support/SceneTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "GameServices.h"
 #include "engine/Input.h"
+#include "ui/Controls.h"
 #include "ui/Display.h"
 #include "ui/Label.h"
 #include "ui/UISystem.h"
@@ -46,6 +48,35 @@ std::string SceneTest::LabelText(engine::GameObject* root, std::string_view path
 bool SceneTest::IsActive(std::string_view path) {
     engine::GameObject* object = At(path);
     return object != nullptr && object->ActiveInHierarchy();
+}
+
+bool SceneTest::Drag(std::string_view path, engine::Vector2 delta, int frames) {
+    engine::GameObject* object = At(path);
+    if (object == nullptr || !object->ActiveInHierarchy()) return false;
+    ui::UISystem& ui = ui::UISystem::Ins();
+    // The middle of the part of its touch area on screen when it has one, else its position.
+    engine::Vector2 from = ui.WorldToScreen(*object, object->WorldPosition());
+    if (const auto* area = object->Get<ui::BoxCollider>()) {
+        const ui::LocalRect r = area->Rect();
+        const engine::Vector2 a = ui.WorldToScreen(*object, object->LocalToWorld({r.x0, r.y0, 0}));
+        const engine::Vector2 b = ui.WorldToScreen(*object, object->LocalToWorld({r.x1, r.y1, 0}));
+        const auto mid = [](float p, float q, float size) {
+            return (std::clamp(std::min(p, q), 0.0f, size) + std::clamp(std::max(p, q), 0.0f, size)) / 2;
+        };
+        from = {mid(a.x, b.x, float(ui.ScreenWidth())), mid(a.y, b.y, float(ui.ScreenHeight()))};
+    }
+    engine::GameObject* hit = ui.HitTest(from.x, from.y);
+    if (hit == nullptr || !(hit == object || hit->IsChildOf(*object) || object->IsChildOf(*hit)))
+        return false;
+    frames = frames < 1 ? 1 : frames;
+    ui.Press(from.x, from.y);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = float(i) / float(frames);
+        ui.Move(from.x + delta.x * t, from.y + delta.y * t);
+        StepFrames(1);
+    }
+    ui.Release(from.x + delta.x, from.y + delta.y);
+    return true;
 }
 
 void SceneTest::PressBack() {

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "PageRegistry.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
-#include "shell/MainSceneFixture.h"
 #include "ui/Sprite.h"
 #include "world/PassportCtr.h"
+#include "world/WorldMapCtr.h"
+#include "world/WorldSceneFixture.h"
 
 namespace volix {
 namespace {
@@ -17,19 +19,10 @@ using E = EVENT_TYPE;
 using M = OPEN_MAIN_SCENE_STAGE;
 
 // The travel screens in the real main scene, against the local server.
-class WorldMainSceneTest : public test::MainSceneTest {
+class WorldMainSceneTest : public test::WorldSceneTest {
 protected:
     WorldMainSceneTest() {
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
-    }
-    void Tap(const std::string& path, double seconds = 0.8) {
-        ASSERT_TRUE(Click(path)) << path;
-        StepSeconds(seconds);
-    }
-    const p_stage_info* Row(int stageId) {
-        for (const p_stage_info& row : *GameDataManager::Ins().PlayerStageInfoList)
-            if (row._stage_id() == stageId) return &row;
-        return nullptr;
     }
     int playSceneLoads = 0;
 };
@@ -98,6 +91,44 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
     }
     EXPECT_TRUE(Stack().empty());
     EXPECT_FALSE(IsActive("UI Root/ReadyToPlay"));
+}
+
+// The half switch follows the map at the end of a drag and again where its glide comes to rest.
+TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
+    NewPlayer();
+    EnterMain();
+    WorldMapCtr* map = At("UI Root/WorldMap")->Get<WorldMapCtr>();
+    ASSERT_NE(map, nullptr);
+    engine::GameObject* scroll = At("UI Root/WorldMap/ScrollView");
+    engine::GameObject* arrow = At("UI Root/WorldMap/ScrollView/Map/Arrow");
+    ASSERT_FALSE(map->isRight);
+    const float arrowX = std::fabs(arrow->LocalPosition().x);
+
+    // Let go short of the half line: the glide carries the map past it.
+    ASSERT_TRUE(Drag("UI Root/WorldMap/ScrollView", {-400, 0}));
+    EXPECT_GT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
+    EXPECT_FALSE(map->isRight);
+    StepSeconds(3);
+    EXPECT_LT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
+    EXPECT_TRUE(map->isRight);
+    EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::Horizontally);
+    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, arrowX);
+
+    // And back to the left half.
+    ASSERT_TRUE(Drag("UI Root/WorldMap/ScrollView", {700, 0}));
+    StepSeconds(3);
+    EXPECT_GT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
+    EXPECT_FALSE(map->isRight);
+    EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::None);
+    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, -arrowX);
+
+    // Under the passport the map takes no drag.
+    Tap("UI Root/WorldMap/PassportButton", 1.5);
+    ASSERT_TRUE(IsActive("UI Root/Passport"));
+    const float x = scroll->LocalPosition().x;
+    EXPECT_FALSE(Drag("UI Root/WorldMap/ScrollView", {-400, 0}));
+    StepSeconds(1);
+    EXPECT_FLOAT_EQ(scroll->LocalPosition().x, x);
 }
 
 TEST_F(WorldMainSceneTest, ThePassportButtonOpensThePassportAndEscapeClosesIt) {
