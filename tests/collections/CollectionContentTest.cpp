@@ -93,7 +93,9 @@ TEST(CollectionContent, EverySpriteTheRowsNameExists) {
     const std::set<std::string> currency = SpritesOf("Currency");
     for (const json& r : Load("content/data/r_collection_reward.json"))
         for (const char* slot : {"reward1_id", "reward2_id", "reward3_id"})
-            if (r[slot] != 0) EXPECT_TRUE(currency.count(std::to_string(r[slot].get<int>()))) << r[slot];
+            if (r[slot] != 0) {
+                EXPECT_TRUE(currency.count(std::to_string(r[slot].get<int>()))) << r[slot];
+            }
     // Country and landmark rows come from the world: their rewards and each city's landmark.
     const json world = Load("content/data/world.json");
     for (const char* part : {"country_stars", "landmark", "country_completion"}) {

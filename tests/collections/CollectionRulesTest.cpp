@@ -258,7 +258,9 @@ TEST(CollectionTabs, DispatchByNameAndParent) {
         EXPECT_EQ(a.refreshChar, c.refreshChar) << c.name;
         EXPECT_EQ(a.refreshStamp, c.refreshStamp) << c.name;
         EXPECT_EQ(a.feedback, c.feedback) << c.name;
-        if (c.feedback) EXPECT_EQ(a.squash, c.squash) << c.name;
+        if (c.feedback) {
+            EXPECT_EQ(a.squash, c.squash) << c.name;
+        }
     }
 }
 
