@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CharactersWiring.h"
+#include "CollectionsWiring.h"
 #include "DrawsWiring.h"
 #include "PlayWiring.h"
 #include "RankingsWiring.h"
@@ -78,6 +79,7 @@ void InstallGameServices(engine::Engine& engine) {
     InstallDrawsWiring(engine);
     InstallTutorialWiring(engine);
     InstallStoryLessonWiring(engine);
+    InstallCollectionsWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

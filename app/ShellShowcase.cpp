@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RankingsWiring.h"
+#include "CollectionsWiring.h"
 #include "ShellWiring.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/NicknameRule.h"
@@ -237,9 +238,11 @@ private:
                 main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
             }
         } else if (OpenRankingsShowcasePanel(panel, main)) {
+        } else if (panel == "collection") {
+            RunCollectionShowcase(engine);
         } else if (!panel.empty()) {
             engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
-                                 "\" (options, profile)");
+                                 "\" (options, profile, collection)");
         }
         if (!TutorialShowcaseScript(tutorial).empty()) {
             const int taps = engine.GetSettings().GetInt("showcase_taps", 0);

@@ -54,19 +54,27 @@ float CheckCollectionBuff(const std::vector<r_buff>& rows, int madeCount, int ki
     return CheckCollectionBuff(plain, madeCount, kind);
 }
 
+std::vector<r_buff> ReduceCollectionBuffs(const std::vector<r_buff>& rows) {
+    std::vector<r_buff> kept;
+    for (const r_buff& row : rows) {
+        std::erase_if(kept, [&](const r_buff& taken) {
+            return taken._buff_kind() == row._buff_kind() && taken._buff_level() < row._buff_level();
+        });
+        kept.push_back(row);
+    }
+    return kept;
+}
+
 CollectionBuffList ClassifyCollectionBuffs(const std::vector<r_buff>& rows, int ownedCount) {
-    std::vector<r_buff> reached;
+    std::vector<r_buff> reachedRows;
     std::vector<r_buff> locked;
     for (const r_buff& row : rows) {
-        if (row._buff_condition() <= ownedCount) {
-            std::erase_if(reached, [&](const r_buff& taken) {
-                return taken._buff_kind() == row._buff_kind() && taken._buff_level() < row._buff_level();
-            });
-            reached.push_back(row);
-        } else if (row._buff_level() == 1) {
+        if (row._buff_condition() <= ownedCount)
+            reachedRows.push_back(row);
+        else if (row._buff_level() == 1)
             locked.push_back(row);
-        }
     }
+    const std::vector<r_buff> reached = ReduceCollectionBuffs(reachedRows);
     CollectionBuffList list;
     list.reached = static_cast<int>(reached.size());
     list.locked = static_cast<int>(locked.size());

@@ -38,6 +38,10 @@ struct BuffRuleRow {
 float CheckCollectionBuff(const std::vector<BuffRuleRow>& rows, int madeCount, int kind);
 float CheckCollectionBuff(const std::vector<r_buff>& rows, int madeCount, int kind);
 
+// Walks the rows in order; a row drops every kept row of its kind with a lower level, then is
+// kept. Over rows in rising condition this keeps each kind's highest level reached.
+std::vector<r_buff> ReduceCollectionBuffs(const std::vector<r_buff>& rows);
+
 // Every buff kind the owned count has reached, at its highest reached level, in table order,
 // followed by the level-1 rows of the kinds still locked.
 CollectionBuffList ClassifyCollectionBuffs(const std::vector<r_buff>& rows, int ownedCount);

@@ -1,0 +1,163 @@
+#include "collections/CollectionWidgets.h"
+
+#include "engine/Engine.h"
+#include "ui/Controls.h"
+#include "ui/Find.h"
+#include "ui/Label.h"
+#include "ui/Layout.h"
+#include "ui/Prefab.h"
+#include "ui/ScrollView.h"
+#include "ui/Sprite.h"
+#include "ui/Widget.h"
+
+namespace volix {
+
+std::string CollectionLinks::CharacterAtlas(int characterId) const {
+    return characterAtlas ? characterAtlas(characterId) : "Character";
+}
+
+std::string CollectionLinks::CurrencyAtlas() const {
+    return currencyAtlas ? currencyAtlas() : "Currency";
+}
+
+std::string CollectionLinks::LandmarkAtlas(int countryId) const {
+    return landmarkAtlas ? landmarkAtlas(countryId) : "Landmark_" + std::to_string(countryId);
+}
+
+CollectionLinks& CollectionLinksInstalled() {
+    static CollectionLinks links;
+    return links;
+}
+
+namespace CollectionWidgets {
+
+using engine::GameObject;
+
+GameObject* At(const GameObject* root, std::string_view path) {
+    if (root == nullptr) return nullptr;
+    if (path.empty()) return const_cast<GameObject*>(root);
+    return ui::FindObject(root, path);
+}
+
+void SetText(const GameObject* root, std::string_view path, const std::string& text) {
+    if (GameObject* go = At(root, path))
+        if (auto* label = go->Get<ui::Label>()) label->SetText(text);
+}
+
+std::string TextOf(const GameObject* root, std::string_view path) {
+    if (GameObject* go = At(root, path))
+        if (auto* label = go->Get<ui::Label>()) return label->Text();
+    return {};
+}
+
+void SetSprite(const GameObject* root, std::string_view path, const std::string& atlas,
+               const std::string& name, float scale) {
+    GameObject* go = At(root, path);
+    ui::Sprite* sprite = go != nullptr ? go->Get<ui::Sprite>() : nullptr;
+    if (sprite == nullptr) return;
+    if (!atlas.empty()) sprite->SetAtlas(atlas);
+    sprite->SetSpriteName(name);
+    if (scale > 0) {
+        sprite->MakePixelPerfect();
+        sprite->SetSize(sprite->Width() * scale, sprite->Height() * scale);
+    }
+}
+
+void SetAlpha(const GameObject* root, std::string_view path, float alpha) {
+    if (GameObject* go = At(root, path))
+        if (auto* widget = go->Get<ui::Widget>()) widget->SetAlpha(alpha);
+}
+
+void SetColor(const GameObject* root, std::string_view path, const ui::Color& color) {
+    if (GameObject* go = At(root, path))
+        if (auto* widget = go->Get<ui::Widget>()) widget->SetColor(color);
+}
+
+void SetActive(const GameObject* root, std::string_view path, bool active) {
+    if (GameObject* go = At(root, path)) go->SetActive(active);
+}
+
+void SetCollider(GameObject* go, bool enabled) {
+    if (go == nullptr) return;
+    if (auto* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(enabled);
+}
+
+bool ColliderOn(const GameObject* go) {
+    if (go == nullptr) return false;
+    auto* collider = go->Get<ui::BoxCollider>();
+    return collider != nullptr && collider->IsEnabled();
+}
+
+void SetPanelAlpha(GameObject* go, float alpha) {
+    if (go == nullptr) return;
+    if (auto* panel = go->Get<ui::Panel>()) panel->SetAlpha(alpha);
+}
+
+void BindClick(GameObject* go, std::function<void(GameObject&)> onClick) {
+    if (go == nullptr) return;
+    if (auto* button = go->Get<ui::Button>()) {
+        button->onClick.Set(std::move(onClick));
+        return;
+    }
+    ui::EventListener::Get(*go).onClick.Set(std::move(onClick));
+}
+
+namespace {
+
+void LabelLook(GameObject* button, bool outline, const ui::Color& color) {
+    GameObject* labelGo = At(button, "Label");
+    auto* label = labelGo != nullptr ? labelGo->Get<ui::Label>() : nullptr;
+    if (label == nullptr) return;
+    label->SetEffect(outline ? ui::LabelEffect::Outline : ui::LabelEffect::None);
+    label->SetColor(color);
+}
+
+}  // namespace
+
+void ButtonClaimable(GameObject* button) {
+    SetSprite(button, "", "", REWARD_BUTTON_ACTIVE);
+    LabelLook(button, true, kLabelWhite);
+    SetCollider(button, true);
+}
+
+void ButtonLocked(GameObject* button) {
+    SetSprite(button, "", "", REWARD_BUTTON_INACTIVE);
+    LabelLook(button, false, kLabelLocked);
+    SetCollider(button, false);
+}
+
+void ButtonClaimed(GameObject* button, const std::string& completeText) {
+    SetSprite(button, "", "", REWARD_BUTTON_CLEAR);
+    LabelLook(button, false, kLabelWhite);
+    SetText(button, "Label", "[B8A563]" + completeText + "[-]");
+    SetCollider(button, false);
+}
+
+void DestroyChildren(GameObject* parent) {
+    if (parent == nullptr) return;
+    for (std::size_t i = parent->ChildCount(); i-- > 0;) {
+        parent->Child(i)->SetActive(false);
+        engine::Destroy(parent->Child(i));
+    }
+}
+
+GameObject* AddRow(const char* prefab, GameObject* grid) {
+    if (grid == nullptr) return nullptr;
+    GameObject* row = ui::Instantiate(prefab, grid);
+    if (row == nullptr) return nullptr;
+    const int gui = grid->GetEngine().NameToLayer("GUI");
+    if (gui >= 0) row->SetLayer(gui);
+    return row;
+}
+
+void RepositionGrid(GameObject* grid, bool resetScroll, GameObject* scrollView) {
+    auto* layout = grid != nullptr ? grid->Get<ui::Grid>() : nullptr;
+    if (layout == nullptr) return;
+    layout->Reposition();
+    if (resetScroll && scrollView != nullptr)
+        if (auto* scroll = scrollView->Get<ui::ScrollView>()) scroll->ResetPosition();
+}
+
+}  // namespace CollectionWidgets
+
+}  // namespace volix
