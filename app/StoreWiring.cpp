@@ -15,6 +15,7 @@
 #include "store/StoreRow.h"
 #include "title/AdjustCtr.h"
 #include "title/AdsScript.h"
+#include "ui/Find.h"
 #include "ui/Prefab.h"
 #include "ui/Widget.h"
 
@@ -83,13 +84,24 @@ StoreCtr* PlaySceneStore() {
     }
     if (StoreCtr* store = window->Get<StoreCtr>()) return store;
     if (!BuildRewardWindow(*window, "PF_Store")) return nullptr;
+    // Over the board and its item buttons, under the touch blocker.
+    constexpr int kStoreDepth = 56;
     if (GameObject* popup = ui::Instantiate("PF_BuyStorePopup", window)) {
         popup->SetName("BuyStorePopup");
         popup->SetActive(false);
+        if (ui::Panel* panel = popup->Get<ui::Panel>()) panel->SetDepth(kStoreDepth + 1);
     }
     // The shortage popup's own controller comes with the hook that attaches it.
     window->AddChild("BuyFailedPopup").SetActive(false);
-    if (ui::Panel* panel = window->Get<ui::Panel>()) panel->SetAlpha(0);
+    ui::Panel* panel = window->Get<ui::Panel>();
+    if (panel != nullptr) {
+        panel->SetDepth(kStoreDepth);
+        panel->SetAlpha(0);
+    }
+    if (ui::Panel* list = ui::Find<ui::Panel>(window, "GameObject/Panel/CurrencyListPanel/ScrollView"))
+        list->SetDepth(kStoreDepth);
+    // Built active (and unseen), so the rows start their own routines.
+    window->SetActive(true);
     return &window->Add<StoreCtr>();
 }
 

@@ -218,6 +218,14 @@ void StoreCtr::SwitchToggle(GameObject* button) {
 }
 
 void StoreCtr::ScrollToStart() {
+    if (scrollView == nullptr) return;
+    scrollView->ResetPosition();
+    // Rows made this frame have their sizes only after the frame's layout: once more then.
+    StartRoutine(ScrollToStartLater());
+}
+
+Routine StoreCtr::ScrollToStartLater() {
+    co_await engine::NextFrame();
     if (scrollView != nullptr) scrollView->ResetPosition();
 }
 

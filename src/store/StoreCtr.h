@@ -92,6 +92,7 @@ private:
     void Bind(engine::GameObject* button, void (StoreCtr::*click)(engine::GameObject&));
     void PlaySceneCommon();
     void ScrollToStart();
+    engine::Routine ScrollToStartLater();
 
     bool isFirst = true;
     bool playSceneModes = false;
