@@ -153,6 +153,8 @@ void StoreCtr::BuildCurrencyTabs() {
         if (*tab.gridObject == nullptr || !row) continue;
         for (const r_item_currency& product : store::TabProducts(products, tab.storeId)) {
             GameObject& item = ui::Instantiate(*row, *tab.gridObject);
+            // Named by product, so each row has a path of its own.
+            item.SetName(std::to_string(product._currency_id()));
             StoreCurrencyCtr& ctr = item.Add<StoreCurrencyCtr>();
             ctr.Init(product);
             tab.rows->push_back(&item);
@@ -177,6 +179,7 @@ void StoreCtr::FillPackageGrid() {
     if (row)
         for (const r_package_item& package : refPackageItemList) {
             GameObject& item = ui::Instantiate(*row, packageGrid);
+            item.SetName(std::to_string(package._package_id()));
             item.Add<StorePackageCtr>().Init(package);
             goPackageItemList.push_back(&item);
         }
