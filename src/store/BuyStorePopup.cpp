@@ -3,6 +3,7 @@
 #include "core/Message.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
+#include "store/StoreRow.h"
 #include "store/StoreRules.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
@@ -14,22 +15,6 @@ namespace volix {
 using engine::GameObject;
 using engine::Handle;
 using engine::Routine;
-
-namespace {
-
-void BindButton(GameObject* button, std::function<void(GameObject&)> click) {
-    if (button == nullptr) return;
-    if (ui::Button* b = button->Get<ui::Button>())
-        b->onClick.Set(std::move(click));
-    else
-        ui::EventListener::Get(*button).onClick.Set(std::move(click));
-}
-
-void SetText(ui::Label* label, std::string text) {
-    if (label != nullptr) label->SetText(std::move(text));
-}
-
-}  // namespace
 
 void BuyStorePopupCtr::OnCreate() {
     FindWidgets();

@@ -64,13 +64,9 @@ void ClearChildren(GameObject* parent) {
 void StoreCtr::Bind(GameObject* button, void (StoreCtr::*click)(GameObject&)) {
     if (button == nullptr) return;
     const Handle<StoreCtr> self(this);
-    auto handler = [self, click](GameObject& go) {
+    BindButton(button, [self, click](GameObject& go) {
         if (StoreCtr* s = self.Get()) (s->*click)(go);
-    };
-    if (ui::Button* b = button->Get<ui::Button>())
-        b->onClick.Set(handler);
-    else
-        ui::EventListener::Get(*button).onClick.Set(handler);
+    });
 }
 
 void StoreCtr::OnCreate() {

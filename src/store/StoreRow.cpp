@@ -28,10 +28,6 @@ void Show(GameObject* object, bool shown) {
     if (object != nullptr) object->SetActive(shown);
 }
 
-void SetText(ui::Label* label, std::string text) {
-    if (label != nullptr) label->SetText(std::move(text));
-}
-
 void SetAlpha(GameObject* object, float alpha) {
     if (object == nullptr) return;
     if (ui::Sprite* sprite = object->Get<ui::Sprite>()) sprite->SetAlpha(alpha);
@@ -53,6 +49,8 @@ void ShowRowPrice(ui::Sprite* icon, ui::Label* label, int buyCurrency, float pri
     }
 }
 
+}  // namespace
+
 void BindButton(GameObject* button, std::function<void(GameObject&)> click) {
     if (button == nullptr) return;
     if (ui::Button* b = button->Get<ui::Button>())
@@ -61,7 +59,9 @@ void BindButton(GameObject* button, std::function<void(GameObject&)> click) {
         ui::EventListener::Get(*button).onClick.Set(std::move(click));
 }
 
-}  // namespace
+void SetText(ui::Label* label, std::string text) {
+    if (label != nullptr) label->SetText(std::move(text));
+}
 
 Routine FetchPurchaseLog() {
     struct Fetch {
@@ -214,16 +214,24 @@ Routine StoreCurrencyCtr::SetCarrierAdsCurrency() {
     return AdvertState(false);
 }
 
-Routine StoreCurrencyCtr::AdvertState(bool gem) {
-    Handle<StoreCurrencyCtr> self(this);
+// The adverts of a kind the player may still watch today.
+static int AdvertsLeft(bool gem) {
+    const p_info* player = GameDataManager::Ins().PlayerInfo.get();
+    return player == nullptr ? 0 : (gem ? player->_ads() : player->_carrier_ads());
+}
+
+Routine StoreCurrencyCtr::ReadServerTime() {
     Routine fetch = GameDataManager::Ins().CoGetServerTime();
     co_await std::move(fetch);
-    if (!self) co_return;
-    GameDataManager& data = GameDataManager::Ins();
-    serverTime = data.serverTime;
-    const p_info* player = data.PlayerInfo.get();
+    serverTime = GameDataManager::Ins().serverTime;
+}
+
+Routine StoreCurrencyCtr::AdvertState(bool gem) {
+    Routine time = ReadServerTime();
+    co_await std::move(time);
+    const p_info* player = GameDataManager::Ins().PlayerInfo.get();
     if (player != nullptr) adsNextTime = gem ? player->_ads_time() : player->_carrier_ads_time();
-    const int left = player == nullptr ? 0 : (gem ? player->_ads() : player->_carrier_ads());
+    const int left = AdvertsLeft(gem);
     SetAdvertShown(serverTime > adsNextTime && left != 0);
     SetText(adsCountLabel, std::to_string(Amount()) + Message::Ins().STORE_COUNT);
     SetText(countLabel, std::to_string(left) + Message::Ins().ADS_COUNT);
@@ -260,15 +268,9 @@ Routine StoreCurrencyCtr::UpdateCarrierAdsInfo() {
 
 Routine StoreCurrencyCtr::Countdown(bool gem) {
     Handle<StoreCurrencyCtr> self(this);
-    Routine fetch = GameDataManager::Ins().CoGetServerTime();
-    co_await std::move(fetch);
-    if (!self) co_return;
-    GameDataManager& data = GameDataManager::Ins();
-    serverTime = data.serverTime;
-    const auto left = [gem, &data] {
-        const p_info* player = data.PlayerInfo.get();
-        return player == nullptr ? 0 : (gem ? player->_ads() : player->_carrier_ads());
-    };
+    Routine time = ReadServerTime();
+    co_await std::move(time);
+    const auto left = [gem] { return AdvertsLeft(gem); };
     adsNextTime = store::NextAdvertTime(serverTime, adsNextTime, left());
     const long long span = adsNextTime.ToSeconds() - serverTime.ToSeconds();
     long long t = span;

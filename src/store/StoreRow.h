@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ private:
     void ShowPrice();
     void ShowAmount();
     void SetAdvertShown(bool available);
+    engine::Routine ReadServerTime();
     engine::Routine AdvertState(bool gem);
     engine::Routine Countdown(bool gem);
     int Amount() const;
@@ -108,6 +110,11 @@ public:
 private:
     bool forSale = true;
 };
+
+// The store's widget helpers: a click handler on a button (or a tappable object), a label's text;
+// both ignore a missing widget.
+void BindButton(engine::GameObject* button, std::function<void(engine::GameObject&)> click);
+void SetText(ui::Label* label, std::string text);
 
 // Waits for a fresh purchase log: one fetch serves every row and tab that asks while it runs.
 engine::Routine FetchPurchaseLog();

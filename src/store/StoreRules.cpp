@@ -50,8 +50,8 @@ int WithBonus(int a, float r) {
 }
 
 long long BodyBonus(int a, float r) {
-    const float product = r * static_cast<float>(a);
-    return static_cast<long long>(std::nearbyint(static_cast<double>(product)));
+    // The body shows the bonus the grant gives: ⌊r·a + 0.5⌋, not r·a rounded to even.
+    return static_cast<long long>(std::floor(r * static_cast<float>(a) + 0.5f));
 }
 
 std::string RateText(float r) {

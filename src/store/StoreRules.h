@@ -49,7 +49,7 @@ bool Offered(const r_item_currency& product);
 // The amounts of a product: a its `r_currency.amount`, r its `bonus_rate`.
 // a + ⌊r·a + 0.5⌋ in single precision, truncated toward zero; a when r is not above 0.
 int WithBonus(int a, float r);
-// The confirm body's bonus: r·a in single precision, rounded half to even (12.5 → 12).
+// The confirm body's bonus, the one the grant gives: ⌊r·a + 0.5⌋ (12.5 shows +13, as granted).
 long long BodyBonus(int a, float r);
 // "+15%" for 0.15: r·100 in single precision, up to seven significant digits.
 std::string RateText(float r);

@@ -28,8 +28,8 @@ r_package_item Package(int id, int buyCurrency, int price, int cooltime = 0) {
     return p;
 }
 
-// The amount texts and the bonus: ⌊r·a + 0.5⌋ in single precision on rows and grants, half to
-// even in the confirm body (12.5 shows 12, grants 13).
+// The amount texts and the bonus: ⌊r·a + 0.5⌋ in single precision on rows, in the confirm body and
+// in the grant alike (12.5 shows and grants 13).
 TEST(StoreRules, AmountTextsAndBonusesFollowTheirRounding) {
     struct Case {
         int a;
@@ -41,9 +41,9 @@ TEST(StoreRules, AmountTextsAndBonusesFollowTheirRounding) {
     };
     const Case cases[] = {
         {1000, 0.15f, 1150, 150, "+15%", "[s]1,000[/s] ▶ 1,150개"},
-        {100, 0.125f, 113, 12, "+12.5%", "[s]100[/s] ▶ 113개"},
+        {100, 0.125f, 113, 13, "+12.5%", "[s]100[/s] ▶ 113개"},
         {5000, 0.1f, 5500, 500, "+10%", "[s]5,000[/s] ▶ 5,500개"},
-        {3, 0.5f, 5, 2, "+50%", "[s]3[/s] ▶ 5개"},  // 1.5 + 0.5 floors to 2; the body's 1.5 rounds to 2
+        {3, 0.5f, 5, 2, "+50%", "[s]3[/s] ▶ 5개"},  // 1.5 + 0.5 floors to 2
         {60, 0, 60, 0, "+0%", "[s]60[/s] ▶ 60개"},
     };
     for (const Case& c : cases) {
@@ -71,7 +71,7 @@ TEST(StoreRules, ConfirmBodiesAndRewardsByPurchaseHistory) {
         int reward;
     };
     const Case cases[] = {
-        {Product(kGemStore, 4110115, kPayMoney, 3900, 0.125f), 100, true, "상품 (+12개)\n", 113},
+        {Product(kGemStore, 4110115, kPayMoney, 3900, 0.125f), 100, true, "상품 (+13개)\n", 113},
         {Product(kGemStore, 4110115, kPayMoney, 3900, 0.125f), 100, false, "상품 (+100개)\n", 200},
         {Product(kGoldStore, 4110126, kPayGem, 55, 0.1f), 5000, false, "상품 (+500개)\n", 5500},
         {Product(kGoldStore, 4110124, kPayGem, 10), 1000, true, "상품\n", 1000},
