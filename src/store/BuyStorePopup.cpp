@@ -154,18 +154,28 @@ Routine BuyStorePopupCtr::PlaySFX(Handle<GameObject> button) {
         co_return;
     }
     if (!yes) co_return;
+    // The purchase runs on the data manager: hiding or closing this popup meanwhile must not cut
+    // a paid purchase off between its save and memory.
+    GameDataManager& data = GameDataManager::Ins();
+    data.StartRoutine(Purchase(Order(), self));
+}
+
+Routine BuyStorePopupCtr::Purchase(PurchaseOrder order, Handle<BuyStorePopupCtr> popup) {
     PurchaseEnd end = PurchaseEnd::NotForSale;
-    Routine purchase = RunPurchase(Order(), Handle<engine::Component>(this), &end);
+    Routine purchase = RunPurchase(std::move(order), Handle<engine::Component>(popup.Get()), &end);
     co_await std::move(purchase);
-    if (!self) co_return;
-    lastEnd = end;
-    purchasing = false;
+    if (BuyStorePopupCtr* p = popup.Get()) {
+        p->lastEnd = end;
+        p->purchasing = false;
+    }
 }
 
 void BuyStorePopupCtr::OnEvent(EVENT_TYPE type, engine::Component*, const EventParams&) {
     if (type != EVENT_TYPE::CLOSE_STORE_POPUP) return;
     if (!GetGameObject().ActiveInHierarchy()) return;
-    StartRoutine(EffectManager::Ins().CloseWindow(&GetGameObject(), nullptr));
+    // Hosted by the effects: the fade hides this popup, which would stop a routine of its own.
+    EffectManager& effects = EffectManager::Ins();
+    effects.StartRoutine(effects.CloseWindow(&GetGameObject(), nullptr));
 }
 
 }  // namespace volix

@@ -31,6 +31,8 @@ public:
     void CloseButtonClick(engine::GameObject& button);
     void BuyCurrency(engine::GameObject& button);
     engine::Routine PlaySFX(engine::Handle<engine::GameObject> button);
+    // One purchase, hosted by the data manager; tells the popup how it ended while it lives.
+    static engine::Routine Purchase(PurchaseOrder order, engine::Handle<BuyStorePopupCtr> popup);
     void OnEvent(EVENT_TYPE type, engine::Component* sender, const EventParams& params);
 
     // What the yes button would buy now.

@@ -273,8 +273,9 @@ void StoreCtr::OpenTab(int tab) {
 void StoreCtr::Init(GameObject* pressed) {
     if (miniIconEffect != nullptr) miniIconEffect->SetActive(true);
     if (isFirst && goPanel != nullptr) ui::ScaleFromTo(*goPanel, {0.7f, 0.7f, 0}, {1, 1, 1}, 0.3f);
-    // Money purchases the server still holds as owed are granted before anything else.
-    StartRoutine(GrantOwedReceipts(Handle<engine::Component>(this)));
+    // Money purchases the server still holds as owed are granted before anything else, on the data
+    // manager so that closing the store does not cut a grant off.
+    GameDataManager::Ins().StartRoutine(GrantOwedReceipts(Handle<engine::Component>(this)));
     const std::string parent =
         pressed != nullptr && pressed->Parent() != nullptr ? pressed->Parent()->Name() : "";
     if (parent == "GemInfo")
@@ -429,6 +430,7 @@ void StoreCtr::PlaySceneCommon() {
         }
     }
     if (goStarStoreButton != nullptr) goStarStoreButton->SetActive(false);
+    GameDataManager::Ins().StartRoutine(GrantOwedReceipts(Handle<engine::Component>(this)));
 }
 
 void StoreCtr::PlaySceneSetting() {

@@ -133,6 +133,22 @@ TEST_F(StorePurchaseTest, AFailedGrantIsGrantedOnceLater) {
     ExpectMemoryAsSaved();
 }
 
+// A popup hidden while its purchase runs (the back key, a scene change) still gets the purchase
+// saved and in memory alike.
+TEST_F(StorePurchaseTest, APopupHiddenMidPurchaseLeavesMemoryAsSaved) {
+    StoreCurrencyCtr* row = Row<StoreCurrencyCtr>(store::kGemTab, 4110114);
+    Popup().GetGameObject().SetActive(true);
+    Popup().OpenBuyStorePopup(row->GetitemCurrencyInfo());
+    ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
+    ASSERT_TRUE(StepFramesUntil(GetEngine(), [&] { return !fake->asked.empty(); }));
+    Popup().GetGameObject().SetActive(false);
+    Settle();
+    EXPECT_EQ(Player()._gem(), 620);
+    EXPECT_EQ(Owed(), 0u);
+    ExpectMemoryAsSaved();
+    EXPECT_FALSE(Popup().Purchasing());
+}
+
 // The carrier-capacity package: its gems, two carriers and the capacity; a second one is refused.
 TEST_F(StorePurchaseTest, TheCarrierPackageSellsOnce) {
     StorePackageCtr* row = Row<StorePackageCtr>(store::kPackageTab, 4320401);
