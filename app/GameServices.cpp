@@ -12,6 +12,7 @@
 #include "ShellWiring.h"
 #include "StoryLessonWiring.h"
 #include "TutorialWiring.h"
+#include "StoreWiring.h"
 #include "WorldWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -80,6 +81,7 @@ void InstallGameServices(engine::Engine& engine) {
     InstallTutorialWiring(engine);
     InstallStoryLessonWiring(engine);
     InstallCollectionsWiring(engine);
+    InstallStoreWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

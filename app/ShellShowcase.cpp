@@ -21,6 +21,8 @@
 #include "shell/MainSceneManager.h"
 #include "shell/UserProfileCtr.h"
 #include "ui/UISystem.h"
+#include "store/StoreCtr.h"
+#include "store/StoreRow.h"
 
 namespace volix {
 
@@ -240,6 +242,17 @@ private:
         } else if (OpenRankingsShowcasePanel(panel, main)) {
         } else if (panel == "collection") {
             RunCollectionShowcase(engine);
+        } else if (panel == "store_gem" || panel == "store_confirm") {
+            EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_GEM_STORE, &main);
+            StoreCtr* store = engine.FindComponent<StoreCtr>();
+            // The confirm of the cheapest money product of the gem tab, as its buy button opens it.
+            const auto& rows =
+                store != nullptr ? store->TabRows(store::kGemTab) : std::vector<engine::GameObject*>();
+            if (panel == "store_confirm" && rows.size() > 1)
+                EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_STORE_POPUP,
+                                                     rows[rows.size() - 2]->Get<StoreCurrencyCtr>());
+        } else if (panel == "store_package") {
+            EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PACKAGE_STORE, &main);
         } else if (!panel.empty()) {
             engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
                                  "\" (options, profile, collection)");

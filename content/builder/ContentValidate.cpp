@@ -173,6 +173,35 @@ void CheckDrawTables(const json& document, std::vector<std::string>& errors) {
 }
 }  // namespace
 
+// The packages: items fill their slots from the first without a gap (the store lays their
+// pictures out by position), and only the carrier-capacity package is sold for gems, since a
+// gem-priced package grants the capacity and two carriers whatever it lists.
+void CheckPackages(const json& document, std::vector<std::string>& errors) {
+    constexpr long long kGem = 4110102;
+    constexpr long long kCarrierPackage = 4320401;
+    auto t = document.find("r_package_item");
+    if (t == document.end() || !t->is_array()) return;
+    for (std::size_t i = 0; i < t->size(); ++i) {
+        const json& row = (*t)[i];
+        if (!row.is_object()) continue;
+        const std::string where = "r_package_item row " + std::to_string(i);
+        const auto number = [&row](const std::string& key) {
+            auto v = row.find(key);
+            return v != row.end() && v->is_number_integer() ? v->get<long long>() : 0;
+        };
+        bool gap = false;
+        for (int k = 1; k <= 5; ++k) {
+            const bool empty = number("item" + std::to_string(k) + "_id") == 0;
+            if (!empty && gap)
+                errors.push_back(where + ": key \"item" + std::to_string(k) + "_id\" follows an empty slot");
+            gap = gap || empty;
+        }
+        if (number("buy_currency") == kGem && number("package_id") != kCarrierPackage)
+            errors.push_back(where + ": key \"buy_currency\" sells for gems a package other than " +
+                             std::to_string(kCarrierPackage));
+    }
+}
+
 std::vector<std::string> ValidateDocument(const json& document) {
     std::vector<std::string> errors;
     if (!document.is_object()) return {"the reference document is not a JSON object"};
@@ -274,6 +303,7 @@ std::vector<std::string> ValidateDocument(const json& document) {
         }
     }
     CheckDrawTables(document, errors);
+    CheckPackages(document, errors);
     return errors;
 }
 
