@@ -1,13 +1,14 @@
 #include "GameServices.h"
-#include "PlayWiring.h"
 
 #include <memory>
 
 #include "CharactersWiring.h"
 #include "DrawsWiring.h"
+#include "PlayWiring.h"
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
+#include "StarStoreWiring.h"
 #include "WorldWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -85,6 +86,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     RegisterShellScenes(engine);
     RegisterWorldScenes(engine);
     InstallRewardsWiring(engine);
+    InstallStarStoreWiring(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ShellWiring.h"
+#include "StarStoreWiring.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/NicknameRule.h"
 #include "core/SqlScript.h"
@@ -187,6 +188,7 @@ private:
                 profile->Init(kRivalUid, 0);
                 main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
             }
+        } else if (OpenStarStoreShowcasePanel(panel, main)) {
         } else if (!panel.empty()) {
             engine::LogWarning("main showcase: unknown showcase_panel \"" + panel + "\"");
         }
