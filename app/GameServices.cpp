@@ -1,10 +1,10 @@
 #include "GameServices.h"
+#include "PlayWiring.h"
 
 #include <memory>
 
 #include "CharactersWiring.h"
 #include "DrawsWiring.h"
-#include "PlayWiring.h"
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
