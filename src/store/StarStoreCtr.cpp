@@ -132,6 +132,8 @@ void SpecialStoreCtr::BuildRows(ui::Grid& grid, int category, const char* templa
     const int gui = GetEngine().NameToLayer("GUI");
     for (const r_item_currency& row : rows) {
         GameObject& go = ui::Instantiate(*prefab, &grid.GetGameObject());
+        // Named by product, so each row has its own path.
+        go.SetName(std::to_string(row._currency_id()));
         go.SetLayer(gui);
         go.Add<SpecialStoreItemCtr>().Init(row);
     }

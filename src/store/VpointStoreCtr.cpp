@@ -82,6 +82,7 @@ void VpointStoreCtr::OnCreate() {
         const int gui = GetEngine().NameToLayer("GUI");
         for (const r_vpoint_shop& row : refVpointShopList) {
             GameObject& go = ui::Instantiate(*prefab, &g->GetGameObject());
+            go.SetName(std::to_string(row._product_id()));
             go.SetLayer(gui);
             go.Add<VpointStoreItemCtr>().Init(row);
         }
