@@ -396,6 +396,7 @@ LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     RegisterNewMarkPages(impl_->pages);
     RegisterTutorialPages(impl_->pages);
     RegisterStorePages(impl_->pages);
+    RegisterBillingPages(impl_->pages);
     RegisterGachaPages(impl_->pages);
     RegisterCharacterSlotPages(impl_->pages);
 }

@@ -87,6 +87,7 @@ void RegisterCollectionPages(PageRegistry& pages);
 void RegisterNewMarkPages(PageRegistry& pages);
 void RegisterTutorialPages(PageRegistry& pages);
 void RegisterStorePages(PageRegistry& pages);
+void RegisterBillingPages(PageRegistry& pages);
 void RegisterGachaPages(PageRegistry& pages);
 void RegisterCharacterSlotPages(PageRegistry& pages);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BillingPages.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "Reference.h"
@@ -309,7 +310,8 @@ PageReply ItemBuy(const PageRequest& request) {
     return reply;
 }
 
-// The save's package counters, then the packages this server sold.
+// The save's package counters, then the packages this server sold for gems, then the money
+// receipts: a product of the log counts as bought before.
 PageReply GetLogIAP(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     if (!uid) return PageReply::Error(400, "no player_uid");
@@ -329,8 +331,10 @@ PageReply GetLogIAP(const PageRequest& request) {
                                                  "SELECT player_uid, package_id FROM state.package_sale"
                                                  " WHERE player_uid = ?1 ORDER BY rowid",
                                                  *uid);
-                    if (!kept || !sold) return false;
+                    auto paid = ReceiptLog(save, *uid);
+                    if (!kept || !sold || !paid) return false;
                     for (auto& row : *sold) kept->push_back(std::move(row));
+                    for (auto& row : *paid) kept->push_back(std::move(row));
                     reply.body["l_iap"] = std::move(*kept);
                     return true;
                 },

@@ -32,6 +32,7 @@ struct Services {
     Slot<Analytics> attribution;
     Slot<WebView> webViews;
     Slot<CommunityWidget> community;
+    Slot<Purchases> purchases;
     std::weak_ptr<Attachment> attached;
 };
 
@@ -78,6 +79,7 @@ void Platform::AttachTo(engine::Engine& e) {
     DropStandIn(s.attribution);
     DropStandIn(s.webViews);
     DropStandIn(s.community);
+    DropStandIn(s.purchases);
     // An engine that still holds the hook is alive (the hook dies with it) and stops polling.
     if (live) live->engine->RemoveFrameHook(live->hook);
     auto attachment = std::make_shared<Attachment>(Attachment{&e, 0});
@@ -133,6 +135,10 @@ CommunityWidget& Platform::Community() {
     return OrMake(Current().community, [] { return std::make_unique<DesktopCommunityWidget>(); });
 }
 
+Purchases& Platform::Store() {
+    return OrMake(Current().purchases, [] { return std::make_unique<DesktopPurchases>(); });
+}
+
 void Platform::Install(std::unique_ptr<WebClient> service) {
     FollowEngine();
     Current().web = std::move(service);
@@ -162,6 +168,10 @@ void Platform::Install(std::unique_ptr<CommunityWidget> service) {
     Put(Current().community, std::move(service));
 }
 
+void Platform::Install(std::unique_ptr<Purchases> service) {
+    Put(Current().purchases, std::move(service));
+}
+
 void Platform::Poll() {
     // Only services in use are polled; one never asked for has nothing to deliver.
     Services& s = Current();
@@ -172,6 +182,7 @@ void Platform::Poll() {
     if (s.ads.service) s.ads.service->Poll();
     if (s.attribution.service) s.attribution.service->Poll();
     if (s.webViews.service) s.webViews.service->Poll();
+    if (s.purchases.service) s.purchases.service->Poll();
 }
 
 void Platform::Reset() {

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
 #include "platform/LocalNotifications.h"
+#include "platform/Purchases.h"
 #include "platform/Push.h"
 #include "platform/RewardedAds.h"
 #include "platform/SignIn.h"
@@ -34,6 +35,7 @@ public:
     static Analytics& Attribution();
     static WebView& WebViews();
     static CommunityWidget& Community();
+    static Purchases& Store();
 
     static void Install(std::unique_ptr<WebClient> service);
     static void Install(std::unique_ptr<GoogleSignIn> service);
@@ -44,6 +46,7 @@ public:
     static void Install(std::unique_ptr<Analytics> service);
     static void Install(std::unique_ptr<WebView> service);
     static void Install(std::unique_ptr<CommunityWidget> service);
+    static void Install(std::unique_ptr<Purchases> service);
 
     // Installs and returns the service as its own type, for tests that script it afterwards.
     template <class T>

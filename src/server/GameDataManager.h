@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BillingRows.h"
 #include "core/DateTime.h"
 #include "core/PlayerRecord.h"
 #include "core/PlayerRows.h"
@@ -254,6 +255,18 @@ public:
     void GetLogIAP(std::function<void()> OnGetLogIAPFinish);
     engine::Routine CoGetLogIAP(std::function<void()> OnGetLogIAPFinish);
     engine::Routine ReGetLogIAP(std::function<void()> OnGetLogIAPFinish);
+
+    // --- Money purchases (BillingRequests.cpp) ---
+    // The store's proof of a completed purchase: 1 kept as owed (or kept before), 0 refused.
+    // A transfer failure offers the retry, which calls the callback when it ends.
+    engine::Routine CoPostReceipt(int product_id, std::string transaction, std::function<void(int)> OnReceiptFinish);
+    engine::Routine RePostReceipt(int product_id, std::string transaction, std::function<void(int)> OnReceiptFinish);
+    // The receipt's grant is saved: 1 marked, 0 no such receipt.
+    engine::Routine CoConsumeReceipt(std::string transaction, std::function<void(int)> OnConsumeFinish);
+    engine::Routine ReConsumeReceipt(std::string transaction, std::function<void(int)> OnConsumeFinish);
+    // The receipts still owed, oldest first.
+    engine::Routine CoGetPendingReceipts(std::function<void(std::vector<l_receipt>)> OnPendingFinish);
+    engine::Routine ReGetPendingReceipts(std::function<void(std::vector<l_receipt>)> OnPendingFinish);
 
     // --- Draws (GachaRequests.cpp) ---
     // The draw row, the rewards, the result code and the overflow code.
