@@ -14,6 +14,8 @@
 #include "store/ItemBuyPopupCtr.h"
 #include "store/StarStoreCtr.h"
 #include "store/StarStoreLinks.h"
+#include "store/StoreCtr.h"
+#include "store/StoreHooks.h"
 #include "store/VpointStoreCtr.h"
 #include "title/AtlasManager.h"
 #include "title/PrefabManager.h"
@@ -172,11 +174,33 @@ void WirePanels() {
     };
 }
 
+// The play scene's store modes show the same shortage popup over their own store: no main scene,
+// so no back-key stack to empty, and "GemButton" turns that store to its gem tab.
+void WirePlaySceneShortage() {
+    StoreHooks& hooks = StoreHooks::Installed();
+    hooks.attachFailPopup = [](GameObject& popup) {
+        if (popup.Get<BuyFailedPopupCtr>() != nullptr) return;
+        BuyFailedPopupCtr* ctr = Attach<BuyFailedPopupCtr>(popup, "PF_BuyFailedPopup", true);
+        if (ctr == nullptr) return;
+        ctr->openGemStore = [store = Handle<GameObject>(popup.Parent())] {
+            StoreCtr* owner = store ? store->Get<StoreCtr>() : nullptr;
+            if (owner != nullptr)
+                owner->OpenTab(store::kGemTab);
+            else
+                engine::LogWarning("shortage popup: no store to turn to its gem tab");
+        };
+    };
+    hooks.showFailPopup = [](GameObject& popup) {
+        if (BuyFailedPopupCtr* ctr = popup.Get<BuyFailedPopupCtr>()) ctr->SetPopupImage(1);
+    };
+}
+
 }  // namespace
 
 void InstallStarStoreWiring(engine::Engine&) {
     InstallLinks();
     WirePanels();
+    WirePlaySceneShortage();
 }
 
 bool OpenStarStoreShowcasePanel(const std::string& panel, MainSceneManager& main) {

@@ -142,10 +142,12 @@ void SpecialStoreCtr::BuildRows(ui::Grid& grid, int category, const char* templa
 }
 
 void SpecialStoreCtr::OnStart() {
-    GetGameObject().SetActive(false);
+    // The scene shows the panel once for this set-up; a panel opened before its first frame stays.
+    if (!opened_) GetGameObject().SetActive(false);
 }
 
 void SpecialStoreCtr::Init() {
+    opened_ = true;
     if (ui::Label* label = myStarLabel.Get())
         if (const auto& player = GameDataManager::Ins().PlayerInfo)
             label->SetText(FormatThousands(player->_star()));

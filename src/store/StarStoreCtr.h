@@ -50,6 +50,7 @@ public:
 
 private:
     void BuildRows(ui::Grid& grid, int category, const char* templateName);
+    bool opened_ = false;
 };
 
 // One product row of the star store.
