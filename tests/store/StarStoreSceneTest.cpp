@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "characters/StarLevelupPopupCtr.h"
 #include "core/Message.h"
 #include "shell/MainSceneFixture.h"
 #include "store/BuyFailedPopupCtr.h"
@@ -78,6 +79,11 @@ TEST_F(StarStoreSceneTest, OpensOnTheCharactersTabWithRowsByProductId) {
     EXPECT_EQ(LabelText(Row(kPieceProduct) + "/BuyButton/Label"), "110");
     EXPECT_EQ(At(Row(kPieceProduct) + "/PieceSprite")->Get<ui::Sprite>()->SpriteName(), "piece_3");
     EXPECT_EQ(LabelText(Row(kHintProduct) + "/Character/Count"), "3");
+    GameObject* levelUp = At(std::string(kStore) + "LevelUpPopup");
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_NE(levelUp->Get<StarLevelupPopupCtr>(), nullptr) << "the character popup is attached";
+    EXPECT_EQ(Store()->starLevelupPopupCtr.Get(), levelUp->Get<StarLevelupPopupCtr>());
+    EXPECT_FALSE(levelUp->ActiveSelf()) << "and never opened here";
 
     ASSERT_TRUE(Click(std::string(kStore) + "ItemButton"));
     StepSeconds(0.5);

@@ -196,5 +196,54 @@ TEST_F(StoreShortcutsSceneTest, TheReadyScreenBuysItemsUpToTheirLimitAndRefreshe
     EXPECT_EQ(LabelText(Popup(), "Background/Label"), Message::Ins().LIMIT_ITEM_COUNT);
 }
 
+TEST_F(StoreShortcutsSceneTest, TheItemPopupRefusesItemsItCannotCountOrPriceAndClosesAtTheLimit) {
+    Enter("UPDATE p_info SET gold = 5000, shuffle_item_count = 99;");
+    const auto item = [](int id, int currency, int max) {
+        r_playitem row;
+        row._item_id(id);
+        row._item_name("x");
+        row._buy_currency(currency);
+        row._item_price(100);
+        row._max_itemCount(max);
+        return row;
+    };
+    struct Case {
+        const char* name;
+        r_playitem row;
+        std::string message;
+    };
+    const Message& m = Message::Ins();
+    const Case cases[] = {
+        {"a revival has no count", item(4310205, kItemBuyGold, 99), m.PURCHASE_FAIL},
+        {"a star price is no price", item(4310101, 4110104, 99), m.PURCHASE_FAIL},
+        {"held at the limit", item(4310102, kItemBuyGold, 99), m.LIMIT_ITEM_COUNT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main()->StackPush(EVENT_TYPE::OPEN_ITEM_BUY);
+        Main()->OpenItemBuyPopup(c.row);
+        StepSeconds(1);
+        EXPECT_FALSE(IsActive(kItemBuy));
+        ASSERT_NE(Popup(), nullptr);
+        EXPECT_EQ(LabelText(Popup(), "Background/Label"), c.message);
+        EXPECT_EQ(Saved("gold"), 5000);
+        PopUpManager::Instance().DestroyAllPopUp();
+        StepSeconds(1);
+    }
+}
+
+TEST_F(StoreShortcutsSceneTest, AFailedBrandPointSaveSpendsNothingAndMailsNothing) {
+    Enter("UPDATE p_info SET v_point = 250;");
+    OpenVpointPopup();
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON p_mailbox_info BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ASSERT_TRUE(Click(std::string(kVpointPopup) + "Item/YesButton"));
+    StepSeconds(1);
+    EXPECT_EQ(Saved("v_point"), 250) << "the point update went back with the mail";
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_v_point(), 250);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM p_mailbox_info WHERE item_id = 1214002"), "0");
+    EXPECT_TRUE(IsActive(kVpointPopup));
+    EXPECT_TRUE(Touchable(std::string(kVpointPopup) + "Item/YesButton"));
+}
+
 }  // namespace
 }  // namespace volix
