@@ -1,14 +1,12 @@
 #include "store/ItemBuyPopupCtr.h"
 
 #include "core/EventManager.h"
-#include "core/LocalDatabaseAccess.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
 #include "core/SqlScript.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
-#include "services/Common.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "store/StarStoreLinks.h"
@@ -232,27 +230,29 @@ Routine ItemBuyPopupCtr::CoItemBuyButtonClick(Handle<GameObject> button) {
     const bool gem = targetPlayItemInfo._buy_currency() == kItemBuyGem;
     const int wallet = (gem ? player->_gem() : player->_gold()) - totalCost;
     const int count = ((*player).*column->get)() + buyItemCnt;
-    bool committed = false;
-    Routine save = LocalDatabaseAccess::Ins().ChangeDataPDB(
-        Common::EncryptString_AES(script).text, [&committed] { committed = true; }, [](const DbResult&) {});
-    co_await std::move(save);
-    buying_ = false;
-    if (!committed) {
-        // Nothing was saved, so nothing is spent; the popup stays open for another try.
-        engine::LogError("item purchase not saved; wallet and count kept");
-        isBuy = false;
-        SetButtonStateChange(true);
-        CompareCurrency();
-        co_return;
-    }
-    if (gem)
-        player->_gem(wallet);
-    else
-        player->_gold(wallet);
-    ((*player).*column->set)(count);
-    Post(EVENT_TYPE::CLOSE_ITEM_BUY, this);
-    SetButtonStateChange(true);
-    Post(EVENT_TYPE::UPDATE_USER_INFO, this);
+    SavePurchase(script,
+                 [self = Handle<ItemBuyPopupCtr>(this), player, column, gem, wallet, count](bool committed) {
+                     ItemBuyPopupCtr* popup = self.Get();
+                     if (popup != nullptr) popup->buying_ = false;
+                     if (!committed) {
+                         // Nothing was saved, so nothing is spent; the popup stays open for another try.
+                         engine::LogError("item purchase not saved; wallet and count kept");
+                         if (popup != nullptr) {
+                             popup->isBuy = false;
+                             popup->SetButtonStateChange(true);
+                             popup->CompareCurrency();
+                         }
+                         return;
+                     }
+                     if (gem)
+                         player->_gem(wallet);
+                     else
+                         player->_gold(wallet);
+                     ((*player).*column->set)(count);
+                     Post(EVENT_TYPE::CLOSE_ITEM_BUY, popup);
+                     if (popup != nullptr) popup->SetButtonStateChange(true);
+                     Post(EVENT_TYPE::UPDATE_USER_INFO, popup);
+                 });
 }
 
 }  // namespace volix

@@ -1,9 +1,9 @@
 #include "store/StarStoreCtr.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
-#include "core/LocalDatabaseAccess.h"
 #include "core/MailRow.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
@@ -11,7 +11,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
-#include "services/Common.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "store/StarStoreLinks.h"
@@ -366,18 +365,17 @@ Routine BuyStarStorePopupCtr::PlaySFX(Handle<GameObject> goButton) {
         co_return;
     }
     if (button->Name() != "YesButton" || buying_) co_return;
-    Routine purchase = Purchase();
-    co_await std::move(purchase);
+    Purchase();
 }
 
-Routine BuyStarStorePopupCtr::Purchase() {
+void BuyStarStorePopupCtr::Purchase() {
     GameDataManager& data = GameDataManager::Ins();
     const Message& m = Message::Ins();
     std::shared_ptr<p_info> player = data.PlayerInfo;
     if (!player || !data.RefCurrency || !data.RefCharacterNorm || !data.RefNeedPiece ||
         !data.PlayerCharacterInfoList) {
         engine::LogError("star store: no player or reference rows for a purchase");
-        co_return;
+        return;
     }
     const DateTime now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow());
     const ShardGrantRefs refs{
@@ -387,50 +385,53 @@ Routine BuyStarStorePopupCtr::Purchase() {
     switch (plan.outcome) {
         case StarPurchasePlan::Outcome::ShortOfStars:
             EventManager::Ins().PostNotification(EVENT_TYPE::RESULT_FAILED_STAR, this);
-            co_return;
+            return;
         case StarPurchasePlan::Outcome::ItemFull:
             PopUpManager::Instance().displayPopupMessage(m.MAIL_REWARD_FULL, nullptr);
-            co_return;
+            return;
         case StarPurchasePlan::Outcome::Refused:
             engine::LogError("star store: " + plan.problem);
             PopUpManager::Instance().displayPopupMessage(m.PURCHASE_FAIL, nullptr);
-            co_return;
+            return;
         case StarPurchasePlan::Outcome::Bought:
             break;
     }
     buying_ = true;
     W::SetTouchable(goYesButton.Get(), false);
-    bool committed = false;
-    Routine save = LocalDatabaseAccess::Ins().ChangeDataPDB(
-        Common::EncryptString_AES(plan.script).text, [&committed] { committed = true; },
-        [](const DbResult&) {});
-    co_await std::move(save);
-    buying_ = false;
-    W::SetTouchable(goYesButton.Get(), true);
-    if (!committed) {
-        // Nothing was saved, so nothing is spent; the popup stays open for another try.
-        engine::LogError("star store: the purchase was not saved; stars and items kept");
-        co_return;
-    }
-    // Memory follows the save only once it holds.
-    player->_star(plan.player._star());
-    if (targetItemInfo._item_category() == kStarItemCategory) {
-        if (const r_currency* currency = FindCurrency(targetItemInfo._currency_id()))
-            if (const StarItemColumn* column = StarItemColumnOf(currency->_target_currency_id()))
-                ((*player).*column->set)((plan.player.*column->get)());
-    } else {
-        TakeSavedCharacterUids(plan.characters,
-                               GetEngine().GetDevice().DataDir() / GameDataManager::PDB_NAME);
-        *data.PlayerCharacterInfoList = std::move(plan.characters);
-    }
-    EventManager& events = EventManager::Ins();
-    for (EVENT_TYPE type :
-         {EVENT_TYPE::LOADING_MAILBOX_NEW, EVENT_TYPE::UPDATE_USER_INFO, EVENT_TYPE::CLOSE_STAR_STORE_POPUP,
-          EVENT_TYPE::GET_NEW_CHARACTER, EVENT_TYPE::LOADING_CHARACTER_NEW, EVENT_TYPE::UPDATE_STAR_STORE})
-        events.PostNotification(type, this);
-    PopUpManager::Instance().PopUp_RewarConfirm(m.POPUP_TITLE_BUY_COMPLETE, m.BUY_COMPLETE_LOCKER,
-                                                plan.reward, PopUpManager::POPUP_STATE::STARSHOP_ITEM,
-                                                nullptr);
+    const std::filesystem::path save = GetEngine().GetDevice().DataDir() / GameDataManager::PDB_NAME;
+    std::string script = plan.script;
+    SavePurchase(std::move(script), [self = Handle<BuyStarStorePopupCtr>(this), plan = std::move(plan),
+                                     product = targetItemInfo, player, save](bool committed) mutable {
+        if (BuyStarStorePopupCtr* popup = self.Get()) {
+            popup->buying_ = false;
+            W::SetTouchable(popup->goYesButton.Get(), true);
+        }
+        if (!committed) {
+            // Nothing was saved, so nothing is spent; the popup stays open for another try.
+            engine::LogError("star store: the purchase was not saved; stars and items kept");
+            return;
+        }
+        // Memory follows the save only once it holds.
+        GameDataManager& data = GameDataManager::Ins();
+        player->_star(plan.player._star());
+        if (product._item_category() == kStarItemCategory) {
+            if (const r_currency* currency = FindCurrency(product._currency_id()))
+                if (const StarItemColumn* column = StarItemColumnOf(currency->_target_currency_id()))
+                    ((*player).*column->set)((plan.player.*column->get)());
+        } else if (data.PlayerCharacterInfoList) {
+            TakeSavedCharacterUids(plan.characters, save);
+            *data.PlayerCharacterInfoList = std::move(plan.characters);
+        }
+        EventManager& events = EventManager::Ins();
+        for (EVENT_TYPE type : {EVENT_TYPE::LOADING_MAILBOX_NEW, EVENT_TYPE::UPDATE_USER_INFO,
+                                EVENT_TYPE::CLOSE_STAR_STORE_POPUP, EVENT_TYPE::GET_NEW_CHARACTER,
+                                EVENT_TYPE::LOADING_CHARACTER_NEW, EVENT_TYPE::UPDATE_STAR_STORE})
+            events.PostNotification(type, self.Get());
+        const Message& m = Message::Ins();
+        PopUpManager::Instance().PopUp_RewarConfirm(m.POPUP_TITLE_BUY_COMPLETE, m.BUY_COMPLETE_LOCKER,
+                                                    plan.reward, PopUpManager::POPUP_STATE::STARSHOP_ITEM,
+                                                    nullptr);
+    });
 }
 
 void BuyStarStorePopupCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventParams&) {

@@ -92,7 +92,7 @@ public:
     void OnCreate() override;
 
 private:
-    engine::Routine Purchase();
+    void Purchase();
     bool buying_ = false;
 };
 

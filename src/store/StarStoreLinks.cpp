@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "core/LocalDatabaseAccess.h"
 #include "engine/Engine.h"
+#include "engine/Routine.h"
+#include "server/GameDataManager.h"
+#include "services/Common.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -56,6 +60,22 @@ bool LayStarStoreWindow(GameObject& window, std::string_view prefabName, bool po
     copy.SetActive(false);
     engine::Destroy(&copy);
     return true;
+}
+
+namespace {
+
+engine::Routine RunPurchaseSave(std::string script, std::function<void(bool)> done) {
+    auto committed = std::make_shared<bool>(false);
+    engine::Routine save = LocalDatabaseAccess::Ins().ChangeDataPDB(
+        Common::EncryptString_AES(script).text, [committed] { *committed = true; }, [](const DbResult&) {});
+    co_await std::move(save);
+    if (done) done(*committed);
+}
+
+}  // namespace
+
+void SavePurchase(std::string script, std::function<void(bool committed)> done) {
+    GameDataManager::Ins().StartRoutine(RunPurchaseSave(std::move(script), std::move(done)));
 }
 
 namespace StarStoreWidgets {

@@ -38,6 +38,10 @@ StarStoreLinks& StarStoreHooks();
 // store it opens from; a panel keeps the scene's. False when the template cannot be read.
 bool LayStarStoreWindow(engine::GameObject& window, std::string_view prefabName, bool popup);
 
+// Runs a purchase's save script on the data manager, which outlives the popup (a popup closed by
+// the back key stops its own routines), and then `done` with whether the script was committed.
+void SavePurchase(std::string script, std::function<void(bool committed)> done);
+
 // Small widget steps of these windows; each does nothing for a missing widget.
 namespace StarStoreWidgets {
 void SetText(const engine::GameObject* root, std::string_view path, const std::string& text);

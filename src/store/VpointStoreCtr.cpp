@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "core/LocalDatabaseAccess.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
-#include "services/Common.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "store/StarStoreLinks.h"
@@ -221,46 +219,45 @@ Routine BuyVpointStorePopupCtr::CoClickButton(Handle<GameObject> goButton) {
         co_return;
     }
     if (button->Name() != "YesButton") co_return;
-    Routine purchase = Purchase();
-    co_await std::move(purchase);
+    Purchase();
 }
 
-Routine BuyVpointStorePopupCtr::Purchase() {
+void BuyVpointStorePopupCtr::Purchase() {
     GameDataManager& data = GameDataManager::Ins();
     const Message& m = Message::Ins();
     std::shared_ptr<p_info> player = data.PlayerInfo;
-    if (!player || !data.RefCurrency) co_return;
+    if (!player || !data.RefCurrency) return;
     const DateTime now = DateTime::FromLocalTime(GetEngine().GetClock().LocalNow());
     const VpointPurchasePlan plan =
         PlanVpointPurchase(targetVpointShopItemInfo, *player, *data.RefCurrency, now, m.MAIL_VPOINT_SHOP);
     if (plan.shortOfPoints) {
         EventManager::Ins().PostNotification(EVENT_TYPE::RESULT_FAILED_VPOINT, this);
-        co_return;
+        return;
     }
     if (plan.script.empty()) {
         engine::LogError("brand-point store: " + plan.problem);
         PopUpManager::Instance().displayPopupMessage(m.PURCHASE_FAIL, nullptr);
-        co_return;
+        return;
     }
     buying_ = true;
     W::SetTouchable(goYesButton.Get(), false);
-    bool committed = false;
-    Routine save = LocalDatabaseAccess::Ins().ChangeDataPDB(
-        Common::EncryptString_AES(plan.script).text, [&committed] { committed = true; },
-        [](const DbResult&) {});
-    co_await std::move(save);
-    buying_ = false;
-    W::SetTouchable(goYesButton.Get(), true);
-    if (!committed) {
-        engine::LogError("brand-point store: the purchase was not saved; points kept");
-        co_return;
-    }
-    player->_v_point(plan.pointsAfter);
-    EventManager& events = EventManager::Ins();
-    for (EVENT_TYPE type : {EVENT_TYPE::CLOSE_VPOINT_POPUP, EVENT_TYPE::LOADING_MAILBOX_NEW,
-                            EVENT_TYPE::UPDATE_USER_INFO, EVENT_TYPE::UPDATE_STAR_STORE})
-        events.PostNotification(type, this);
-    PopUpManager::Instance().displayPopupMessage(m.BUY_COMPLETE, nullptr);
+    SavePurchase(plan.script, [self = Handle<BuyVpointStorePopupCtr>(this), player,
+                               points = plan.pointsAfter](bool committed) {
+        if (BuyVpointStorePopupCtr* popup = self.Get()) {
+            popup->buying_ = false;
+            W::SetTouchable(popup->goYesButton.Get(), true);
+        }
+        if (!committed) {
+            engine::LogError("brand-point store: the purchase was not saved; points kept");
+            return;
+        }
+        player->_v_point(points);
+        EventManager& events = EventManager::Ins();
+        for (EVENT_TYPE type : {EVENT_TYPE::CLOSE_VPOINT_POPUP, EVENT_TYPE::LOADING_MAILBOX_NEW,
+                                EVENT_TYPE::UPDATE_USER_INFO, EVENT_TYPE::UPDATE_STAR_STORE})
+            events.PostNotification(type, self.Get());
+        PopUpManager::Instance().displayPopupMessage(Message::Ins().BUY_COMPLETE, nullptr);
+    });
 }
 
 void BuyVpointStorePopupCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventParams&) {

@@ -198,5 +198,32 @@ TEST_F(StarStoreSceneTest, AFailedSaveChangesNothingAndLeavesThePopupOpen) {
     EXPECT_EQ(Saved("star"), 80);
 }
 
+TEST_F(StarStoreSceneTest, APopupHiddenDuringAPurchaseStillEndsItInMemory) {
+    Enter("UPDATE p_info SET star = 100, hint_item_count = 2;");
+    ASSERT_TRUE(Click(std::string(kStore) + "ItemButton"));
+    StepSeconds(0.5);
+    ASSERT_TRUE(Click(Row(kHintProduct) + "/BuyButton"));
+    StepSeconds(0.5);
+    ASSERT_TRUE(Click(std::string(kPopup) + "Item/YesButton"));
+    // The press feedback ends, the purchase starts, and the main scene hides every window at once
+    // (as its store and mailbox shortcuts do), which stops the popup's own routines.
+    for (int frame = 0; frame < 60 && !At(std::string(kPopup))->Get<BuyStarStorePopupCtr>()->Buying();
+         ++frame)
+        StepFrames(1);
+    ASSERT_TRUE(At(std::string(kPopup))->Get<BuyStarStorePopupCtr>()->Buying());
+    Main()->CloseAllPopup();
+    StepSeconds(2);
+    EXPECT_EQ(Saved("star"), 80);
+    EXPECT_EQ(Stars(), 80) << "memory follows the save";
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_hint_item_count(), 5);
+    PopUpManager::Instance().DestroyAllPopUp();
+    StepSeconds(1);
+    // The popup buys again.
+    EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_SPECIAL_STORE, Main());
+    StepSeconds(0.5);
+    Buy(kHintProduct, true);
+    EXPECT_EQ(Saved("star"), 60);
+}
+
 }  // namespace
 }  // namespace volix
