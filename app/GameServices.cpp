@@ -1,14 +1,15 @@
 #include "GameServices.h"
-#include "PlayWiring.h"
 
 #include <memory>
 
 #include "CharactersWiring.h"
 #include "DrawsWiring.h"
+#include "PlayWiring.h"
 #include "RewardsWiring.h"
 #include "ShellPanelsWiring.h"
 #include "ShellWiring.h"
 #include "StarStoreWiring.h"
+#include "StoreWiring.h"
 #include "WorldWiring.h"
 #include "board/BoardEffects.h"
 #include "board/BoardShowcase.h"
@@ -74,6 +75,7 @@ void InstallGameServices(engine::Engine& engine) {
     InstallCharacters(engine);
     InstallWorldWiring(engine);
     InstallDrawsWiring(engine);
+    InstallStoreWiring(engine);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

@@ -32,14 +32,6 @@ void InstallPlayScene(engine::Engine& engine) {
         PrefabManager::Ins().LoadStartSceneItem();
         PrefabManager::Ins().LoadMainSceneItem();
     };
-    // Until the store comes to the play scene: its package page only notes the visit, and its
-    // gem page closes at once, which shows the continue offer again.
-    hooks.openPackageStore = [] { engine::LogInfo("store stand-in: package page over the play scene"); };
-    hooks.openGemStore = [] {
-        engine::LogInfo("store stand-in: gem page over the play scene, closed");
-        if (GameManager* manager = GameManager::Existing())
-            if (ContinueCtr* offer = manager->GetContinueCtr()) offer->ShowContinue();
-    };
     RegisterPlayScene(engine);
 }
 

@@ -18,6 +18,8 @@
 #include "services/Common.h"
 #include "shell/MainSceneManager.h"
 #include "shell/UserProfileCtr.h"
+#include "store/StoreCtr.h"
+#include "store/StoreRow.h"
 
 namespace volix {
 
@@ -189,6 +191,17 @@ private:
                 main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
             }
         } else if (OpenStarStoreShowcasePanel(panel, main)) {
+        } else if (panel == "store_gem" || panel == "store_confirm") {
+            EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_GEM_STORE, &main);
+            StoreCtr* store = engine.FindComponent<StoreCtr>();
+            // The confirm of the cheapest money product of the gem tab, as its buy button opens it.
+            const auto& rows =
+                store != nullptr ? store->TabRows(store::kGemTab) : std::vector<engine::GameObject*>();
+            if (panel == "store_confirm" && rows.size() > 1)
+                EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_STORE_POPUP,
+                                                     rows[rows.size() - 2]->Get<StoreCurrencyCtr>());
+        } else if (panel == "store_package") {
+            EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PACKAGE_STORE, &main);
         } else if (!panel.empty()) {
             engine::LogWarning("main showcase: unknown showcase_panel \"" + panel + "\"");
         }
