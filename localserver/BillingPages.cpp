@@ -2,6 +2,7 @@
 // as owed until the client reports its grant saved; the store asks for owed receipts when it
 // opens, so a grant lost on the way is made once later. The server cannot ask a real store for
 // proof, so a receipt counts for a known player and a product the served content sells for money.
+// The receipts never lock a save: the game may be writing it meanwhile.
 
 #include "BillingPages.h"
 
@@ -12,6 +13,7 @@
 #include "Reference.h"
 #include "SavePages.h"
 #include "SaveReplies.h"
+#include "ServerState.h"
 #include "core/BillingRows.h"
 #include "core/ProfileRows.h"
 #include "core/RefStoreRows.h"
@@ -24,10 +26,21 @@ constexpr int kPayMoney = 4120101;
 // Proof of a purchase longer than this is not one.
 constexpr std::size_t kMaxTransaction = 200;
 
-bool EnsureReceiptTable(sqlite3* save) {
-    return SaveExec(save,
-                    "CREATE TABLE IF NOT EXISTS state.receipt(transaction_id TEXT PRIMARY KEY,"
-                    " player_uid INTEGER, product_id INTEGER, received_time TEXT, granted INTEGER)");
+// "receipt" on the server file's own connection, "state.receipt" where a save has it attached.
+bool EnsureReceiptTable(sqlite3* db, bool attached) {
+    return SaveExec(
+        db, attached ? "CREATE TABLE IF NOT EXISTS state.receipt(transaction_id TEXT PRIMARY KEY,"
+                       " player_uid INTEGER, product_id INTEGER, received_time TEXT, granted INTEGER)"
+                     : "CREATE TABLE IF NOT EXISTS receipt(transaction_id TEXT PRIMARY KEY,"
+                       " player_uid INTEGER, product_id INTEGER, received_time TEXT, granted INTEGER)");
+}
+
+bool Run(sqlite3* db, const char* sql, std::initializer_list<SaveParam> params) {
+    sqlite3_stmt* statement = nullptr;
+    const bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+                    BindSaveParams(statement, params) && sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return ok;
 }
 
 // Whether the served content sells the product (a currency row or a package) for money.
@@ -46,6 +59,18 @@ std::optional<bool> SoldForMoney(const ServerOptions& options, int productId) {
            });
 }
 
+// Whether a save holds the player; read only.
+std::optional<bool> KnownPlayer(const PageRequest& request, int uid) {
+    bool known = false;
+    const auto result = PlayerSaves(request.options).Read(uid, [&](sqlite3* save) {
+        known = SavePlayer(save, uid).has_value();
+        return true;
+    });
+    if (result.outcome == PlayerSaves::Outcome::NoSave) return false;
+    if (!result.ok()) return std::nullopt;
+    return known;
+}
+
 std::optional<std::string> TransactionField(const PageRequest& request) {
     auto value = request.Field("transaction");
     if (!value || value->empty() || value->size() > kMaxTransaction) return std::nullopt;
@@ -61,51 +86,30 @@ PageReply Receipt(const PageRequest& request) {
     const auto sold = SoldForMoney(request.options, *productId);
     if (!sold) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
-    if (!*sold) {
-        reply.body["RT"] = ResultTable(0);
-        return reply;
-    }
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureReceiptTable(save) || !SavePlayer(save, *uid)) return false;
-                    long long kept = 0;
-                    long long same = 0;
-                    if (!SaveScalar(save, "SELECT COUNT(*) FROM state.receipt WHERE transaction_id = ?",
-                                    {*transaction}, kept) ||
-                        !SaveScalar(
-                            save,
-                            "SELECT COUNT(*) FROM state.receipt WHERE transaction_id = ?"
-                            " AND player_uid = ? AND product_id = ?",
-                            {*transaction, static_cast<long long>(*uid), static_cast<long long>(*productId)},
-                            same))
-                        return false;
-                    int rt = 1;
-                    if (kept > 0) {
-                        rt = same > 0 ? 1 : 0;
-                    } else {
-                        sqlite3_stmt* statement = nullptr;
-                        const bool ok =
-                            sqlite3_prepare_v2(save, "INSERT INTO state.receipt VALUES(?, ?, ?, ?, 0)", -1,
-                                               &statement, nullptr) == SQLITE_OK &&
-                            BindSaveParams(statement,
-                                           {*transaction, static_cast<long long>(*uid),
-                                            static_cast<long long>(*productId), request.now.ToString()}) &&
-                            sqlite3_step(statement) == SQLITE_DONE;
-                        sqlite3_finalize(statement);
-                        if (!ok) return false;
-                    }
-                    reply.body["RT"] = ResultTable(rt);
-                    return true;
-                },
-                true);
-    if (result.outcome == PlayerSaves::Outcome::NoSave) {
-        reply.body["RT"] = ResultTable(0);
-        return reply;
-    }
-    if (!result.ok()) return SaveRefusal(result);
+    reply.body["RT"] = ResultTable(0);
+    if (!*sold) return reply;
+    const auto known = KnownPlayer(request, *uid);
+    if (!known) return PageReply::Error(500, "the save cannot be read");
+    if (!*known) return reply;
+    const long long player = *uid;
+    const long long product = *productId;
+    const bool ok = request.state.Transaction([&](sqlite3* db) {
+        if (!EnsureReceiptTable(db, false)) return false;
+        long long kept = 0;
+        long long same = 0;
+        if (!SaveScalar(db, "SELECT COUNT(*) FROM receipt WHERE transaction_id = ?", {*transaction}, kept) ||
+            !SaveScalar(
+                db,
+                "SELECT COUNT(*) FROM receipt WHERE transaction_id = ? AND player_uid = ? AND product_id = ?",
+                {*transaction, player, product}, same))
+            return false;
+        if (kept == 0 && !Run(db, "INSERT INTO receipt VALUES(?, ?, ?, ?, 0)",
+                              {*transaction, player, product, request.now.ToString()}))
+            return false;
+        reply.body["RT"] = ResultTable(kept == 0 || same > 0 ? 1 : 0);
+        return true;
+    });
+    if (!ok) return PageReply::Error(500, "the receipt could not be kept");
     return reply;
 }
 
@@ -114,36 +118,21 @@ PageReply Consume(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     const auto transaction = TransactionField(request);
     if (!uid || !transaction) return PageReply::Error(400, "a receipt field is missing or bad");
+    const long long player = *uid;
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureReceiptTable(save)) return false;
-                    long long kept = 0;
-                    if (!SaveScalar(save,
-                                    "SELECT COUNT(*) FROM state.receipt WHERE transaction_id = ?"
-                                    " AND player_uid = ?",
-                                    {*transaction, static_cast<long long>(*uid)}, kept))
-                        return false;
-                    if (kept > 0) {
-                        sqlite3_stmt* statement = nullptr;
-                        const bool ok =
-                            sqlite3_prepare_v2(save,
-                                               "UPDATE state.receipt SET granted = 1"
-                                               " WHERE transaction_id = ? AND player_uid = ?",
-                                               -1, &statement, nullptr) == SQLITE_OK &&
-                            BindSaveParams(statement, {*transaction, static_cast<long long>(*uid)}) &&
-                            sqlite3_step(statement) == SQLITE_DONE;
-                        sqlite3_finalize(statement);
-                        if (!ok) return false;
-                    }
-                    reply.body["RT"] = ResultTable(kept > 0 ? 1 : 0);
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
+    const bool ok = request.state.Transaction([&](sqlite3* db) {
+        if (!EnsureReceiptTable(db, false)) return false;
+        long long kept = 0;
+        if (!SaveScalar(db, "SELECT COUNT(*) FROM receipt WHERE transaction_id = ? AND player_uid = ?",
+                        {*transaction, player}, kept))
+            return false;
+        if (kept > 0 && !Run(db, "UPDATE receipt SET granted = 1 WHERE transaction_id = ? AND player_uid = ?",
+                             {*transaction, player}))
+            return false;
+        reply.body["RT"] = ResultTable(kept > 0 ? 1 : 0);
+        return true;
+    });
+    if (!ok) return PageReply::Error(500, "the receipt could not be marked");
     return reply;
 }
 
@@ -152,33 +141,27 @@ PageReply Pending(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     if (!uid) return PageReply::Error(400, "no player_uid");
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureReceiptTable(save)) return false;
-                    auto owed = SaveTable<l_receipt>(
-                        save,
-                        "SELECT r.transaction_id AS \"transaction\", r.product_id,"
-                        " NOT EXISTS(SELECT 1 FROM state.receipt e WHERE e.player_uid = r.player_uid"
-                        " AND e.product_id = r.product_id AND e.rowid < r.rowid) AS first"
-                        " FROM state.receipt r WHERE r.player_uid = ?1 AND r.granted = 0 ORDER BY r.rowid",
-                        *uid);
-                    if (!owed) return false;
-                    reply.body["l_receipt"] = std::move(*owed);
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
+    const bool ok = request.state.Transaction([&](sqlite3* db) {
+        if (!EnsureReceiptTable(db, false)) return false;
+        auto owed =
+            SaveTable<l_receipt>(db,
+                                 "SELECT r.transaction_id AS \"transaction\", r.product_id,"
+                                 " NOT EXISTS(SELECT 1 FROM receipt e WHERE e.player_uid = r.player_uid"
+                                 " AND e.product_id = r.product_id AND e.rowid < r.rowid) AS first"
+                                 " FROM receipt r WHERE r.player_uid = ?1 AND r.granted = 0 ORDER BY r.rowid",
+                                 *uid);
+        if (!owed) return false;
+        reply.body["l_receipt"] = std::move(*owed);
+        return true;
+    });
+    if (!ok) return PageReply::Error(500, "the receipts could not be read");
     return reply;
 }
 
 }  // namespace
 
-// The products of the player's receipts, oldest first, for the purchase log.
 std::optional<nlohmann::json> ReceiptLog(sqlite3* save, int uid) {
-    if (!EnsureReceiptTable(save)) return std::nullopt;
+    if (!EnsureReceiptTable(save, true)) return std::nullopt;
     return SaveTable<l_iap>(save,
                             "SELECT player_uid, product_id AS package_id FROM state.receipt"
                             " WHERE player_uid = ?1 ORDER BY rowid",

@@ -43,7 +43,8 @@ using engine::Routine;
 
 namespace {
 
-constexpr const char* kShows[] = {"booster", "purchase", "continue", "clear", "defeat", "worldrank"};
+constexpr const char* kShows[] = {"booster", "purchase",  "continue",      "clear",
+                                  "defeat",  "worldrank", "store_package", "store_gem"};
 // The developer start's guest; the name passes the title's nickname rule.
 constexpr const char* kDeveloperNickname = "개발자";
 constexpr int kWorldRankTileCountry = 21003;
@@ -181,6 +182,12 @@ Routine PlayShowDriver::Drive() {
         reward->_reward1_amount(30);
         data.playerStageReward = reward;
         ShowWorldRankResult(*manager, 234567, 246913, 31.0f, 20, row);
+    } else if (show == "store_package" || show == "store_gem") {
+        board->isNowPause = true;
+        board->PauseCloseTile();
+        const auto& open =
+            show == "store_package" ? PlayHooks::Ins().openPackageStore : PlayHooks::Ins().openGemStore;
+        if (open) open();
     }
 }
 
@@ -201,8 +208,10 @@ Routine DeveloperLogin(std::string stageText, std::string show) {
         co_return;
     }
     if (!show.empty() && !IsPlayShowName(show)) {
-        engine.QuitWithError("play_show: \"" + show +
-                             "\" is none of booster, purchase, continue, clear, defeat, worldrank");
+        engine.QuitWithError(
+            "play_show: \"" + show +
+            "\" is none of booster, purchase, continue, clear, defeat, worldrank, store_package, "
+            "store_gem");
         co_return;
     }
     GameDataManager& data = GameDataManager::Ins();

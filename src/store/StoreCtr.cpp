@@ -307,7 +307,7 @@ void StoreCtr::LoadCurrencyList(GameObject& button) {
 
 Routine StoreCtr::RefreshGemFirst() {
     Handle<StoreCtr> self(this);
-    Routine fetch = GameDataManager::Ins().CoGetLogIAP(nullptr);
+    Routine fetch = FetchPurchaseLog();
     co_await std::move(fetch);
     if (!self) co_return;
     for (GameObject* row : goGemItemList)
@@ -323,7 +323,7 @@ void StoreCtr::RevoieFirstPackage() {
 
 Routine StoreCtr::CoRemoveFirstPackage() {
     Handle<StoreCtr> self(this);
-    Routine fetch = GameDataManager::Ins().CoGetLogIAP(nullptr);
+    Routine fetch = FetchPurchaseLog();
     co_await std::move(fetch);
     if (!self) co_return;
     GameDataManager& data = GameDataManager::Ins();

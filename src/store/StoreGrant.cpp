@@ -83,7 +83,9 @@ void Track(int purchaseId) {
 Routine AskStore(int purchaseId, platform::PurchaseResult* result) {
     auto answer = std::make_shared<std::optional<platform::PurchaseResult>>();
     platform::Platform::Store().Buy(purchaseId, [answer](const platform::PurchaseResult& r) { *answer = r; });
-    co_await engine::Until([answer] { return answer->has_value(); });
+    // A named wait: this compiler destroys a co_await operand's captures twice.
+    engine::Until until([answer] { return answer->has_value(); });
+    co_await std::move(until);
     *result = **answer;
 }
 
@@ -93,7 +95,9 @@ Routine PostReceipt(int purchaseId, std::string transaction, int* rt) {
     Routine post = GameDataManager::Ins().CoPostReceipt(purchaseId, std::move(transaction),
                                                         [answer](int code) { *answer = code; });
     co_await std::move(post);
-    co_await engine::Until([answer] { return answer->has_value(); });
+    // A named wait: this compiler destroys a co_await operand's captures twice.
+    engine::Until until([answer] { return answer->has_value(); });
+    co_await std::move(until);
     *rt = **answer;
 }
 
@@ -346,36 +350,49 @@ std::optional<PurchaseOrder> OwedOrder(const l_receipt& receipt) {
 
 }  // namespace
 
+namespace {
+
+// One owed receipt: granted unless this run granted it already, then marked granted.
+Routine GrantOwed(l_receipt receipt, Handle<engine::Component> sender, int* made) {
+    if (GrantedThisRun().count(receipt._transaction()) > 0) {
+        Routine consume = Consume(receipt._transaction());
+        co_await std::move(consume);
+        co_return;
+    }
+    std::optional<PurchaseOrder> order = OwedOrder(receipt);
+    if (!order) {
+        engine::LogWarning("store: an owed receipt names a product no longer sold");
+        co_return;
+    }
+    PurchaseEnd end = PurchaseEnd::NotForSale;
+    if (order->package) {
+        Routine grant = MoneyPackage(*order, receipt._transaction(), sender, &end);
+        co_await std::move(grant);
+    } else {
+        Routine grant = CreditProduct(*order, 0, receipt._transaction(), sender, &end);
+        co_await std::move(grant);
+    }
+    if (end == PurchaseEnd::Granted) ++*made;
+}
+
+}  // namespace
+
 Routine GrantOwedReceipts(Handle<engine::Component> sender, int* granted) {
     auto owed = std::make_shared<std::optional<std::vector<l_receipt>>>();
     GameDataManager& data = GameDataManager::Ins();
     Routine fetch =
         data.CoGetPendingReceipts([owed](std::vector<l_receipt> rows) { *owed = std::move(rows); });
     co_await std::move(fetch);
-    co_await engine::Until([owed] { return owed->has_value(); });
-    int made = 0;
-    for (const l_receipt& receipt : **owed) {
-        if (GrantedThisRun().count(receipt._transaction()) > 0) {
-            Routine consume = Consume(receipt._transaction());
-            co_await std::move(consume);
-            continue;
-        }
-        std::optional<PurchaseOrder> order = OwedOrder(receipt);
-        if (!order) {
-            engine::LogWarning("store: an owed receipt names a product no longer sold");
-            continue;
-        }
-        PurchaseEnd end = PurchaseEnd::NotForSale;
-        if (order->package) {
-            Routine grant = MoneyPackage(*order, receipt._transaction(), sender, &end);
-            co_await std::move(grant);
-        } else {
-            Routine grant = CreditProduct(*order, 0, receipt._transaction(), sender, &end);
-            co_await std::move(grant);
-        }
-        if (end == PurchaseEnd::Granted) ++made;
+    // A named wait: this compiler destroys a co_await operand's captures twice.
+    engine::Until until([owed] { return owed->has_value(); });
+    co_await std::move(until);
+    auto made = std::make_shared<int>(0);
+    const auto receipts = std::make_shared<std::vector<l_receipt>>(std::move(**owed));
+    for (std::size_t i = 0; i < receipts->size(); ++i) {
+        Routine one = GrantOwed((*receipts)[i], sender, made.get());
+        co_await std::move(one);
     }
-    if (granted != nullptr) *granted = made;
+    if (granted != nullptr) *granted = *made;
 }
 
 }  // namespace volix

@@ -1,6 +1,7 @@
 #include "store/StoreRow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/EventManager.h"
 #include "core/Message.h"
@@ -61,6 +62,24 @@ void BindButton(GameObject* button, std::function<void(GameObject&)> click) {
 }
 
 }  // namespace
+
+Routine FetchPurchaseLog() {
+    struct Fetch {
+        bool done = false;
+    };
+    static std::weak_ptr<Fetch> current;
+    std::shared_ptr<Fetch> fetch = current.lock();
+    if (!fetch || fetch->done) {
+        fetch = std::make_shared<Fetch>();
+        current = fetch;
+        GameDataManager& data = GameDataManager::Ins();
+        // Hosted by the data manager, so a row that goes away leaves the others their answer.
+        data.StartRoutine(data.CoGetLogIAP([fetch] { fetch->done = true; }));
+    }
+    // A named wait: this compiler destroys a co_await operand's captures twice.
+    engine::Until until([fetch] { return fetch->done; });
+    co_await std::move(until);
+}
 
 Routine PressAndOpenPopup(Handle<GameObject> button, Handle<engine::Component> row) {
     Routine press = EffectManager::Ins().ClickButton(button.Get(), false);
@@ -169,7 +188,7 @@ void StoreCurrencyCtr::CoCheckFirstBuyGem(const r_item_currency& product) {
 
 Routine StoreCurrencyCtr::RequestIAP(r_item_currency product) {
     Handle<StoreCurrencyCtr> self(this);
-    Routine fetch = GameDataManager::Ins().CoGetLogIAP(nullptr);
+    Routine fetch = FetchPurchaseLog();
     co_await std::move(fetch);
     if (!self || !refCurrency) co_return;
     GameDataManager& data = GameDataManager::Ins();

@@ -109,6 +109,9 @@ private:
     bool forSale = true;
 };
 
+// Waits for a fresh purchase log: one fetch serves every row and tab that asks while it runs.
+engine::Routine FetchPurchaseLog();
+
 // Both rows' buy click: the press feedback, then OPEN_STORE_POPUP with the row as sender.
 engine::Routine PressAndOpenPopup(engine::Handle<engine::GameObject> button,
                                   engine::Handle<engine::Component> row);

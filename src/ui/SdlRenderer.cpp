@@ -429,6 +429,11 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item, float&
                 TTF_SizeUTF8(font, run.text.c_str(), &advance, &h);
                 SDL_FreeSurface(g);
             }
+            if (run.struck && advance > 0) {
+                const int thickness = std::max(2, px / 14);
+                SDL_Rect bar{x, y + lineH / 2 - thickness / 2, advance, thickness};
+                SDL_FillRect(fill, &bar, SDL_MapRGBA(fill->format, c.R8(), c.G8(), c.B8(), 255));
+            }
             x += advance;
         }
     }

@@ -25,10 +25,10 @@ std::string LineText(const TextLine& line) {
 void Append(TextLine& line, const TextRun& style, std::string_view text) {
     if (text.empty()) return;
     if (!line.runs.empty() && line.runs.back().color == style.color &&
-        line.runs.back().tagged == style.tagged) {
+        line.runs.back().tagged == style.tagged && line.runs.back().struck == style.struck) {
         line.runs.back().text += text;
     } else {
-        line.runs.push_back({std::string(text), style.color, style.tagged});
+        line.runs.push_back({std::string(text), style.color, style.tagged, style.struck});
     }
 }
 

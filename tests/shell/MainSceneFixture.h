@@ -80,6 +80,8 @@ protected:
     void Exec(const std::string& sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(Save().c_str(), &db), SQLITE_OK);
+        // The local server may be inside a page's write of this save right now.
+        sqlite3_busy_timeout(db, 5000);
         char* error = nullptr;
         const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
         const std::string message = error != nullptr ? error : "";
@@ -91,6 +93,7 @@ protected:
     std::string Query(const std::string& sql) {
         sqlite3* db = nullptr;
         sqlite3_open(Save().c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
         std::string out;
