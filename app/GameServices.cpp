@@ -12,6 +12,7 @@
 #include "ShellWiring.h"
 #include "StoryLessonWiring.h"
 #include "TutorialWiring.h"
+#include "StarStoreWiring.h"
 #include "StoreWiring.h"
 #include "WorldWiring.h"
 #include "board/BoardEffects.h"
@@ -95,6 +96,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     RegisterWorldScenes(engine);
     InstallRewardsWiring(engine);
     InstallRankingsWiring(engine);
+    InstallStarStoreWiring(engine);
     ui::RegisterShowcaseScene(engine);
     RegisterPopupShowcaseScene(engine);
     RegisterBoardShowcaseScene(engine);

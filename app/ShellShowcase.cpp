@@ -11,6 +11,7 @@
 #include "RankingsWiring.h"
 #include "CollectionsWiring.h"
 #include "ShellWiring.h"
+#include "StarStoreWiring.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/NicknameRule.h"
 #include "core/SqlScript.h"
@@ -242,6 +243,7 @@ private:
         } else if (OpenRankingsShowcasePanel(panel, main)) {
         } else if (panel == "collection") {
             RunCollectionShowcase(engine);
+        } else if (OpenStarStoreShowcasePanel(panel, main)) {
         } else if (panel == "store_gem" || panel == "store_confirm") {
             EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_GEM_STORE, &main);
             StoreCtr* store = engine.FindComponent<StoreCtr>();

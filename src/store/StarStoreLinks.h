@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+
+namespace volix::ui {
+class Prefab;
+}
+
+namespace volix {
+
+// What the star store, the brand-point store and their popups use of the screens around them
+// (the title's atlases and templates, the shell, the character screen). The game installs it at
+// start; each hook is optional and a missing one does the plain thing noted beside it.
+struct StarStoreLinks {
+    std::function<std::string()> currencyAtlas;                  // else "Currency"
+    std::function<std::string(int characterId)> characterAtlas;  // else "Character"
+    // A row template by name ("PF_StarItem"...); else the prefab of that name.
+    std::function<std::shared_ptr<const ui::Prefab>(std::string_view name)> rowTemplate;
+    // Attaches the star-store character popup to the star store's "LevelUpPopup" and gives it
+    // back; else the popup has none.
+    std::function<engine::Component*(engine::GameObject& popup)> attachLevelupPopup;
+
+    std::string CurrencyAtlas() const;
+    std::string CharacterAtlas(int characterId) const;
+    std::shared_ptr<const ui::Prefab> RowTemplate(std::string_view name) const;
+};
+
+// The installed links, one set for the process.
+StarStoreLinks& StarStoreHooks();
+
+// Lays the template `prefabName` into a scene window (which keeps its name and place), replacing
+// the window's stand-in content. A popup takes its template's depth, so that it draws over the
+// store it opens from; a panel keeps the scene's. False when the template cannot be read.
+bool LayStarStoreWindow(engine::GameObject& window, std::string_view prefabName, bool popup);
+
+// Runs a purchase's save script on the data manager, which outlives the popup (a popup closed by
+// the back key stops its own routines), and then `done` with whether the script was committed.
+void SavePurchase(std::string script, std::function<void(bool committed)> done);
+
+// Small widget steps of these windows; each does nothing for a missing widget.
+namespace StarStoreWidgets {
+void SetText(const engine::GameObject* root, std::string_view path, const std::string& text);
+// Atlas (kept when empty) and sprite name, sized to the sprite.
+void SetSprite(const engine::GameObject* root, std::string_view path, const std::string& atlas,
+               const std::string& name);
+// "piece_1".."piece_5" for grades 1 to 5, else empty.
+std::string PieceSpriteName(int grade);
+// Binds (replacing) the tap of the object's button, else of its listener.
+void BindClick(engine::GameObject* go, std::function<void(engine::GameObject&)> onClick);
+void SetTouchable(engine::GameObject* go, bool enabled);
+}  // namespace StarStoreWidgets
+
+}  // namespace volix
