@@ -713,6 +713,9 @@ Routine TutorialCtr::Bomb(GameObject* root, GameObject*) {
 Routine TutorialCtr::LastStep() {
     const int n = current_tutorial_no;
     TutorialManager::Ins().tutorialState = State::NONE;
+    // The real stage must not count or list the lesson's views, which stay behind, hidden.
+    if (TileManager* board = Board(); board != nullptr && TileListObject() != nullptr)
+        board->ForgetLessonTiles(*TileListObject());
     if (LessonStage::Installed().gameStart)
         LessonStage::Installed().gameStart();
     else

@@ -156,6 +156,8 @@ protected:
         ASSERT_TRUE(static_cast<bool>(services.readyBanner)) << "the start banner plays";
         EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), n);
         EXPECT_FALSE(overlay->ActiveSelf());
+        for (TileInfo* tile : board->AllTiles())
+            EXPECT_FALSE(tile->GetGameObject().IsChildOf(*overlay)) << "the stage lists no lesson tile";
     }
 };
 
