@@ -98,11 +98,7 @@ void TutorialCtr::InitLesson() {
     dialogueLabel = ui::Find<ui::Label>(&overlay, "CharacterAnchor/SpeechBubble/Label");
     spriteClick = ui::Find<ui::Sprite>(&overlay, "SpriteClick");
     blackBG = ui::Find<ui::Sprite>(&overlay, "BlackBG");
-    engine::Handle<TutorialCtr> self(this);
-    if (GameObject* catcher = overlay.Find("SpriteClick"))
-        ui::EventListener::Get(*catcher).onClick = [self](GameObject& go) {
-            if (TutorialCtr* s = self.Get()) s->ClickTutorial(&go);
-        };
+    if (GameObject* catcher = overlay.Find("SpriteClick")) BindCatcher(*catcher);
     if (ui::Sprite* catcher = spriteClick.Get()) catcher->SetAlpha(0);
 
     if (current_tutorial_no >= 4) uiRoot = GetEngine().FindObject("UI Root");
@@ -119,7 +115,7 @@ void TutorialCtr::InitLesson() {
     for (const LessonMap& lesson : kLessonMaps) {
         if (lesson.n != current_tutorial_no) continue;
         SetLessonMap(lesson.tutorialId, lesson.mapId, lesson.country);
-        StartRoutine(GetMapData());
+        StartRoutine(Tracked(GetMapData()));
         return;
     }
 }
@@ -165,7 +161,7 @@ Routine TutorialCtr::GetMapData() {
     if (mainIndex == 0) {
         if (!started_) {
             started_ = true;
-            StartRoutine(CoLesson(state));
+            StartRoutine(Tracked(CoLesson(state)));
         }
     } else if (state == static_cast<int>(State::TUTORIAL_2) && mainIndex == 5) {
         Build();
@@ -281,7 +277,8 @@ void TutorialCtr::ClearTileList() {
 
 void TutorialCtr::LoadMap(int mapId) {
     SetLessonMap(kLessonTwoTutorialId, mapId, kFirstCountry);
-    StartRoutine(GetMapData());
+    // A catcher tap while the next board is built is dropped, not run as this step again.
+    StartRoutine(Tracked(GetMapData()));
 }
 
 void TutorialCtr::SetTouches(std::initializer_list<const char*> tiles, bool on) {

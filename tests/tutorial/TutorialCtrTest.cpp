@@ -216,6 +216,19 @@ TEST_F(LessonTest, LessonTwoWalksThroughItsThreeMapsAndStartsTheStage) {
     ExpectFinished(2);
 }
 
+TEST_F(LessonTest, LessonTwoDropsACatcherTapWhileItsNextBoardIsBuilt) {
+    Start(kLesson2);
+    Catcher();
+    Catcher();
+    Tap("3-5");
+    Tap("5-5");
+    ctr->ClickTutorial(nullptr);  // step 4 runs step 5, which loads the second map
+    ASSERT_TRUE(Click("@TileManager/2_Map/PF_Tutorial_1/SpriteClick"));
+    StepFrames(4);
+    EXPECT_EQ(ctr->mainIndex, 6);
+    EXPECT_EQ(Speech(), lines[3]._dialogue_text());
+}
+
 TEST_F(LessonTest, LessonFourAdvancesWhenTheMarkedLocksAreOpened) {
     Start(kLesson4);
     for (int i = 0; i < 3; ++i) Catcher();
