@@ -257,7 +257,9 @@ private:
             EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PACKAGE_STORE, &main);
         } else if (!panel.empty()) {
             engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
-                                 "\" (options, profile, collection)");
+                                 "\" (options, profile, collection, store_gem, store_package, store_confirm, "
+                                 "shortage, star_store, star_confirm, vpoint, item_buy, worldrank, "
+                                 "worldrank_ready, worldrank_reward, ranking, ranking_star, ranking_country)");
         }
         if (!TutorialShowcaseScript(tutorial).empty()) {
             const int taps = engine.GetSettings().GetInt("showcase_taps", 0);

@@ -98,11 +98,7 @@ void TutorialCtr::InitLesson() {
     dialogueLabel = ui::Find<ui::Label>(&overlay, "CharacterAnchor/SpeechBubble/Label");
     spriteClick = ui::Find<ui::Sprite>(&overlay, "SpriteClick");
     blackBG = ui::Find<ui::Sprite>(&overlay, "BlackBG");
-    engine::Handle<TutorialCtr> self(this);
-    if (GameObject* catcher = overlay.Find("SpriteClick"))
-        ui::EventListener::Get(*catcher).onClick = [self](GameObject& go) {
-            if (TutorialCtr* s = self.Get()) s->ClickTutorial(&go);
-        };
+    if (GameObject* catcher = overlay.Find("SpriteClick")) BindCatcher(*catcher);
     if (ui::Sprite* catcher = spriteClick.Get()) catcher->SetAlpha(0);
 
     if (current_tutorial_no >= 4) uiRoot = GetEngine().FindObject("UI Root");
@@ -119,7 +115,7 @@ void TutorialCtr::InitLesson() {
     for (const LessonMap& lesson : kLessonMaps) {
         if (lesson.n != current_tutorial_no) continue;
         SetLessonMap(lesson.tutorialId, lesson.mapId, lesson.country);
-        StartRoutine(GetMapData());
+        StartRoutine(Tracked(GetMapData()));
         return;
     }
 }
@@ -165,7 +161,7 @@ Routine TutorialCtr::GetMapData() {
     if (mainIndex == 0) {
         if (!started_) {
             started_ = true;
-            StartRoutine(CoLesson(state));
+            StartRoutine(Tracked(CoLesson(state)));
         }
     } else if (state == static_cast<int>(State::TUTORIAL_2) && mainIndex == 5) {
         Build();
@@ -248,6 +244,13 @@ void TutorialCtr::Mark(GameObject* tile, float y) {
     ++nextMark_;
 }
 
+void TutorialCtr::MarkPositions(std::initializer_list<int> above, std::initializer_list<int> below) {
+    tileList = TileListObject();
+    BeginMarks();
+    for (int position : above) Mark(TileAt(position), 150);
+    for (int position : below) Mark(TileAt(position), -100);
+}
+
 void TutorialCtr::HideMark(const std::string& tileName) {
     if (GameObject* tile = TileNamed(tileName)) SetActive(tile->Find("PF_Touch"), false);
 }
@@ -274,7 +277,8 @@ void TutorialCtr::ClearTileList() {
 
 void TutorialCtr::LoadMap(int mapId) {
     SetLessonMap(kLessonTwoTutorialId, mapId, kFirstCountry);
-    StartRoutine(GetMapData());
+    // A catcher tap while the next board is built is dropped, not run as this step again.
+    StartRoutine(Tracked(GetMapData()));
 }
 
 void TutorialCtr::SetTouches(std::initializer_list<const char*> tiles, bool on) {
@@ -295,26 +299,63 @@ void TutorialCtr::HideTilesButSelector() {
 
 // ---- the lessons ----
 
-// Pairs, paths and combos, on three maps.
-Routine TutorialCtr::CoTutorial_2() {
+Routine TutorialCtr::RunStep(StepEnd (TutorialCtr::*script)(int)) {
     const int step = mainIndex;
-    // Steps 5 and 7 are advanced by the map loader, once their board is built.
-    if (step != 5 && step != 7) mainIndex = step + 1;
+    // Lesson 2's steps 5 and 7 are advanced by the map loader, once their board is built.
+    const bool loaderAdvances = script == &TutorialCtr::Script2 && (step == 5 || step == 7);
+    if (!loaderAdvances) mainIndex = step + 1;
+    // Every lesson opens alike: its board, its first line and the catcher over the screen.
+    const StepEnd end = step == 0 ? Opening() : (this->*script)(step);
+    if (end == StepEnd::None) {
+        mainIndex = step;
+        co_return;
+    }
+    if (end == StepEnd::Last) {
+        Routine last = LastStep();
+        co_await std::move(last);
+        co_return;
+    }
+    co_await engine::NextFrame{};
+}
+
+TutorialCtr::StepEnd TutorialCtr::Opening() {
+    Build();
+    Say(true);
+    CatcherOn();
+    return StepEnd::Frame;
+}
+
+Routine TutorialCtr::CoTutorial_2() {
+    return RunStep(&TutorialCtr::Script2);
+}
+Routine TutorialCtr::CoTutorial_4() {
+    return RunStep(&TutorialCtr::Script4);
+}
+Routine TutorialCtr::CoTutorial_5() {
+    return RunStep(&TutorialCtr::Script5);
+}
+Routine TutorialCtr::CoTutorial_6() {
+    return RunStep(&TutorialCtr::Script6);
+}
+Routine TutorialCtr::CoTutorial_7() {
+    return RunStep(&TutorialCtr::Script7);
+}
+Routine TutorialCtr::CoTutorial_8() {
+    return RunStep(&TutorialCtr::Script8);
+}
+Routine TutorialCtr::CoTutorial_9() {
+    return RunStep(&TutorialCtr::Script9);
+}
+
+// Pairs, paths and combos, on three maps.
+TutorialCtr::StepEnd TutorialCtr::Script2(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
             Say(true);
             break;
         case 2:
             CatcherOff();
-            tileList = TileListObject();
-            BeginMarks();
-            Mark(TileAt(2), 150);
-            Mark(TileAt(4), -100);
+            MarkPositions({2}, {4});
             isSound = false;
             break;
         case 3:
@@ -380,38 +421,23 @@ Routine TutorialCtr::CoTutorial_2() {
             SetActive(GetGameObject().Find("SevenCombo"), false);
             Say(false);
             break;
-        case 12: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 12:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 // Keys and locks.
-Routine TutorialCtr::CoTutorial_4() {
-    const int step = mainIndex++;
+TutorialCtr::StepEnd TutorialCtr::Script4(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
         case 2:
             Say(true);
             break;
         case 3:
-            tileList = TileListObject();
-            BeginMarks();
-            Mark(TileAt(1), 150);
-            Mark(TileAt(4), 150);
-            Mark(TileAt(11), -100);
-            Mark(TileAt(14), -100);
+            MarkPositions({1, 4}, {11, 14});
             CatcherOff();
             DialogueOnOFF(false);
             isSound = false;
@@ -425,35 +451,22 @@ Routine TutorialCtr::CoTutorial_4() {
         case 5:
             Say(false);
             break;
-        case 6: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 6:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 // A first selection (the fifth tutorial).
-Routine TutorialCtr::CoTutorial_6() {
-    const int step = mainIndex++;
+TutorialCtr::StepEnd TutorialCtr::Script6(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
             Say(true);
             break;
         case 2:
-            tileList = TileListObject();
-            BeginMarks();
-            Mark(TileAt(1), 150);
-            Mark(TileAt(2), 150);
+            MarkPositions({1, 2}, {});
             DialogueOnOFF(false);
             isSound = false;
             CatcherOff();
@@ -469,37 +482,22 @@ Routine TutorialCtr::CoTutorial_6() {
         case 4:
             Say(false);
             break;
-        case 5: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 5:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 // Bowls and the clear (the sixth tutorial).
-Routine TutorialCtr::CoTutorial_5() {
-    const int step = mainIndex++;
+TutorialCtr::StepEnd TutorialCtr::Script5(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
             Say(true);
             break;
         case 2:
-            tileList = TileListObject();
-            BeginMarks();
-            Mark(TileAt(1), 150);
-            Mark(TileAt(4), 150);
-            Mark(TileAt(11), -100);
-            Mark(TileAt(14), -100);
+            MarkPositions({1, 4}, {11, 14});
             CatcherOff();
             DialogueOnOFF(false);
             isSound = false;
@@ -524,27 +522,17 @@ Routine TutorialCtr::CoTutorial_5() {
         case 5:
             Say(false);
             break;
-        case 6: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 6:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 // Letter tiles (the seventh tutorial).
-Routine TutorialCtr::CoTutorial_9() {
-    const int step = mainIndex++;
+TutorialCtr::StepEnd TutorialCtr::Script9(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
         case 2:
             Say(true);
@@ -562,38 +550,24 @@ Routine TutorialCtr::CoTutorial_9() {
             Say(false);
             DialogueOnOFF(true);
             break;
-        case 5: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 5:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 // Germs and the clear (the eighth tutorial).
-Routine TutorialCtr::CoTutorial_8() {
-    const int step = mainIndex++;
+TutorialCtr::StepEnd TutorialCtr::Script8(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
             tileList = TileListObject();
             SetTouches({"2-3", "2-8", "5-3", "5-8"}, false);
             Say(true);
             break;
         case 2:
-            BeginMarks();
-            Mark(TileAt(1), 150);
-            Mark(TileAt(4), 150);
-            Mark(TileAt(5), -100);
-            Mark(TileAt(8), -100);
+            MarkPositions({1, 4}, {5, 8});
             DialogueOnOFF(false);
             CatcherOff();
             isSound = false;
@@ -633,27 +607,17 @@ Routine TutorialCtr::CoTutorial_8() {
         case 8:
             Say(false);
             break;
-        case 9: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 9:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 // The bomb (the ninth tutorial).
-Routine TutorialCtr::CoTutorial_7() {
-    const int step = mainIndex++;
+TutorialCtr::StepEnd TutorialCtr::Script7(int step) {
     switch (step) {
-        case 0:
-            Build();
-            Say(true);
-            CatcherOn();
-            break;
         case 1:
             Say(true);
             break;
@@ -689,16 +653,12 @@ Routine TutorialCtr::CoTutorial_7() {
         case 5:
             Say(false);
             break;
-        case 6: {
-            Routine last = LastStep();
-            co_await std::move(last);
-            co_return;
-        }
+        case 6:
+            return StepEnd::Last;
         default:
-            mainIndex = step;
-            co_return;
+            return StepEnd::None;
     }
-    co_await engine::NextFrame{};
+    return StepEnd::Frame;
 }
 
 Routine TutorialCtr::Bomb(GameObject* root, GameObject*) {
@@ -713,6 +673,9 @@ Routine TutorialCtr::Bomb(GameObject* root, GameObject*) {
 Routine TutorialCtr::LastStep() {
     const int n = current_tutorial_no;
     TutorialManager::Ins().tutorialState = State::NONE;
+    // The real stage must not count or list the lesson's views, which stay behind, hidden.
+    if (TileManager* board = Board(); board != nullptr && TileListObject() != nullptr)
+        board->ForgetLessonTiles(*TileListObject());
     if (LessonStage::Installed().gameStart)
         LessonStage::Installed().gameStart();
     else

@@ -52,6 +52,19 @@ protected:
     engine::Routine CoLesson(int state) override;
 
 private:
+    // How a step's run ends: a frame later, with the lesson's last step, or at once (no such step).
+    enum class StepEnd { Frame, Last, None };
+    // One run of a script: the step of `mainIndex`, which advances first.
+    engine::Routine RunStep(StepEnd (TutorialCtr::*script)(int));
+    // The scripts, by the step routine that runs them; each performs one step.
+    StepEnd Opening();
+    StepEnd Script2(int step);
+    StepEnd Script4(int step);
+    StepEnd Script5(int step);
+    StepEnd Script6(int step);
+    StepEnd Script7(int step);
+    StepEnd Script8(int step);
+    StepEnd Script9(int step);
     TileManager* Board() const;
     engine::GameObject* TileListObject() const;
     engine::GameObject* TileAt(int position) const;
@@ -63,6 +76,8 @@ private:
     // Starts a marking step: the next marks go to touchObject1 on.
     void BeginMarks() { nextMark_ = 0; }
     void Mark(engine::GameObject* tile, float y);
+    // A marking step over "TileList_0": marks above the tiles at `above`, below those at `below`.
+    void MarkPositions(std::initializer_list<int> above, std::initializer_list<int> below);
     void HideMark(const std::string& tileName);
     void Build();
     void ClearTileList();

@@ -156,6 +156,8 @@ protected:
         ASSERT_TRUE(static_cast<bool>(services.readyBanner)) << "the start banner plays";
         EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), n);
         EXPECT_FALSE(overlay->ActiveSelf());
+        for (TileInfo* tile : board->AllTiles())
+            EXPECT_FALSE(tile->GetGameObject().IsChildOf(*overlay)) << "the stage lists no lesson tile";
     }
 };
 
@@ -212,6 +214,19 @@ TEST_F(LessonTest, LessonTwoWalksThroughItsThreeMapsAndStartsTheStage) {
     Catcher();
     StepFrames(5);
     ExpectFinished(2);
+}
+
+TEST_F(LessonTest, LessonTwoDropsACatcherTapWhileItsNextBoardIsBuilt) {
+    Start(kLesson2);
+    Catcher();
+    Catcher();
+    Tap("3-5");
+    Tap("5-5");
+    ctr->ClickTutorial(nullptr);  // step 4 runs step 5, which loads the second map
+    ASSERT_TRUE(Click("@TileManager/2_Map/PF_Tutorial_1/SpriteClick"));
+    StepFrames(4);
+    EXPECT_EQ(ctr->mainIndex, 6);
+    EXPECT_EQ(Speech(), lines[3]._dialogue_text());
 }
 
 TEST_F(LessonTest, LessonFourAdvancesWhenTheMarkedLocksAreOpened) {

@@ -100,6 +100,7 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
 // The half switch follows the map at the end of a drag and again where its glide comes to rest.
 TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
     NewPlayer();
+    Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // no tutorial overlay on the map
     EnterMain();
     WorldMapCtr* map = At("UI Root/WorldMap")->Get<WorldMapCtr>();
     ASSERT_NE(map, nullptr);
