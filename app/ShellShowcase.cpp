@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "RankingsWiring.h"
 #include "CollectionsWiring.h"
+#include "RankingsWiring.h"
 #include "ShellWiring.h"
 #include "StarStoreWiring.h"
 #include "core/LocalDatabaseAccess.h"
@@ -21,9 +21,9 @@
 #include "services/Common.h"
 #include "shell/MainSceneManager.h"
 #include "shell/UserProfileCtr.h"
-#include "ui/UISystem.h"
 #include "store/StoreCtr.h"
 #include "store/StoreRow.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 
@@ -256,10 +256,11 @@ private:
         } else if (panel == "store_package") {
             EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PACKAGE_STORE, &main);
         } else if (!panel.empty()) {
-            engine.QuitWithError("main showcase: unknown showcase_panel \"" + panel +
-                                 "\" (options, profile, collection, store_gem, store_package, store_confirm, "
-                                 "shortage, star_store, star_confirm, vpoint, item_buy, worldrank, "
-                                 "worldrank_ready, worldrank_reward, ranking, ranking_star, ranking_country)");
+            engine.QuitWithError(
+                "main showcase: unknown showcase_panel \"" + panel +
+                "\" (options, profile, collection, store_gem, store_package, store_confirm, "
+                "shortage, star_store, star_confirm, vpoint, item_buy, worldrank, "
+                "worldrank_ready, worldrank_reward, ranking, ranking_star, ranking_country)");
         }
         if (!TutorialShowcaseScript(tutorial).empty()) {
             const int taps = engine.GetSettings().GetInt("showcase_taps", 0);

@@ -9,7 +9,9 @@
 #include "ServerState.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
+#include "ui/Controls.h"
 #include "ui/Sprite.h"
+#include "ui/UISystem.h"
 #include "world/PassportCtr.h"
 #include "world/WorldMapCtr.h"
 #include "world/WorldSceneFixture.h"
@@ -101,7 +103,28 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
 TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
     NewPlayer();
     Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // no tutorial overlay on the map
+    GameDataManager::Ins().PlayerInfo->_tutorial(9);
     EnterMain();
+    // Skip the opening story (its skip hides under narration), so nothing lies over the map.
+    const engine::Handle<engine::GameObject> story(GetEngine().FindObject("PF_Dialogue"));
+    const auto tap = [](engine::GameObject* target) {
+        auto* collider = target->Get<ui::BoxCollider>();
+        const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{};
+        const engine::Vector2 at =
+            ui::UISystem::Ins().WorldToScreen(*target, target->LocalToWorld({c.x, c.y, 0}));
+        ui::UISystem::Ins().Click(at.x, at.y);
+    };
+    for (int i = 0; i < 40 && story && story->ActiveInHierarchy(); ++i) {
+        StepSeconds(1.0);
+        if (!story) break;
+        engine::GameObject* skip = story->Find("SkipAnchor/Skip");
+        if (skip != nullptr && skip->ActiveInHierarchy())
+            tap(skip);
+        else if (engine::GameObject* next = story->Find("Next"))
+            tap(next);
+    }
+    StepSeconds(1.0);
+    ASSERT_FALSE(story && story->ActiveInHierarchy()) << "the opening story ended";
     WorldMapCtr* map = At("UI Root/WorldMap")->Get<WorldMapCtr>();
     ASSERT_NE(map, nullptr);
     engine::GameObject* scroll = At("UI Root/WorldMap/ScrollView");
