@@ -16,6 +16,9 @@ protected:
         purchases = &platform::Platform::Use(std::make_unique<FakePurchases>());
         NewPlayer();
         SeedStages(200110103);
+    }
+    void Enter(const std::string& sql = "") {
+        if (!sql.empty()) Exec(sql);
         Relogin();
         EnterMain();
     }
@@ -25,11 +28,18 @@ protected:
         return window != nullptr ? window->Get<StoreCtr>() : nullptr;
     }
     std::string RowPath(int tab, int id) {
-        for (engine::GameObject* row : Store()->TabRows(tab))
-            if (row->Get<StoreCurrencyCtr>()->GetitemCurrencyInfo()._currency_id() == id) return row->Path();
+        for (engine::GameObject* row : Store()->TabRows(tab)) {
+            if (auto* c = row->Get<StoreCurrencyCtr>(); c && c->GetitemCurrencyInfo()._currency_id() == id)
+                return row->Path();
+            if (auto* p = row->Get<StorePackageCtr>(); p && p->GetItemPackageInfo()._package_id() == id)
+                return row->Path();
+        }
         return "<no row " + std::to_string(id) + ">";
     }
     int Gems() { return GameDataManager::Ins().PlayerInfo->_gem(); }
+    int PackageMails() {
+        return std::stoi(Query("SELECT COUNT(*) FROM p_mailbox_info WHERE item_title = '패키지 상점 구매'"));
+    }
     bool PopupOpen() { return IsActive("UI Root/BuyStorePopup"); }
 
     FakePurchases* purchases = nullptr;
@@ -38,6 +48,7 @@ protected:
 // The top bar's gem icon opens the gem tab; the cheapest gem product, cancelled, then bought:
 // double the first time and single the next, the gem mission capped, a fresh login keeps it.
 TEST_F(StoreRoadTest, TheGemIconOpensTheGemTabWhereMoneyBuysGems) {
+    Enter();
     ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
     ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_STORE});
@@ -72,6 +83,88 @@ TEST_F(StoreRoadTest, TheGemIconOpensTheGemTabWhereMoneyBuysGems) {
 
     Relogin();
     EXPECT_EQ(Gems(), before + 180);
+}
+
+// Gold bought with too few gems: the shortage popup's gem shortcut turns the open store to its gem
+// tab and leaves nothing stacked over it.
+TEST_F(StoreRoadTest, GoldShortOfGemsLeadsToTheGemTab) {
+    Enter("UPDATE p_info SET gem = 9;");
+    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GoldInfo/Icon"));
+    ASSERT_TRUE(Until([&] { return Store() != nullptr && Store()->ShownTab() == store::kGoldTab; }));
+    StepSeconds(1);
+    ASSERT_TRUE(Click(RowPath(store::kGoldTab, 4110124) + "/BuyButton"));
+    ASSERT_TRUE(Until([&] { return PopupOpen(); }));
+    ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/BuyFailedPopup/GemButton"); }));
+    EXPECT_EQ(Gems(), 9);
+    ASSERT_TRUE(Click("UI Root/BuyFailedPopup/GemButton"));
+    ASSERT_TRUE(Until([&] { return !IsActive("UI Root/BuyFailedPopup"); }));
+    StepSeconds(1);
+    EXPECT_TRUE(IsActive("UI Root/Store"));
+    EXPECT_EQ(Store()->ShownTab(), store::kGemTab);
+    EXPECT_FALSE(PopupOpen());
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_STORE});
+}
+
+// The carrier package for gems and a money package: their grants, the mails, the package-shop row,
+// neither offered again, and a fresh login keeps every value.
+TEST_F(StoreRoadTest, BothPackagesGrantOnceAndLeaveTheTab) {
+    Enter("UPDATE p_info SET gem = 1000;");
+    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
+    ASSERT_TRUE(Until([&] { return Store() != nullptr; }));
+    ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/PackageButton"));
+    ASSERT_TRUE(Until([&] { return Store()->ShownTab() == store::kPackageTab; }));
+    StepSeconds(1);
+    const int carriers = GameDataManager::Ins().PlayerInfo->_carrier();
+
+    ASSERT_TRUE(Click(RowPath(store::kPackageTab, 4320401) + "/BuyButton"));
+    ASSERT_TRUE(Until([&] { return PopupOpen(); }));
+    ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
+    ASSERT_TRUE(Until([&] { return !PopupOpen(); }));
+    StepSeconds(1);
+    PopUpManager::Instance().DestroyAllPopUp();
+    StepSeconds(1);
+    const int gems = Gems();
+    EXPECT_LT(gems, 1000);
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_carrier(), carriers + 2);
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_max_carrier_from_store(), 2);
+    EXPECT_EQ(PackageMails(), 0) << "the carrier package grants at once";
+
+    ASSERT_TRUE(Click(RowPath(store::kPackageTab, 4320503) + "/BuyButton"));
+    ASSERT_TRUE(Until([&] { return PopupOpen(); }));
+    ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
+    ASSERT_TRUE(Until([&] { return !PopupOpen(); }));
+    StepSeconds(1);
+    PopUpManager::Instance().DestroyAllPopUp();
+    StepSeconds(1);
+    EXPECT_EQ(purchases->asked, std::vector<int>{4320503});
+    const int mails = PackageMails();
+    EXPECT_GT(mails, 0) << "the money package mails its items";
+    EXPECT_EQ(Query("SELECT buy_count FROM p_package_shop WHERE currency_id = 4320503"), "1");
+    for (int id : {4320401, 4320503})
+        for (engine::GameObject* row : Store()->TabRows(store::kPackageTab))
+            EXPECT_NE(row->Get<StorePackageCtr>()->GetItemPackageInfo()._package_id(), id);
+
+    const p_info before = *GameDataManager::Ins().PlayerInfo;
+    Relogin();
+    const p_info& after = *GameDataManager::Ins().PlayerInfo;
+    EXPECT_EQ(after._gem(), before._gem());
+    EXPECT_EQ(after._gold(), before._gold());
+    EXPECT_EQ(after._carrier(), before._carrier());
+    EXPECT_EQ(after._max_carrier_from_store(), before._max_carrier_from_store());
+    EXPECT_EQ(PackageMails(), mails);
+}
+
+// The star store's road from the main scene: the store window's star-store button.
+TEST_F(StoreRoadTest, TheStoresStarButtonOpensTheStarStore) {
+    Enter();
+    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
+    ASSERT_TRUE(Until([&] { return Store() != nullptr && IsActive("UI Root/Store"); }));
+    StepSeconds(1);
+    ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/StarStoreButton"));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/SpecialStore"); }));
+    StepSeconds(1);
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_SPECIAL_STORE});
 }
 
 }  // namespace
