@@ -37,6 +37,16 @@ protected:
         return "<no row " + std::to_string(id) + ">";
     }
     int Gems() { return GameDataManager::Ins().PlayerInfo->_gem(); }
+    // Buys a package through its row and confirm, then clears the reward popup.
+    void BuyPackage(int id) {
+        ASSERT_TRUE(Click(RowPath(store::kPackageTab, id) + "/BuyButton"));
+        ASSERT_TRUE(Until([&] { return PopupOpen(); }));
+        ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
+        ASSERT_TRUE(Until([&] { return !PopupOpen(); }));
+        StepSeconds(1);
+        PopUpManager::Instance().DestroyAllPopUp();
+        StepSeconds(1);
+    }
     int PackageMails() {
         return std::stoi(Query("SELECT COUNT(*) FROM p_mailbox_info WHERE item_title = '패키지 상점 구매'"));
     }
@@ -117,26 +127,14 @@ TEST_F(StoreRoadTest, BothPackagesGrantOnceAndLeaveTheTab) {
     StepSeconds(1);
     const int carriers = GameDataManager::Ins().PlayerInfo->_carrier();
 
-    ASSERT_TRUE(Click(RowPath(store::kPackageTab, 4320401) + "/BuyButton"));
-    ASSERT_TRUE(Until([&] { return PopupOpen(); }));
-    ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
-    ASSERT_TRUE(Until([&] { return !PopupOpen(); }));
-    StepSeconds(1);
-    PopUpManager::Instance().DestroyAllPopUp();
-    StepSeconds(1);
+    ASSERT_NO_FATAL_FAILURE(BuyPackage(4320401));
     const int gems = Gems();
     EXPECT_LT(gems, 1000);
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_carrier(), carriers + 2);
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_max_carrier_from_store(), 2);
     EXPECT_EQ(PackageMails(), 0) << "the carrier package grants at once";
 
-    ASSERT_TRUE(Click(RowPath(store::kPackageTab, 4320503) + "/BuyButton"));
-    ASSERT_TRUE(Until([&] { return PopupOpen(); }));
-    ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
-    ASSERT_TRUE(Until([&] { return !PopupOpen(); }));
-    StepSeconds(1);
-    PopUpManager::Instance().DestroyAllPopUp();
-    StepSeconds(1);
+    ASSERT_NO_FATAL_FAILURE(BuyPackage(4320503));
     EXPECT_EQ(purchases->asked, std::vector<int>{4320503});
     const int mails = PackageMails();
     EXPECT_GT(mails, 0) << "the money package mails its items";
