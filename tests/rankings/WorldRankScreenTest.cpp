@@ -241,6 +241,27 @@ TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
     EXPECT_EQ(screen->rankingItemList.size(), 10u);
 }
 
+TEST_F(WorldRankScreenTest, DraggingTheBoardPastItsEndLoadsTheNextTen) {
+    SetRivals(server, 30, [](int) { return 10; });
+    Start();
+    Open();
+    ASSERT_EQ(screen->rankingItemList.size(), 10u);
+    ASSERT_TRUE(screen->rankingItemList.back()->GetGameObject().ActiveSelf());
+    EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 10);
+
+    // A short drag stays within the first page.
+    ASSERT_TRUE(Drag(std::string(kRoot) + "ScrollView", {0, -100}));
+    StepFrames(40);
+    EXPECT_EQ(screen->rankingItemList.size(), 10u);
+
+    ASSERT_TRUE(Drag(std::string(kRoot) + "ScrollView", {0, -1600}, 16));
+    StepFramesUntil(GetEngine(), [&] { return screen->rankingItemList.size() > 10; });
+    StepFrames(40);
+    ASSERT_EQ(screen->rankingItemList.size(), 20u);
+    EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 20);
+    EXPECT_TRUE(screen->rankingItemList.back()->GetGameObject().ActiveSelf());
+}
+
 TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {
     Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
     At(DateTime{2027, 1, 3, 22, 59, 0});
