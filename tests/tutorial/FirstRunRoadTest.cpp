@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/MoveListing.h"
+#include "board/TileInfo.h"
+#include "board/TileManager.h"
 #include "shell/MainSceneFixture.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
@@ -59,7 +62,8 @@ TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLess
         else if (engine::GameObject* next = screen->Find("Next"))
             Tap(next);
     }
-    ASSERT_NE(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr) << "the story's end starts the map walk";
+    ASSERT_NE(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr)
+        << "the story's end starts the map walk";
     EXPECT_EQ(State(), 1);
 
     engine::GameObject* overlay = GetEngine().FindObject("UI Root/PF_Tutorial_0");
@@ -77,6 +81,55 @@ TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLess
     EXPECT_EQ(data.PlayerInfo->_tutorial(), 1);
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
     EXPECT_EQ(data.PlayerInfo->_carrier(), carriers - 1);
+
+    // Lesson 2, tapped by screen point: two marked pairs on two maps, then a third map played out.
+    engine::GameObject* lesson = GetEngine().FindObject("PF_Tutorial_1");
+    auto* ctr = lesson->Get<TutorialStep>();
+    ASSERT_NE(ctr, nullptr);
+    auto tile = [&](const char* name) { return lesson->Find(std::string("TileList_0/") + name); };
+    auto catcher = [&] {
+        Tap(Below(lesson, "SpriteClick"));
+        StepSeconds(0.5);
+    };
+    auto pair = [&](const char* a, const char* b) {
+        Tap(tile(a));
+        StepFrames(2);
+        Tap(tile(b));
+        StepSeconds(0.5);
+    };
+    ASSERT_TRUE(Until([&] { return tile("3-5") != nullptr; }, 300));
+    StepSeconds(0.5);
+    catcher();
+    catcher();
+    ASSERT_EQ(ctr->mainIndex, 3);
+    pair("3-5", "5-5");
+    ASSERT_EQ(ctr->mainIndex, 4);
+    catcher();
+    ASSERT_TRUE(Until([&] { return ctr->mainIndex == 6; }, 300)) << "the second map is built";
+    pair("3-5", "4-4");
+    ASSERT_EQ(ctr->mainIndex, 7);
+    catcher();
+    ASSERT_TRUE(Until([&] { return ctr->mainIndex == 8; }, 300)) << "the third map is built";
+    TileManager* board = GetEngine().FindObject("@TileManager")->Get<TileManager>();
+    for (int guard = 0; guard < 100 && ctr->mainIndex == 8; ++guard) {
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs(
+            [&](int r, int c) {
+                TileInfo* t = board->At(r, c);
+                return t != nullptr && t->IsShown() && t->touchArea ? t : nullptr;
+            },
+            *board->m_Algorithm, pairs);
+        if (pairs.empty()) break;
+        Tap(&board->At(pairs[0].row, pairs[0].col)->GetGameObject());
+        StepFrames(2);
+        Tap(&board->At(pairs[0].row2, pairs[0].col2)->GetGameObject());
+        StepSeconds(1.0);
+    }
+    ASSERT_EQ(ctr->mainIndex, 9) << "the third map's last pair moves on to the combos";
+    for (int i = 0; i < 6 && State() != 0; ++i) catcher();
+    ASSERT_TRUE(Until([&] { return State() == 0; }, 600)) << "lesson 2's end starts the stage";
+    EXPECT_EQ(data.PlayerInfo->_tutorial(), 2);
+    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "2");
 }
 
 }  // namespace
