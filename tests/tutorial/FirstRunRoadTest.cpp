@@ -1,13 +1,15 @@
-// A new player's first run over the real scenes and the local server: the story, the map walk
-// and the hand-over to the first board lesson.
+// A new player's first run over the real scenes and the local server: the story, the map walk,
+// lesson 2 on its three maps and the first stage played out to its finish.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "board/GameData.h"
 #include "board/MoveListing.h"
 #include "board/TileInfo.h"
 #include "board/TileManager.h"
+#include "core/Constants.h"
 #include "shell/MainSceneFixture.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
@@ -19,6 +21,11 @@ namespace {
 
 class FirstRunRoadTest : public test::MainSceneTest {
 protected:
+    // The finished stage leaves the process-wide play state at its end; later tests start from none.
+    void TearDown() override {
+        GameData::GetInstance().playState = GameState::PLAY_STATE::MAIN;
+        test::MainSceneTest::TearDown();
+    }
     engine::GameObject* Below(engine::GameObject* root, std::string_view name) {
         std::vector<engine::GameObject*> open;
         if (root != nullptr) open.push_back(root);
@@ -42,7 +49,7 @@ protected:
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
 };
 
-TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLesson) {
+TEST_F(FirstRunRoadTest, TheStoryTheMapWalkAndLessonTwoLeadToTheFirstStagesClear) {
     NewPlayer();
     GameDataManager& data = GameDataManager::Ins();
     const int carriers = data.PlayerInfo->_carrier();
@@ -130,6 +137,41 @@ TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLess
     ASSERT_TRUE(Until([&] { return State() == 0; }, 600)) << "lesson 2's end starts the stage";
     EXPECT_EQ(data.PlayerInfo->_tutorial(), 2);
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "2");
+
+    // The banner hands the stage over to play; played out, its finish books the clear.
+    EXPECT_EQ(Query("SELECT score FROM p_stage_info WHERE stage_id = 200110101"), "0");
+    ASSERT_TRUE(Until([&] { return GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY; }, 600))
+        << "the start banner hands the stage over";
+    ASSERT_NE(data.G_IntoPlayScene->GetSelectStageInfo(), nullptr);
+    const auto stageId = data.G_IntoPlayScene->GetSelectStageInfo()->_stage_id();
+    board = GetEngine().FindObject("@TileManager")->Get<TileManager>();
+    ASSERT_NE(board->m_Algorithm, nullptr);
+    for (int guard = 0; guard < 200 && GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY;
+         ++guard) {
+        // The stage's own list, not the grid: a removed tile may still sit in its cell.
+        std::vector<std::vector<TileInfo*>> grid(Constants::kMAX_ROW,
+                                                 std::vector<TileInfo*>(Constants::kMAX_COL, nullptr));
+        for (TileInfo* t : board->AllTiles())
+            if (t->IsShown() && t->touchArea && t->m_nRow >= 0 && t->m_nRow < Constants::kMAX_ROW &&
+                t->m_nCol >= 0 && t->m_nCol < Constants::kMAX_COL)
+                grid[t->m_nRow][t->m_nCol] = t;
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs([&](int r, int c) { return grid[r][c]; }, *board->m_Algorithm, pairs);
+        if (pairs.empty()) {
+            StepSeconds(0.5);
+            continue;
+        }
+        Tap(&grid[pairs[0].row][pairs[0].col]->GetGameObject());
+        StepFrames(2);
+        Tap(&grid[pairs[0].row2][pairs[0].col2]->GetGameObject());
+        StepSeconds(0.3);
+    }
+    const std::string stageRow = "FROM p_stage_info WHERE stage_id = " + std::to_string(stageId);
+    ASSERT_TRUE(Until([&] { return Query("SELECT score > 0 " + stageRow) == "1"; }, 1200))
+        << "the stage finish books stage " << stageId;
+    EXPECT_EQ(Query("SELECT isClear " + stageRow), "1");
+    EXPECT_EQ(Query("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(stageId + 1)), "0")
+        << "and opens the next stage";
 }
 
 }  // namespace
