@@ -1,10 +1,15 @@
-// A new player's first run over the real scenes and the local server: the story, the map walk
-// and the hand-over to the first board lesson.
+// A new player's first run over the real scenes and the local server: the story, the map walk,
+// lesson 2 on its three maps and the first stage played out to its finish.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "board/GameData.h"
+#include "board/MoveListing.h"
+#include "board/TileInfo.h"
+#include "board/TileManager.h"
+#include "core/Constants.h"
 #include "shell/MainSceneFixture.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
@@ -16,6 +21,11 @@ namespace {
 
 class FirstRunRoadTest : public test::MainSceneTest {
 protected:
+    // The finished stage leaves the process-wide play state at its end; later tests start from none.
+    void TearDown() override {
+        GameData::GetInstance().playState = GameState::PLAY_STATE::MAIN;
+        test::MainSceneTest::TearDown();
+    }
     engine::GameObject* Below(engine::GameObject* root, std::string_view name) {
         std::vector<engine::GameObject*> open;
         if (root != nullptr) open.push_back(root);
@@ -39,7 +49,7 @@ protected:
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
 };
 
-TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLesson) {
+TEST_F(FirstRunRoadTest, TheStoryTheMapWalkAndLessonTwoLeadToTheFirstStagesClear) {
     NewPlayer();
     GameDataManager& data = GameDataManager::Ins();
     const int carriers = data.PlayerInfo->_carrier();
@@ -59,7 +69,8 @@ TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLess
         else if (engine::GameObject* next = screen->Find("Next"))
             Tap(next);
     }
-    ASSERT_NE(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr) << "the story's end starts the map walk";
+    ASSERT_NE(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr)
+        << "the story's end starts the map walk";
     EXPECT_EQ(State(), 1);
 
     engine::GameObject* overlay = GetEngine().FindObject("UI Root/PF_Tutorial_0");
@@ -77,6 +88,90 @@ TEST_F(FirstRunRoadTest, TheStorysSkipStartsTheMapWalkWhoseEndStartsTheFirstLess
     EXPECT_EQ(data.PlayerInfo->_tutorial(), 1);
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
     EXPECT_EQ(data.PlayerInfo->_carrier(), carriers - 1);
+
+    // Lesson 2, tapped by screen point: two marked pairs on two maps, then a third map played out.
+    engine::GameObject* lesson = GetEngine().FindObject("PF_Tutorial_1");
+    auto* ctr = lesson->Get<TutorialStep>();
+    ASSERT_NE(ctr, nullptr);
+    auto tile = [&](const char* name) { return lesson->Find(std::string("TileList_0/") + name); };
+    auto catcher = [&] {
+        Tap(Below(lesson, "SpriteClick"));
+        StepSeconds(0.5);
+    };
+    auto pair = [&](const char* a, const char* b) {
+        Tap(tile(a));
+        StepFrames(2);
+        Tap(tile(b));
+        StepSeconds(0.5);
+    };
+    ASSERT_TRUE(Until([&] { return tile("3-5") != nullptr; }, 300));
+    StepSeconds(0.5);
+    catcher();
+    catcher();
+    ASSERT_EQ(ctr->mainIndex, 3);
+    pair("3-5", "5-5");
+    ASSERT_EQ(ctr->mainIndex, 4);
+    catcher();
+    ASSERT_TRUE(Until([&] { return ctr->mainIndex == 6; }, 300)) << "the second map is built";
+    pair("3-5", "4-4");
+    ASSERT_EQ(ctr->mainIndex, 7);
+    catcher();
+    ASSERT_TRUE(Until([&] { return ctr->mainIndex == 8; }, 300)) << "the third map is built";
+    TileManager* board = GetEngine().FindObject("@TileManager")->Get<TileManager>();
+    for (int guard = 0; guard < 100 && ctr->mainIndex == 8; ++guard) {
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs(
+            [&](int r, int c) {
+                TileInfo* t = board->At(r, c);
+                return t != nullptr && t->IsShown() && t->touchArea ? t : nullptr;
+            },
+            *board->m_Algorithm, pairs);
+        if (pairs.empty()) break;
+        Tap(&board->At(pairs[0].row, pairs[0].col)->GetGameObject());
+        StepFrames(2);
+        Tap(&board->At(pairs[0].row2, pairs[0].col2)->GetGameObject());
+        StepSeconds(1.0);
+    }
+    ASSERT_EQ(ctr->mainIndex, 9) << "the third map's last pair moves on to the combos";
+    for (int i = 0; i < 6 && State() != 0; ++i) catcher();
+    ASSERT_TRUE(Until([&] { return State() == 0; }, 600)) << "lesson 2's end starts the stage";
+    EXPECT_EQ(data.PlayerInfo->_tutorial(), 2);
+    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "2");
+
+    // The banner hands the stage over to play; played out, its finish books the clear.
+    EXPECT_EQ(Query("SELECT score FROM p_stage_info WHERE stage_id = 200110101"), "0");
+    ASSERT_TRUE(Until([&] { return GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY; }, 600))
+        << "the start banner hands the stage over";
+    ASSERT_NE(data.G_IntoPlayScene->GetSelectStageInfo(), nullptr);
+    const auto stageId = data.G_IntoPlayScene->GetSelectStageInfo()->_stage_id();
+    board = GetEngine().FindObject("@TileManager")->Get<TileManager>();
+    ASSERT_NE(board->m_Algorithm, nullptr);
+    for (int guard = 0; guard < 200 && GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY;
+         ++guard) {
+        // The stage's own list, not the grid: a removed tile may still sit in its cell.
+        std::vector<std::vector<TileInfo*>> grid(Constants::kMAX_ROW,
+                                                 std::vector<TileInfo*>(Constants::kMAX_COL, nullptr));
+        for (TileInfo* t : board->AllTiles())
+            if (t->IsShown() && t->touchArea && t->m_nRow >= 0 && t->m_nRow < Constants::kMAX_ROW &&
+                t->m_nCol >= 0 && t->m_nCol < Constants::kMAX_COL)
+                grid[t->m_nRow][t->m_nCol] = t;
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs([&](int r, int c) { return grid[r][c]; }, *board->m_Algorithm, pairs);
+        if (pairs.empty()) {
+            StepSeconds(0.5);
+            continue;
+        }
+        Tap(&grid[pairs[0].row][pairs[0].col]->GetGameObject());
+        StepFrames(2);
+        Tap(&grid[pairs[0].row2][pairs[0].col2]->GetGameObject());
+        StepSeconds(0.3);
+    }
+    const std::string stageRow = "FROM p_stage_info WHERE stage_id = " + std::to_string(stageId);
+    ASSERT_TRUE(Until([&] { return Query("SELECT score > 0 " + stageRow) == "1"; }, 1200))
+        << "the stage finish books stage " << stageId;
+    EXPECT_EQ(Query("SELECT isClear " + stageRow), "1");
+    EXPECT_EQ(Query("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(stageId + 1)), "0")
+        << "and opens the next stage";
 }
 
 }  // namespace
