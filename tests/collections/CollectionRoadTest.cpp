@@ -138,7 +138,7 @@ TEST_F(CollectionRoadTest, MakingTheLastThemeMemberRaisesTheThemeMark) {
         Query("SELECT character_level FROM p_character_info WHERE character_id = " + std::to_string(last)),
         "1");
     EXPECT_TRUE(Until([&] { return Query("SELECT theme_new FROM p_collection_newcheck") == "1"; }));
-    EXPECT_EQ(data.PlayerCollectionNewcheck->_theme_new(), 1);
+    EXPECT_TRUE(Until([&] { return data.PlayerCollectionNewcheck->_theme_new() == 1; })) << "the reply read";
     // The book, opened as the main scene opens it, shows the theme tab's mark.
     Book()->GetGameObject().SetActive(true);
     Book()->CollectionPanelOpenAnimation();
