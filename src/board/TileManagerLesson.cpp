@@ -212,6 +212,14 @@ void TileManager::ForgetLessonTiles(const engine::GameObject& list) {
         drop(*tiles);
     for (TileInfo** tile : {&m_SelectedTile, &tmeTile1, &tmeTile2})
         if (under(*tile)) *tile = nullptr;
+    // A burst plays under its tile's list, so pooled effects die with the list too.
+    auto effectUnder = [&list](const auto* effect) {
+        return effect != nullptr && effect->GetGameObject().IsChildOf(list);
+    };
+    std::erase_if(exploPoolList, effectUnder);
+    for (auto& lines : burstLineList) std::erase_if(lines, effectUnder);
+    std::erase_if(comboEffectList, effectUnder);
+    std::erase_if(hammerPoolList, effectUnder);
 }
 
 Routine TileManager::RequestBombExplosion(engine::GameObject* root) {
