@@ -10,6 +10,7 @@
 #include "board/GameData.h"
 #include "core/Message.h"
 #include "shell/MainSceneFixture.h"
+#include "tutorial/PlayerTaps.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
 #include "ui/Controls.h"
@@ -62,26 +63,6 @@ protected:
         StepSeconds(1.0);
     }
 
-    engine::GameObject* Below(engine::GameObject* root, std::string_view name) {
-        std::vector<engine::GameObject*> open;
-        if (root != nullptr) open.push_back(root);
-        while (!open.empty()) {
-            engine::GameObject* at = open.back();
-            open.pop_back();
-            if (at->Name() == name) return at;
-            for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
-        }
-        return nullptr;
-    }
-    // A player's tap on the middle of the object's collider.
-    void Tap(engine::GameObject* target) {
-        ASSERT_NE(target, nullptr);
-        auto* collider = target->Get<ui::BoxCollider>();
-        const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{};
-        const engine::Vector2 at =
-            ui::UISystem::Ins().WorldToScreen(*target, target->LocalToWorld({c.x, c.y, 0}));
-        ui::UISystem::Ins().Click(at.x, at.y);
-    }
     engine::GameObject* Overlay(const std::string& name) {
         engine::GameObject* found = GetEngine().FindObject("UI Root/" + name);
         return found != nullptr ? found : GetEngine().FindObject(name);
@@ -92,7 +73,7 @@ protected:
         return step != nullptr ? step->mainIndex : -1;
     }
     void TapCatcher(const std::string& overlay) {
-        Tap(Below(Overlay(overlay), "SpriteClick"));
+        test::TapMiddle(test::Below(Overlay(overlay), "SpriteClick"));
         StepSeconds(1.1);
     }
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
@@ -144,16 +125,16 @@ TEST_F(QuitsTest, LeavingLessonTwoOnItsSecondMapRunsTheLessonAgainFromItsFirstMa
     ASSERT_NE(lesson, nullptr);
     auto tile = [&](const char* name) { return lesson->Find(std::string("TileList_0/") + name); };
     auto catcher = [&] {
-        Tap(Below(lesson, "SpriteClick"));
+        test::TapMiddle(test::Below(lesson, "SpriteClick"));
         StepSeconds(0.5);
     };
     ASSERT_TRUE(Until([&] { return tile("3-5") != nullptr; }, 300));
     StepSeconds(0.5);
     catcher();
     catcher();
-    Tap(tile("3-5"));
+    test::TapMiddle(tile("3-5"));
     StepFrames(2);
-    Tap(tile("5-5"));
+    test::TapMiddle(tile("5-5"));
     StepSeconds(0.5);
     catcher();
     ASSERT_TRUE(Until([&] { return Step("PF_Tutorial_1") == 6; }, 300)) << "the second map is built";
@@ -219,21 +200,7 @@ TEST_F(QuitsTest, ARetrysCancelMidTutorialLeavesNoTutorialRunning) {
     TapCatcher(walk);
     // The show: a carrier card, then the confirm; its end reports the draw.
     for (int i = 0; i < 40 && Popup() == nullptr; ++i) {
-        const std::string run = "UI Root/Gacha/GachaRunPanel/";
-        std::string target =
-            IsActive(run + "ResultPopup/ConfirmButton") ? run + "ResultPopup/ConfirmButton" : "";
-        for (int c = 1; target.empty() && c <= 5; ++c) {
-            const std::string card = run + "CarrierList/GridPre/Carrier" + std::to_string(c);
-            if (!IsActive(card)) continue;
-            const engine::Vector2 at =
-                ui::UISystem::Ins().WorldToScreen(*At(card), At(card)->WorldPosition());
-            if (at.x > 100 && at.x < ui::UISystem::Ins().ScreenWidth() - 100) target = card;
-        }
-        if (!target.empty()) {
-            const engine::Vector2 at =
-                ui::UISystem::Ins().WorldToScreen(*At(target), At(target)->WorldPosition());
-            ui::UISystem::Ins().Click(at.x, at.y);
-        }
+        test::TapTheDrawShow(GetEngine());
         StepSeconds(0.5);
     }
     ASSERT_NE(Popup(), nullptr) << "the failed report asks to retry";
