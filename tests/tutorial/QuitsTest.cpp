@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "GameServices.h"
 #include "board/GameData.h"
-#include "core/Message.h"
 #include "shell/MainSceneFixture.h"
 #include "tutorial/PlayerTaps.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
-#include "ui/Controls.h"
 #include "ui/Label.h"
 #include "ui/UISystem.h"
 
