@@ -154,8 +154,10 @@ std::string TutorialShowcaseScript(const std::string& tutorial) {
 engine::Routine TapTutorial(engine::Engine& engine, int taps) {
     for (int i = 0; i < taps; ++i) {
         co_await engine::Seconds(1.1);
-        if (engine::GameObject* next = engine.FindObject("Singleton_DialogueManager/PF_Dialogue/Next")) {
-            ui::UISystem::Ins().ClickObject(*next);
+        if (engine.FindObject("Singleton_DialogueManager/PF_Dialogue/Next") != nullptr) {
+            // By screen point, as a player taps: a time card over the story takes the tap first.
+            ui::UISystem::Ins().Click(ui::UISystem::Ins().ScreenWidth() / 2.0f,
+                                      ui::UISystem::Ins().ScreenHeight() / 2.0f);
             continue;
         }
         // The catcher moves under the copies it sits on.

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/Widget.h"
 
 namespace volix {
 
@@ -181,6 +182,12 @@ void TileManager::ShowBombSmoke(engine::GameObject& parent, int depth) {
     object.SetParent(&parent);
     object.SetLocalPosition({0, 0, 0});
     smoke->SetDepth(depth);
+    // The smoke draws in a panel of its own; over a lesson, whose overlay has a panel of its own
+    // too, that panel must sort above the lesson's or the lesson's tiles cover the smoke.
+    if (depth != 0)
+        if (auto* own = object.Get<ui::Panel>())
+            if (const ui::Panel* under = parent.FindInParents<ui::Panel>())
+                own->SetDepth(std::max(own->Depth(), under->Depth() + 1));
     object.SetLocalScale({0, 0, 0});
     object.SetLocalRotation(static_cast<float>(RandomBelow(360)));
     smoke->SetAlpha(1);

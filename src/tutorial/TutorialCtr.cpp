@@ -240,6 +240,8 @@ void TutorialCtr::Mark(GameObject* tile, float y) {
     if (mark == nullptr) return;
     mark->SetName("PF_Touch");
     mark->SetLocalPosition({0, y, 0});
+    // The hand points up at its tile from below; one above its tile is turned to point down at it.
+    if (auto* hand = mark->Get<ui::Sprite>()) hand->SetFlip(y > 0 ? ui::Flip::Vertically : ui::Flip::None);
     if (nextMark_ < 4) *slots[nextMark_] = mark;
     ++nextMark_;
 }

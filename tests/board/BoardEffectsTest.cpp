@@ -17,6 +17,7 @@
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"
 #include "ui/UISystem.h"
+#include "ui/Widget.h"
 
 namespace volix {
 namespace {
@@ -345,10 +346,13 @@ TEST_F(BoardEffectsTest, TheLessonSmokeShowsOverTheLessonAndTheStageGetsAFreshOn
     ui::Sprite* used = board->goBombSmoke.Get();
     ASSERT_NE(used, nullptr);
     engine::GameObject& lesson = GetEngine().CreateObject("PF_Tutorial_6");
+    lesson.Add<ui::Panel>().SetDepth(500);
     board->StartRoutine(board->RequestBombExplosion(&lesson));
     StepFrames(10);
     EXPECT_EQ(used->GetGameObject().Parent(), &lesson);
     EXPECT_EQ(used->Depth(), 999);
+    ASSERT_NE(used->GetGameObject().Get<ui::Panel>(), nullptr);
+    EXPECT_GT(used->GetGameObject().Get<ui::Panel>()->Depth(), 500) << "drawn over the lesson's tiles";
     EXPECT_TRUE(used->GetGameObject().ActiveSelf());
     StepSeconds(4.1);
     EXPECT_FALSE(used->GetGameObject().ActiveSelf());

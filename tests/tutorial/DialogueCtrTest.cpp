@@ -143,6 +143,34 @@ TEST_F(DialogueCtrTest, NarrationFirstLineShowsTheBackdropAndTheMovedLineHidesFi
     EXPECT_TRUE(Screen()->Find("BlackBG")->ActiveSelf());  // stays for the rest of the dialogue
 }
 
+// On the screen's first frame nothing reads as a blank button: the logo at the top left draws its
+// caption, and the skip, where a line shows it, carries its text.
+TEST_F(DialogueCtrTest, TheFirstFrameShowsTheLogoAndTheSkipWithTheirCaptions) {
+    for (const bool narration : {true, false}) {
+        SCOPED_TRACE(narration ? "narration first" : "conversation first");
+        if (GameObject* old = Screen()) GetEngine().Destroy(*old);
+        StepFrames(1);
+        std::vector<r_dialogue> rows{Row(narration ? Line{.effect = DialogueCtr::kNarrationEffect}
+                                                   : Line{.left = 1111001, .leftActive = 1})};
+        DialogueCtr& ctr = GetEngine().CreateObject("Story").Add<DialogueCtr>();
+        ctr.onFinish = [] {};
+        ctr.buildRoutine = ctr.StartRoutine(ctr.createDialogue(rows, 0));
+        StepFrames(1);
+        ASSERT_NE(Screen(), nullptr);
+        auto* logo = ui::Find<ui::Sprite>(Screen(), "FirstObject/Sprite");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_TRUE(logo->GetGameObject().ActiveInHierarchy());
+        ASSERT_NE(logo->Look(), nullptr) << logo->SpriteName();
+        EXPECT_EQ(logo->Look()->glyph, "VOLIX");
+        EXPECT_EQ(Text("FirstObject/Label"), "VOLIX 이야기");
+        GameObject* skip = Screen()->Find("SkipAnchor/Skip");
+        EXPECT_EQ(skip->ActiveInHierarchy(), !narration);
+        auto* caption = ui::Find<ui::Label>(skip, "Label");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Text(), "SKIP");
+    }
+}
+
 TEST_F(DialogueCtrTest, LaterNarrationLineDoesNotShowTheBackdrop) {
     Start({{.left = 1111001, .leftActive = 1, .text = "a"},
            {.effect = DialogueCtr::kNarrationEffect, .text = "b"}});

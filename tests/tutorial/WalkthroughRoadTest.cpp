@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/MainSceneFixture.h"
+#include "tutorial/PlayerTaps.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
 #include "ui/Controls.h"
@@ -19,28 +20,8 @@ protected:
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
     }
 
-    engine::GameObject* Catcher() {
-        engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
-        std::vector<engine::GameObject*> open;
-        if (overlay != nullptr) open.push_back(overlay);
-        while (!open.empty()) {
-            engine::GameObject* at = open.back();
-            open.pop_back();
-            if (at->Name() == "SpriteClick") return at;
-            for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
-        }
-        return nullptr;
-    }
     // A player's tap on the middle of the catcher's collider.
-    void TapCatcher() {
-        engine::GameObject* catcher = Catcher();
-        ASSERT_NE(catcher, nullptr);
-        auto* collider = catcher->Get<ui::BoxCollider>();
-        const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{};
-        const engine::Vector2 at =
-            ui::UISystem::Ins().WorldToScreen(*catcher, catcher->LocalToWorld({c.x, c.y, 0}));
-        ui::UISystem::Ins().Click(at.x, at.y);
-    }
+    void TapCatcher() { test::TapMiddle(test::Below(GetEngine().FindObject(overlayPath), "SpriteClick")); }
     void TapScreen(float x, float y) { ui::UISystem::Ins().Click(x, y); }
     int Step() {
         engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
@@ -119,21 +100,7 @@ TEST_F(WalkthroughRoadTest, TheDrawWalkDrawsMakesAndPlacesTheTutorialCharacter) 
     EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
     // The show: the player picks a carrier, then confirms; its end clicks the overlay.
     for (int i = 0; i < 40 && Step() < 7; ++i) {
-        const std::string run = "UI Root/Gacha/GachaRunPanel/";
-        std::string target =
-            IsActive(run + "ResultPopup/ConfirmButton") ? run + "ResultPopup/ConfirmButton" : "";
-        for (int c = 1; target.empty() && c <= 5; ++c) {
-            const std::string card = run + "CarrierList/GridPre/Carrier" + std::to_string(c);
-            if (!IsActive(card)) continue;
-            const engine::Vector2 at =
-                ui::UISystem::Ins().WorldToScreen(*At(card), At(card)->WorldPosition());
-            if (at.x > 100 && at.x < ui::UISystem::Ins().ScreenWidth() - 100) target = card;
-        }
-        if (!target.empty()) {
-            const engine::Vector2 at =
-                ui::UISystem::Ins().WorldToScreen(*At(target), At(target)->WorldPosition());
-            TapScreen(at.x, at.y);
-        }
+        test::TapTheDrawShow(GetEngine());
         StepSeconds(0.5);
     }
     ASSERT_EQ(Step(), 7);
