@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "TemplateSlots.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "rankings/CountryRankingItemCtr.h"
@@ -37,7 +36,8 @@ public:
     const ui::Atlas* CurrencyAtlas() override { return Atlases().GetCurrencyAtlas(); }
     const ui::Atlas* TileAtlas(int country) override { return Atlases().GetTileAtlas(country); }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
-        static const TemplateSlot kSlots[] = {
+        PrefabManager& prefabs = PrefabManager::Ins();
+        const std::pair<std::string_view, PrefabManager::Template PrefabManager::*> kSlots[] = {
             {"PF_WorldRankingItem", &PrefabManager::PF_WorldRankingItem},
             {"PF_WeeklyReward", &PrefabManager::PF_WeeklyReward},
             {"PF_RankingItem", &PrefabManager::PF_RankingItem},
@@ -45,7 +45,13 @@ public:
             {"PF_Tile", &PrefabManager::PF_Tile},
             {"PF_TargetTile", &PrefabManager::PF_TargetTile},
         };
-        return MainSceneTemplate(kSlots, name);
+        for (const auto& [slot, member] : kSlots)
+            if (slot == name) {
+                // Outside the main scene (the showcase) the templates may not be loaded yet.
+                if (!(prefabs.*member)) prefabs.LoadMainSceneItem();
+                return prefabs.*member;
+            }
+        return nullptr;
     }
     void StackAllPop() override {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackAllPop();
