@@ -16,7 +16,7 @@
 #include "play/GameManager.h"
 #include "play/StageFinishCtr.h"
 #include "shell/MainSceneFixture.h"
-#include "support/BoardPlay.h"
+#include "support/PlayBoard.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 
