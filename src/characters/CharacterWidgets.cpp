@@ -12,63 +12,10 @@ namespace volix::CharacterWidgets {
 
 using engine::GameObject;
 
-namespace {
-
-GameObject* At(const GameObject* root, std::string_view path) {
-    if (root == nullptr) return nullptr;
-    if (path.empty()) return const_cast<GameObject*>(root);
-    return ui::FindObject(root, path);
-}
-
-}  // namespace
-
-void SetText(const GameObject* root, std::string_view path, const std::string& text) {
-    if (GameObject* go = At(root, path))
-        if (auto* label = go->Get<ui::Label>()) label->SetText(text);
-}
-
-std::string TextOf(const GameObject* root, std::string_view path) {
-    if (GameObject* go = At(root, path))
-        if (auto* label = go->Get<ui::Label>()) return label->Text();
-    return {};
-}
-
 void SetSprite(const GameObject* root, std::string_view path, const std::string& atlas,
                const std::string& name, bool snap) {
-    GameObject* go = At(root, path);
-    ui::Sprite* sprite = go != nullptr ? go->Get<ui::Sprite>() : nullptr;
-    if (sprite == nullptr) return;
-    if (!atlas.empty()) sprite->SetAtlas(atlas);
-    sprite->SetSpriteName(name);
-    if (snap) sprite->MakePixelPerfect();
-}
-
-void SetAlpha(const GameObject* root, std::string_view path, float alpha) {
-    if (GameObject* go = At(root, path))
-        if (auto* widget = go->Get<ui::Widget>()) widget->SetAlpha(alpha);
-}
-
-void SetColor(const GameObject* root, std::string_view path, const ui::Color& color) {
-    if (GameObject* go = At(root, path))
-        if (auto* widget = go->Get<ui::Widget>()) widget->SetColor(color);
-}
-
-void SetActive(const GameObject* root, std::string_view path, bool active) {
-    if (GameObject* go = At(root, path)) go->SetActive(active);
-}
-
-void SetCollider(GameObject* go, bool enabled) {
-    if (go == nullptr) return;
-    if (auto* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(enabled);
-}
-
-void BindClick(GameObject* go, std::function<void(GameObject&)> onClick) {
-    if (go == nullptr) return;
-    if (auto* button = go->Get<ui::Button>()) {
-        button->onClick.Set(std::move(onClick));
-        return;
-    }
-    ui::EventListener::Get(*go).onClick.Set(std::move(onClick));
+    ui::Sprite* sprite = ui::WidgetSteps::SetSprite(root, path, atlas, name);
+    if (sprite != nullptr && snap) sprite->MakePixelPerfect();
 }
 
 void SetBadge(const GameObject* badge, int skillType, bool otherIsPlay) {

@@ -10,6 +10,7 @@
 #include "core/RefCharacterRows.h"
 #include "engine/GameObject.h"
 #include "ui/Color.h"
+#include "ui/WidgetSteps.h"
 
 // Small widget steps the character screens share; each does nothing for a missing widget.
 namespace volix::CharacterWidgets {
@@ -21,18 +22,16 @@ inline constexpr const char* PLAY_ICON = "play_icon";
 inline constexpr ui::Color bonusColor = ui::Color::Bytes(187, 100, 42, 255);
 inline constexpr ui::Color playColor = ui::Color::Bytes(58, 118, 156, 255);
 
-void SetText(const engine::GameObject* root, std::string_view path, const std::string& text);
-std::string TextOf(const engine::GameObject* root, std::string_view path);
+using ui::WidgetSteps::BindClick;
+using ui::WidgetSteps::SetActive;
+using ui::WidgetSteps::SetAlpha;
+using ui::WidgetSteps::SetCollider;
+using ui::WidgetSteps::SetColor;
+using ui::WidgetSteps::SetText;
+using ui::WidgetSteps::TextOf;
 // Atlas (kept when empty) and sprite name; sized to the sprite when `snap` is set.
 void SetSprite(const engine::GameObject* root, std::string_view path, const std::string& atlas,
                const std::string& name, bool snap = false);
-// The alpha of the widget at the path (the object itself for an empty path).
-void SetAlpha(const engine::GameObject* root, std::string_view path, float alpha);
-void SetColor(const engine::GameObject* root, std::string_view path, const ui::Color& color);
-void SetActive(const engine::GameObject* root, std::string_view path, bool active);
-void SetCollider(engine::GameObject* go, bool enabled);
-// Binds (replacing) the tap of the object's button, else of its listener; an empty call unbinds.
-void BindClick(engine::GameObject* go, std::function<void(engine::GameObject&)> onClick);
 
 // The play or bonus badge: type 1 bonus, type 2 play; any other type is play when
 // `otherIsPlay` is set and otherwise keeps the template's look.

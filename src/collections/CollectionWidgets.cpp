@@ -33,53 +33,12 @@ namespace CollectionWidgets {
 
 using engine::GameObject;
 
-GameObject* At(const GameObject* root, std::string_view path) {
-    if (root == nullptr) return nullptr;
-    if (path.empty()) return const_cast<GameObject*>(root);
-    return ui::FindObject(root, path);
-}
-
-void SetText(const GameObject* root, std::string_view path, const std::string& text) {
-    if (GameObject* go = At(root, path))
-        if (auto* label = go->Get<ui::Label>()) label->SetText(text);
-}
-
-std::string TextOf(const GameObject* root, std::string_view path) {
-    if (GameObject* go = At(root, path))
-        if (auto* label = go->Get<ui::Label>()) return label->Text();
-    return {};
-}
-
 void SetSprite(const GameObject* root, std::string_view path, const std::string& atlas,
                const std::string& name, float scale) {
-    GameObject* go = At(root, path);
-    ui::Sprite* sprite = go != nullptr ? go->Get<ui::Sprite>() : nullptr;
-    if (sprite == nullptr) return;
-    if (!atlas.empty()) sprite->SetAtlas(atlas);
-    sprite->SetSpriteName(name);
-    if (scale > 0) {
-        sprite->MakePixelPerfect();
-        sprite->SetSize(sprite->Width() * scale, sprite->Height() * scale);
-    }
-}
-
-void SetAlpha(const GameObject* root, std::string_view path, float alpha) {
-    if (GameObject* go = At(root, path))
-        if (auto* widget = go->Get<ui::Widget>()) widget->SetAlpha(alpha);
-}
-
-void SetColor(const GameObject* root, std::string_view path, const ui::Color& color) {
-    if (GameObject* go = At(root, path))
-        if (auto* widget = go->Get<ui::Widget>()) widget->SetColor(color);
-}
-
-void SetActive(const GameObject* root, std::string_view path, bool active) {
-    if (GameObject* go = At(root, path)) go->SetActive(active);
-}
-
-void SetCollider(GameObject* go, bool enabled) {
-    if (go == nullptr) return;
-    if (auto* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(enabled);
+    ui::Sprite* sprite = ui::WidgetSteps::SetSprite(root, path, atlas, name);
+    if (sprite == nullptr || scale <= 0) return;
+    sprite->MakePixelPerfect();
+    sprite->SetSize(sprite->Width() * scale, sprite->Height() * scale);
 }
 
 bool ColliderOn(const GameObject* go) {
@@ -91,15 +50,6 @@ bool ColliderOn(const GameObject* go) {
 void SetPanelAlpha(GameObject* go, float alpha) {
     if (go == nullptr) return;
     if (auto* panel = go->Get<ui::Panel>()) panel->SetAlpha(alpha);
-}
-
-void BindClick(GameObject* go, std::function<void(GameObject&)> onClick) {
-    if (go == nullptr) return;
-    if (auto* button = go->Get<ui::Button>()) {
-        button->onClick.Set(std::move(onClick));
-        return;
-    }
-    ui::EventListener::Get(*go).onClick.Set(std::move(onClick));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "engine/GameObject.h"
 #include "ui/Color.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -37,19 +38,19 @@ inline constexpr const char* REWARD_BUTTON_CLEAR = "complete_btn";
 inline constexpr ui::Color kLabelWhite = ui::Color::Bytes(255, 255, 255, 255);
 inline constexpr ui::Color kLabelLocked = ui::Color::Bytes(244, 242, 242, 255);
 
-engine::GameObject* At(const engine::GameObject* root, std::string_view path);
-void SetText(const engine::GameObject* root, std::string_view path, const std::string& text);
-std::string TextOf(const engine::GameObject* root, std::string_view path);
+using ui::WidgetSteps::At;
+using ui::WidgetSteps::BindClick;
+using ui::WidgetSteps::SetActive;
+using ui::WidgetSteps::SetAlpha;
+using ui::WidgetSteps::SetCollider;
+using ui::WidgetSteps::SetColor;
+using ui::WidgetSteps::SetText;
+using ui::WidgetSteps::TextOf;
 // Atlas (kept when empty), sprite name, then pixel-perfect and scaled when `scale` > 0.
 void SetSprite(const engine::GameObject* root, std::string_view path, const std::string& atlas,
                const std::string& name, float scale = 0);
-void SetAlpha(const engine::GameObject* root, std::string_view path, float alpha);
-void SetColor(const engine::GameObject* root, std::string_view path, const ui::Color& color);
-void SetActive(const engine::GameObject* root, std::string_view path, bool active);
-void SetCollider(engine::GameObject* go, bool enabled);
 bool ColliderOn(const engine::GameObject* go);
 void SetPanelAlpha(engine::GameObject* go, float alpha);
-void BindClick(engine::GameObject* go, std::function<void(engine::GameObject&)> onClick);
 
 // A reward button's three looks: claimable, locked, claimed.
 void ButtonClaimable(engine::GameObject* button);

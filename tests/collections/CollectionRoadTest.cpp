@@ -14,7 +14,9 @@
 #include "core/EventManager.h"
 #include "core/SqlScript.h"
 #include "play/GameManager.h"
+#include "play/StageFinishCtr.h"
 #include "shell/MainSceneFixture.h"
+#include "support/PlayBoard.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 
@@ -79,6 +81,17 @@ protected:
     void EnterWithBook() {
         EnterMain();
         ASSERT_TRUE(Until([&] { return Book() != nullptr && Book()->Built(); }));
+    }
+    void Tap(const std::string& path, double seconds = 0.8) {
+        ASSERT_TRUE(Click(path)) << path;
+        StepSeconds(seconds);
+    }
+    bool StartedUp() {
+        return GetEngine().ActiveScene() == "MainScene" && Main() != nullptr && Main()->IsStartUpDone();
+    }
+    TileManager* Board() {
+        GameManager* manager = GameManager::Existing();
+        return manager != nullptr ? manager->m_ScriptTileManager.Get() : nullptr;
     }
     CharacterInoItemCtr* ListRow(int id) {
         GameObject* window = At("UI Root/CharacterInfo");
@@ -209,6 +222,110 @@ TEST_F(CollectionRoadTest, TheScoreBuffTheBookShowsIsTheBonusOfAClear) {
         const int expected = clearScore + static_cast<int>(std::lround(percent * clearScore / 100.0));
         EXPECT_EQ(board->ApplyBonus(clearScore), expected);
     }
+}
+
+// The first city's tenth stage, cleared from its ready screen on the real map and played from the
+// board's move listing: back in the main scene, its start-up checks raise the country, theme,
+// landmark and level flags in memory, the stored row stays as it was, and the badge shows.
+TEST_F(CollectionRoadTest, ClearingTheTenthStageOfACityRaisesTheFourFlagsAndTheBadge) {
+    GameDataManager& data = GameDataManager::Ins();
+    SeedStages(200110110);
+    // A theme set made whole: every member made, so theme and level have rewards open.
+    const r_collection_reward* theme = nullptr;
+    for (const r_collection_reward& ref : *data.RefCollectionReward) {
+        if (ref._collection_type() != CollectionRules::kTheme) continue;
+        bool known = true;
+        for (int m : {ref._thema_character_id1(), ref._thema_character_id2(), ref._thema_character_id3(),
+                      ref._thema_character_id4()})
+            known = known && (m == 0 || Norm(m) != nullptr);
+        if (known) {
+            theme = &ref;
+            break;
+        }
+    }
+    ASSERT_NE(theme, nullptr);
+    for (int m : {theme->_thema_character_id1(), theme->_thema_character_id2(), theme->_thema_character_id3(),
+                  theme->_thema_character_id4()})
+        if (const p_character_info* own = CharacterRules::FindOwned(*data.PlayerCharacterInfoList, m);
+            m != 0 && (own == nullptr || own->_character_level() == 0))
+            Give(*Norm(m), 1);
+    Exec(
+        "DELETE FROM p_collection_info; UPDATE p_collection_newcheck SET normal_new = 0, country_new = 0, "
+        "theme_new = 0, landmark_new = 0, level_new = 0;");
+    Relogin();
+    data.PlayerInfo->_tutorial(9);
+    // The sample country asks for 90 stars, three cities' worth: its first milestone is brought
+    // to one star past the nine cleared stages, so the tenth stage's clear reaches it.
+    r_collection_reward* country = nullptr;
+    for (r_collection_reward& ref : *data.RefCollectionReward)
+        if (ref._collection_type() == CollectionRules::kCountry &&
+            ref._country_id() == Ref(200110110)._country_id())
+            country = &ref;
+    ASSERT_NE(country, nullptr);
+    int stars = 0;
+    for (const p_stage_info& row : *data.PlayerStageInfoList)
+        if (row._country_id() == country->_country_id()) stars += row._get_star();
+    ASSERT_EQ(stars, 9);
+    country->_reward1_need_count(stars + 1);
+
+    EnterWithBook();
+    const auto flags = [&data] {
+        const p_collection_newcheck& row = *data.PlayerCollectionNewcheck;
+        return std::vector<int>{row._country_new(), row._theme_new(), row._landmark_new(), row._level_new()};
+    };
+    const std::string badge = "UI Root/BottomMenu/Menu/Grid/CollectionButton/New";
+    ASSERT_TRUE(data.PlayerCollectionNewcheck);
+    EXPECT_EQ(flags(), (std::vector<int>{0, 1, 0, 1})) << "country and landmark wait for the tenth stage";
+
+    // Map, country, city, the tenth (landmark) stage, its ready screen, start.
+    Tap("UI Root/WorldMap/ScrollView/Map/PF_Country_21001/Base");
+    ASSERT_TRUE(IsActive("UI Root/CitySelect"));
+    Tap("UI Root/CitySelect/CityPanel/CityList/ScrollView/Grid/1");
+    ASSERT_TRUE(IsActive("UI Root/StageSelect"));
+    Tap("UI Root/StageSelect/SpecialStage/LeftPanel/StageIcon");
+    ASSERT_TRUE(IsActive("UI Root/ReadyToPlay"));
+    EXPECT_EQ(LabelText("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/Title/Label"),
+              Ref(200110110)._stage_name());
+    Tap("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/ReadyButton");
+    Tap("UI Root/ReadyToPlay/ItemListPanel/ItemPanel/StartButton", 0.6);
+
+    // The play scene, to a clear.
+    ASSERT_TRUE(Until([&] { return Board() != nullptr && Board()->bStartAniEnd; })) << "no board";
+    ASSERT_EQ(data.G_IntoPlayScene->GetSelectStageInfo()->_stage_id(), 200110110);
+    TileManager& board = *Board();
+    EXPECT_GT(PlayToTheEnd(GetEngine(), board, 800), 0);
+    ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
+    StageFinishCtr* finish = GameManager::Existing()->GetStageFinishCtr();
+    ASSERT_NE(finish, nullptr);
+    ASSERT_TRUE(Until([&] { return finish->isEnd; })) << "the result never settled";
+    ASSERT_TRUE(board.result.cleared);
+    EXPECT_EQ(Query("SELECT count(*) FROM p_stage_info WHERE city_id = " +
+                    std::to_string(Ref(200110110)._city_id()) + " AND clear_time > 0"),
+              "10");
+
+    // Exit: the main scene, whose start-up runs the four checks again.
+    Tap(finish->GetGameObject().Find("ResultPanel/Buttons/ExitButton")->Path(), 0.1);
+    ASSERT_TRUE(Until([&] { return StartedUp(); })) << "Exit never reached the main scene";
+    ASSERT_TRUE(data.PlayerCollectionNewcheck);
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(data.PlayerCollectionNewcheck->_normal_new(), 0);
+    EXPECT_TRUE(IsActive(badge));
+    // The checks keep to memory: the stored row changes only when a panel is opened.
+    EXPECT_EQ(
+        Query("SELECT country_new || theme_new || landmark_new || level_new FROM p_collection_newcheck"),
+        "0000");
+
+    // The badge's button opens the book on those marks; the normal mark stays hidden.
+    ASSERT_TRUE(Until([&] { return Book() != nullptr && Book()->Built(); }));
+    Tap("UI Root/BottomMenu/Menu/Grid/CollectionButton", 0.6);
+    const std::string tabs = "UI Root/Collection/Panel/";
+    EXPECT_FALSE(IsActive(tabs + "CharactorTap/CollectionTapButton/NormalCollectionButton/New"));
+    for (const char* mark : {"CharactorTap/CollectionTapButton/ThemaCollectionButton/New",
+                             "CharactorTap/CollectionTapButton/LevelCollectionButton/New",
+                             "StempTap/CollectionTapButton/NormalCollectionButton/New",
+                             "StempTap/CollectionTapButton/LandmarkCollectionButton/New",
+                             "UpperTapButton/CharacterTap/New", "UpperTapButton/StempTap/New"})
+        EXPECT_TRUE(At(tabs + mark) != nullptr && At(tabs + mark)->ActiveSelf()) << mark;
 }
 
 }  // namespace
