@@ -11,6 +11,7 @@
 #include "store/StoreCtr.h"
 #include "store/StoreRow.h"
 #include "store/StoreSceneTest.h"
+#include "support/BoardMoves.h"
 #include "ui/Label.h"
 #include "ui/Widget.h"
 
@@ -43,34 +44,6 @@ protected:
         GameManager* manager = GameManager::Existing();
         return manager != nullptr ? manager->m_ScriptTileManager.Get() : nullptr;
     }
-    // Plays pairs from the board's own move listing until the stage is over.
-    void PlayToTheEnd() {
-        TileManager& board = *Board();
-        for (int step = 0;
-             step < 400 && GameData::GetInstance().playState != GameState::PLAY_STATE::GAME_OVER; ++step) {
-            const TileManager::m_TileGuidePosition* pick = nullptr;
-            for (const auto& pair : board.guidePosition) {
-                TileInfo* a = board.At(pair.row, pair.col);
-                TileInfo* b = board.At(pair.row2, pair.col2);
-                if (a != nullptr && b != nullptr && a->m_bTouchable && b->m_bTouchable) {
-                    pick = &pair;
-                    break;
-                }
-            }
-            if (pick == nullptr || board.isNowShuffle) {
-                StepFrames(10);
-                continue;
-            }
-            const auto pair = *pick;
-            board.UnSelectedTile();
-            board.PressCell(pair.row, pair.col);
-            board.ReleaseCell(pair.row, pair.col);
-            board.PressCell(pair.row2, pair.col2);
-            board.ReleaseCell(pair.row2, pair.col2);
-            StepSeconds(0.5);
-        }
-    }
-
     StoreCtr* Store() {
         engine::GameObject* window = At(kStore);
         return window != nullptr ? window->Get<StoreCtr>() : nullptr;
@@ -100,7 +73,7 @@ TEST_F(StorePlayRoadTest, TheFirstClearOfTheStoreStageOffersThePackagesOnce) {
     ASSERT_EQ(Query("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(kStoreStage)), "0");
     ASSERT_NO_FATAL_FAILURE(Play(kStoreStage));
     EXPECT_EQ(Store(), nullptr) << "the store is built when it is first offered";
-    PlayToTheEnd();
+    PlayPairsToTheEnd(GetEngine(), *Board());
     ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
     StageFinishCtr* finish = GameManager::Existing()->GetStageFinishCtr();
     ASSERT_NE(finish, nullptr);

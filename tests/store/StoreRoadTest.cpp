@@ -52,6 +52,15 @@ protected:
         return std::stoi(Query("SELECT COUNT(*) FROM p_mailbox_info WHERE item_title = '패키지 상점 구매'"));
     }
     bool PopupOpen() { return IsActive("UI Root/BuyStorePopup"); }
+    // The gem icon's store, then its star-store button.
+    void OpenStarStoreFromTheStore() {
+        ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
+        ASSERT_TRUE(Until([&] { return Store() != nullptr && IsActive("UI Root/Store"); }));
+        StepSeconds(1);
+        ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/StarStoreButton"));
+        ASSERT_TRUE(Until([&] { return IsActive("UI Root/SpecialStore"); }));
+        StepSeconds(1);
+    }
 
     FakePurchases* purchases = nullptr;
 };
@@ -166,12 +175,7 @@ TEST_F(StoreRoadTest, BothPackagesGrantOnceAndLeaveTheTab) {
 // The star store's road from the main scene: the store window's star-store button.
 TEST_F(StoreRoadTest, TheStoresStarButtonOpensTheStarStore) {
     Enter();
-    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
-    ASSERT_TRUE(Until([&] { return Store() != nullptr && IsActive("UI Root/Store"); }));
-    StepSeconds(1);
-    ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/StarStoreButton"));
-    ASSERT_TRUE(Until([&] { return IsActive("UI Root/SpecialStore"); }));
-    StepSeconds(1);
+    ASSERT_NO_FATAL_FAILURE(OpenStarStoreFromTheStore());
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_SPECIAL_STORE});
 }
 
@@ -179,12 +183,7 @@ TEST_F(StoreRoadTest, TheStoresStarButtonOpensTheStarStore) {
 // purchase popup closes first, then the store itself, with nothing left stacked.
 TEST_F(StoreRoadTest, EscapeClosesTheStarStoresPopupThenTheStarStore) {
     Enter("UPDATE p_info SET tutorial = 10, is_first_gacha = 1;");
-    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
-    ASSERT_TRUE(Until([&] { return Store() != nullptr && IsActive("UI Root/Store"); }));
-    StepSeconds(1);
-    ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/StarStoreButton"));
-    ASSERT_TRUE(Until([&] { return IsActive("UI Root/SpecialStore"); }));
-    StepSeconds(1);
+    ASSERT_NO_FATAL_FAILURE(OpenStarStoreFromTheStore());
     engine::GameObject* grid = At("UI Root/SpecialStore/GameObject/Panel/ItemListPanel/ScrollView/Grid");
     ASSERT_NE(grid, nullptr);
     ASSERT_GT(grid->ChildCount(), 0u);
