@@ -283,64 +283,54 @@ PageReply RunCouponGacha(const PageRequest& request) {
             pool.push_back(&row);
     PageReply reply;
     bool tooFew = false;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto player = SavePlayer(save, *uid);
-                    auto mails = SaveRows<p_mailbox_info>(
-                        save,
-                        "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND mail_uid NOT "
-                        "IN"
-                        " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY "
-                        "mail_uid",
-                        {static_cast<long long>(*couponId), static_cast<long long>(*uid)});
-                    if (!player || !mails) return false;
-                    int covered = 0;
-                    for (const auto& mail : *mails) {
-                        if (covered >= *count) break;
-                        covered += std::max(0, mail._amount());
-                        if (!SaveExec(save,
-                                      "INSERT INTO state.coupon_redeemed(player_uid, mail_uid) VALUES(?, ?)",
-                                      {*uid, mail._mail_uid()}))
-                            return false;
-                    }
-                    if (covered < *count) return !(tooFew = true);
-                    long long draws = 0;
-                    if (!CountDraws(save, *uid, *count, draws)) return false;
-                    auto random = Generator(request.options, *uid, draws);
-                    const std::array<double, 5> weights = {static_cast<double>(coupon->_n_probability()),
-                                                           static_cast<double>(coupon->_r_probability()),
-                                                           static_cast<double>(coupon->_sr_probability()),
-                                                           static_cast<double>(coupon->_ssr_probability()),
-                                                           static_cast<double>(coupon->_ur_probability())};
-                    DrawOutcome outcome;
-                    if (!Draw(save, *player, *tables, random, pool, weights, *count, false, request.now,
-                              outcome))
-                        return false;
-                    nlohmann::json changed = nlohmann::json::array();
-                    std::vector<int> sent;
-                    for (int characterUid : outcome.changed) {
-                        if (std::find(sent.begin(), sent.end(), characterUid) != sent.end()) continue;
-                        sent.push_back(characterUid);
-                        auto row = SaveRow<p_character_info>(
-                            save, "SELECT * FROM p_character_info WHERE character_uid = ?",
-                            {static_cast<long long>(characterUid)});
-                        if (!row) return false;
-                        changed.push_back(RowToJson(*row));
-                    }
-                    reply.body["GachaRewardList"] = std::move(outcome.rewards);
-                    reply.body["p_character_info"] = std::move(changed);
-                    reply.body["ORT"] = Code("ort", outcome.ort);
-                    reply.body["NRT"] = Code("nrt", outcome.nrt);
-                    return true;
-                },
-                true);
+    const PageReply written = WriteStoreSave(request, *uid, reply, [&](sqlite3* save) {
+        auto player = SavePlayer(save, *uid);
+        auto mails = SaveRows<p_mailbox_info>(
+            save,
+            "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND mail_uid NOT "
+            "IN"
+            " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY "
+            "mail_uid",
+            {static_cast<long long>(*couponId), static_cast<long long>(*uid)});
+        if (!player || !mails) return false;
+        int covered = 0;
+        for (const auto& mail : *mails) {
+            if (covered >= *count) break;
+            covered += std::max(0, mail._amount());
+            if (!SaveExec(save, "INSERT INTO state.coupon_redeemed(player_uid, mail_uid) VALUES(?, ?)",
+                          {*uid, mail._mail_uid()}))
+                return false;
+        }
+        if (covered < *count) return !(tooFew = true);
+        long long draws = 0;
+        if (!CountDraws(save, *uid, *count, draws)) return false;
+        auto random = Generator(request.options, *uid, draws);
+        const std::array<double, 5> weights = {
+            static_cast<double>(coupon->_n_probability()), static_cast<double>(coupon->_r_probability()),
+            static_cast<double>(coupon->_sr_probability()), static_cast<double>(coupon->_ssr_probability()),
+            static_cast<double>(coupon->_ur_probability())};
+        DrawOutcome outcome;
+        if (!Draw(save, *player, *tables, random, pool, weights, *count, false, request.now, outcome))
+            return false;
+        nlohmann::json changed = nlohmann::json::array();
+        std::vector<int> sent;
+        for (int characterUid : outcome.changed) {
+            if (std::find(sent.begin(), sent.end(), characterUid) != sent.end()) continue;
+            sent.push_back(characterUid);
+            auto row =
+                SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE character_uid = ?",
+                                          {static_cast<long long>(characterUid)});
+            if (!row) return false;
+            changed.push_back(RowToJson(*row));
+        }
+        reply.body["GachaRewardList"] = std::move(outcome.rewards);
+        reply.body["p_character_info"] = std::move(changed);
+        reply.body["ORT"] = Code("ort", outcome.ort);
+        reply.body["NRT"] = Code("nrt", outcome.nrt);
+        return true;
+    });
     if (tooFew) return PageReply::Error(409, "the save holds too few coupons");
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return written;
 }
 
 }  // namespace
