@@ -221,58 +221,44 @@ PageReply RunGacha(const PageRequest& request) {
     for (const auto& row : tables->details)
         if (row._gacha_type() == gacha->_gacha_type()) pool.push_back(&row);
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto player = SavePlayer(save, *uid);
-                    if (!player) return false;
-                    const bool normal = gacha->_gacha_type() == kNormalDraw;
-                    const int ticket = normal ? 4110201 : 4110202;
-                    const int count = gacha->_gacha_count();
-                    int rt = 1;
-                    if (PlayerInfoAmount(*player, ticket).value_or(0) >= count)
-                        AddToPlayerInfo(*player, ticket, -count);
-                    else if (PlayerInfoAmount(*player, gacha->_gacha_cost_id()).value_or(0) >=
-                             gacha->_gacha_cost_value())
-                        AddToPlayerInfo(*player, gacha->_gacha_cost_id(), -gacha->_gacha_cost_value());
-                    else
-                        rt = 0;
-                    DrawOutcome outcome;
-                    if (rt == 1) {
-                        long long draws = 0;
-                        if (!CountDraws(save, *uid, count, draws)) return false;
-                        auto random = Generator(request.options, *uid, draws);
-                        const std::array<double, 5> weights = {
-                            gacha->_n_probability(), gacha->_r_probability(), gacha->_sr_probability(),
-                            gacha->_ssr_probability(), gacha->_ur_probability()};
-                        if (!Draw(save, *player, *tables, random, pool, weights, count, true, request.now,
-                                  outcome))
-                            return false;
-                        if (!WriteSavePlayer(save, *player, kDrawColumns)) return false;
-                    }
-                    auto characters = SaveRows<p_character_info>(
-                        save, "SELECT * FROM p_character_info ORDER BY character_uid");
-                    auto missions =
-                        SaveRows<p_event_mission>(save, "SELECT * FROM p_event_mission ORDER BY rowid");
-                    auto slots = ProductionSlots(save, *uid, tables->buffs, request.now);
-                    if (!characters || !missions || !slots) return false;
-                    reply.body["GachaRewardList"] = std::move(outcome.rewards);
-                    reply.body["p_info"] = nlohmann::json::array({RowToJson(*player)});
-                    reply.body["p_character_info"] =
-                        RowsToJson(std::span<const p_character_info>(*characters));
-                    reply.body["p_buff_item"] = std::move(*slots);
-                    reply.body["p_event_mission"] = RowsToJson(std::span<const p_event_mission>(*missions));
-                    reply.body["ORT"] = Code("ort", outcome.ort);
-                    reply.body["NRT"] = Code("nrt", outcome.nrt);
-                    reply.body["RT"] = ResultTable(rt);
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return WriteStorePlayer(request, *uid, reply, [&](sqlite3* save, p_info& player) {
+        const bool normal = gacha->_gacha_type() == kNormalDraw;
+        const int ticket = normal ? 4110201 : 4110202;
+        const int count = gacha->_gacha_count();
+        int rt = 1;
+        if (PlayerInfoAmount(player, ticket).value_or(0) >= count)
+            AddToPlayerInfo(player, ticket, -count);
+        else if (PlayerInfoAmount(player, gacha->_gacha_cost_id()).value_or(0) >= gacha->_gacha_cost_value())
+            AddToPlayerInfo(player, gacha->_gacha_cost_id(), -gacha->_gacha_cost_value());
+        else
+            rt = 0;
+        DrawOutcome outcome;
+        if (rt == 1) {
+            long long draws = 0;
+            if (!CountDraws(save, *uid, count, draws)) return false;
+            auto random = Generator(request.options, *uid, draws);
+            const std::array<double, 5> weights = {gacha->_n_probability(), gacha->_r_probability(),
+                                                   gacha->_sr_probability(), gacha->_ssr_probability(),
+                                                   gacha->_ur_probability()};
+            if (!Draw(save, player, *tables, random, pool, weights, count, true, request.now, outcome))
+                return false;
+            if (!WriteSavePlayer(save, player, kDrawColumns)) return false;
+        }
+        auto characters =
+            SaveRows<p_character_info>(save, "SELECT * FROM p_character_info ORDER BY character_uid");
+        auto missions = SaveRows<p_event_mission>(save, "SELECT * FROM p_event_mission ORDER BY rowid");
+        auto slots = ProductionSlots(save, *uid, tables->buffs, request.now);
+        if (!characters || !missions || !slots) return false;
+        reply.body["GachaRewardList"] = std::move(outcome.rewards);
+        reply.body["p_info"] = nlohmann::json::array({RowToJson(player)});
+        reply.body["p_character_info"] = RowsToJson(std::span<const p_character_info>(*characters));
+        reply.body["p_buff_item"] = std::move(*slots);
+        reply.body["p_event_mission"] = RowsToJson(std::span<const p_event_mission>(*missions));
+        reply.body["ORT"] = Code("ort", outcome.ort);
+        reply.body["NRT"] = Code("nrt", outcome.nrt);
+        reply.body["RT"] = ResultTable(rt);
+        return true;
+    });
 }
 
 // Redeems the save's coupon mails of that coupon not redeemed yet, oldest first, until they
@@ -297,64 +283,54 @@ PageReply RunCouponGacha(const PageRequest& request) {
             pool.push_back(&row);
     PageReply reply;
     bool tooFew = false;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto player = SavePlayer(save, *uid);
-                    auto mails = SaveRows<p_mailbox_info>(
-                        save,
-                        "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND mail_uid NOT "
-                        "IN"
-                        " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY "
-                        "mail_uid",
-                        {static_cast<long long>(*couponId), static_cast<long long>(*uid)});
-                    if (!player || !mails) return false;
-                    int covered = 0;
-                    for (const auto& mail : *mails) {
-                        if (covered >= *count) break;
-                        covered += std::max(0, mail._amount());
-                        if (!SaveExec(save,
-                                      "INSERT INTO state.coupon_redeemed(player_uid, mail_uid) VALUES(?, ?)",
-                                      {*uid, mail._mail_uid()}))
-                            return false;
-                    }
-                    if (covered < *count) return !(tooFew = true);
-                    long long draws = 0;
-                    if (!CountDraws(save, *uid, *count, draws)) return false;
-                    auto random = Generator(request.options, *uid, draws);
-                    const std::array<double, 5> weights = {static_cast<double>(coupon->_n_probability()),
-                                                           static_cast<double>(coupon->_r_probability()),
-                                                           static_cast<double>(coupon->_sr_probability()),
-                                                           static_cast<double>(coupon->_ssr_probability()),
-                                                           static_cast<double>(coupon->_ur_probability())};
-                    DrawOutcome outcome;
-                    if (!Draw(save, *player, *tables, random, pool, weights, *count, false, request.now,
-                              outcome))
-                        return false;
-                    nlohmann::json changed = nlohmann::json::array();
-                    std::vector<int> sent;
-                    for (int characterUid : outcome.changed) {
-                        if (std::find(sent.begin(), sent.end(), characterUid) != sent.end()) continue;
-                        sent.push_back(characterUid);
-                        auto row = SaveRow<p_character_info>(
-                            save, "SELECT * FROM p_character_info WHERE character_uid = ?",
-                            {static_cast<long long>(characterUid)});
-                        if (!row) return false;
-                        changed.push_back(RowToJson(*row));
-                    }
-                    reply.body["GachaRewardList"] = std::move(outcome.rewards);
-                    reply.body["p_character_info"] = std::move(changed);
-                    reply.body["ORT"] = Code("ort", outcome.ort);
-                    reply.body["NRT"] = Code("nrt", outcome.nrt);
-                    return true;
-                },
-                true);
+    const PageReply written = WriteStoreSave(request, *uid, reply, [&](sqlite3* save) {
+        auto player = SavePlayer(save, *uid);
+        auto mails = SaveRows<p_mailbox_info>(
+            save,
+            "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND mail_uid NOT "
+            "IN"
+            " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY "
+            "mail_uid",
+            {static_cast<long long>(*couponId), static_cast<long long>(*uid)});
+        if (!player || !mails) return false;
+        int covered = 0;
+        for (const auto& mail : *mails) {
+            if (covered >= *count) break;
+            covered += std::max(0, mail._amount());
+            if (!SaveExec(save, "INSERT INTO state.coupon_redeemed(player_uid, mail_uid) VALUES(?, ?)",
+                          {*uid, mail._mail_uid()}))
+                return false;
+        }
+        if (covered < *count) return !(tooFew = true);
+        long long draws = 0;
+        if (!CountDraws(save, *uid, *count, draws)) return false;
+        auto random = Generator(request.options, *uid, draws);
+        const std::array<double, 5> weights = {
+            static_cast<double>(coupon->_n_probability()), static_cast<double>(coupon->_r_probability()),
+            static_cast<double>(coupon->_sr_probability()), static_cast<double>(coupon->_ssr_probability()),
+            static_cast<double>(coupon->_ur_probability())};
+        DrawOutcome outcome;
+        if (!Draw(save, *player, *tables, random, pool, weights, *count, false, request.now, outcome))
+            return false;
+        nlohmann::json changed = nlohmann::json::array();
+        std::vector<int> sent;
+        for (int characterUid : outcome.changed) {
+            if (std::find(sent.begin(), sent.end(), characterUid) != sent.end()) continue;
+            sent.push_back(characterUid);
+            auto row =
+                SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE character_uid = ?",
+                                          {static_cast<long long>(characterUid)});
+            if (!row) return false;
+            changed.push_back(RowToJson(*row));
+        }
+        reply.body["GachaRewardList"] = std::move(outcome.rewards);
+        reply.body["p_character_info"] = std::move(changed);
+        reply.body["ORT"] = Code("ort", outcome.ort);
+        reply.body["NRT"] = Code("nrt", outcome.nrt);
+        return true;
+    });
     if (tooFew) return PageReply::Error(409, "the save holds too few coupons");
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return written;
 }
 
 }  // namespace

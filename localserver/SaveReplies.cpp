@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 
+#include "SavePages.h"
+
 namespace volix::localserver {
 
 bool EnsureStoreTables(sqlite3* save) {
@@ -24,6 +26,24 @@ bool EnsureStoreTables(sqlite3* save) {
            SaveExec(save,
                     "CREATE TABLE IF NOT EXISTS state.production_slot(player_uid INTEGER, buff_id INTEGER,"
                     " start_time TEXT, PRIMARY KEY(player_uid, buff_id))");
+}
+
+PageReply WriteStoreSave(const PageRequest& request, int uid, const PageReply& reply,
+                         const std::function<bool(sqlite3* save)>& change) {
+    const auto result =
+        PlayerSaves(request.options)
+            .Write(
+                uid, [&](sqlite3* save) { return EnsureStoreTables(save) && change(save); }, true);
+    if (!result.ok()) return SaveRefusal(result);
+    return reply;
+}
+
+PageReply WriteStorePlayer(const PageRequest& request, int uid, const PageReply& reply,
+                           const std::function<bool(sqlite3* save, p_info& player)>& change) {
+    return WriteStoreSave(request, uid, reply, [&](sqlite3* save) {
+        auto player = SavePlayer(save, uid);
+        return player && change(save, *player);
+    });
 }
 
 bool SaveScalar(sqlite3* save, const char* sql, std::initializer_list<SaveParam> params, long long& out) {

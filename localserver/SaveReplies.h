@@ -5,12 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "core/DateTime.h"
 #include "core/PlayerRows.h"
@@ -21,6 +23,14 @@ namespace volix::localserver {
 // The server's own tables of purchases and draws, made when missing (inside the page's
 // transaction, on the attached state file).
 bool EnsureStoreTables(sqlite3* save);
+
+// One write of a store or draw page: the player's save, the server's file attached, the store's
+// tables in place; `change` fills `reply`. The reply as `change` left it, or the save's refusal.
+PageReply WriteStoreSave(const PageRequest& request, int uid, const PageReply& reply,
+                         const std::function<bool(sqlite3* save)>& change);
+// The same with the player's row read first; a save without it fails the write.
+PageReply WriteStorePlayer(const PageRequest& request, int uid, const PageReply& reply,
+                           const std::function<bool(sqlite3* save, p_info& player)>& change);
 
 // The first column of the first row of `sql` with `params` bound, 0 without a row; false on
 // an error.

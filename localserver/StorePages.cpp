@@ -95,92 +95,73 @@ PageReply BuyCurrency(const PageRequest& request) {
     const bool starStore = product->_store_id() == kStarStore;
     const bool level = ClassifyRewardId(*currencyId) == RewardIdKind::Character;
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto player = SavePlayer(save, *uid);
-                    if (!player) return false;
-                    long long bought = 0;
-                    if (starStore &&
-                        !SaveScalar(
-                            save,
-                            "SELECT buy_count FROM state.star_shop WHERE player_uid = ? AND currency_id = ?",
-                            {static_cast<long long>(*uid), static_cast<long long>(*currencyId)}, bought))
-                        return false;
-                    const auto price = static_cast<int>(product->_buy_price());
-                    int rt = 1;
-                    if (product->_max_buyCount() > 0 && bought >= product->_max_buyCount())
-                        rt = 0;
-                    else if (PlayerInfoAmount(*player, product->_buy_currency()).value_or(0) < price)
-                        rt = -1;
-                    if (rt < 1) {
-                        reply.body["RT"] = ResultTable(rt);
-                        return true;
-                    }
-                    AddToPlayerInfo(*player, product->_buy_currency(), -price);
-                    std::optional<p_character_info> levelled;
-                    if (level) {
-                        auto held = SaveRow<p_character_info>(
-                            save,
-                            "SELECT * FROM p_character_info WHERE character_id = ? AND character_level > 0",
-                            {static_cast<long long>(*currencyId)});
-                        if (held && held->_character_level() < kStarLevelCap) {
-                            held->_character_level(held->_character_level() + 1);
-                            if (!SaveExec(
-                                    save,
-                                    "UPDATE p_character_info SET character_level = ? WHERE character_uid = ?",
-                                    {held->_character_level(), held->_character_uid()}))
-                                return false;
-                            levelled = held;
-                        } else if (held) {
-                            if (!Grant(save, *player, held->_max_level_reward(), held->_reward_amount(),
-                                       product->_currency_name(), request.now))
-                                return false;
-                        } else if (!AddSaveMail(save, NewMail(*uid, *currencyId, 1, product->_currency_name(),
-                                                              request.now))) {
-                            return false;
-                        }
-                    } else {
-                        const auto currency = std::find_if(
-                            currencies->begin(), currencies->end(),
-                            [&](const r_currency& row) { return row._currency_id() == *currencyId; });
-                        const int target =
-                            currency == currencies->end() ? *currencyId : currency->_target_currency_id();
-                        const int amount = currency == currencies->end() ? 1 : currency->_amount();
-                        if (!Grant(save, *player, target, amount, product->_currency_name(), request.now))
-                            return false;
-                    }
-                    if (!WriteSavePlayer(save, *player, kBuyCurrencyColumns)) return false;
-                    if (starStore &&
-                        !SaveExec(
-                            save,
-                            "INSERT INTO state.star_shop(player_uid, currency_id, buy_count) VALUES(?, ?, 1)"
-                            " ON CONFLICT(player_uid, currency_id) DO UPDATE SET buy_count = buy_count + 1",
-                            {*uid, *currencyId}))
-                        return false;
-                    rt = levelled ? 2 : 1;
-                    reply.body["RT"] = ResultTable(rt);
-                    reply.body["p_info"] = PlayerTable(*player);
-                    if (!CounterTables(save, *uid, reply.body)) return false;
-                    FillStarLimits(reply.body["p_starshop"], *products);
-                    if (levelled) {
-                        reply.body["p_character_info"] = nlohmann::json::array({RowToJson(*levelled)});
-                        auto slots = ProductionSlots(save, *uid, *buffs, request.now);
-                        auto missions =
-                            SaveRows<p_event_mission>(save, "SELECT * FROM p_event_mission ORDER BY rowid");
-                        if (!slots || !missions) return false;
-                        reply.body["p_buff_item"] = std::move(*slots);
-                        reply.body["p_event_mission"] =
-                            RowsToJson(std::span<const p_event_mission>(*missions));
-                    }
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return WriteStorePlayer(request, *uid, reply, [&](sqlite3* save, p_info& player) {
+        long long bought = 0;
+        if (starStore &&
+            !SaveScalar(save,
+                        "SELECT buy_count FROM state.star_shop WHERE player_uid = ? AND currency_id = ?",
+                        {static_cast<long long>(*uid), static_cast<long long>(*currencyId)}, bought))
+            return false;
+        const auto price = static_cast<int>(product->_buy_price());
+        int rt = 1;
+        if (product->_max_buyCount() > 0 && bought >= product->_max_buyCount())
+            rt = 0;
+        else if (PlayerInfoAmount(player, product->_buy_currency()).value_or(0) < price)
+            rt = -1;
+        if (rt < 1) {
+            reply.body["RT"] = ResultTable(rt);
+            return true;
+        }
+        AddToPlayerInfo(player, product->_buy_currency(), -price);
+        std::optional<p_character_info> levelled;
+        if (level) {
+            auto held = SaveRow<p_character_info>(
+                save, "SELECT * FROM p_character_info WHERE character_id = ? AND character_level > 0",
+                {static_cast<long long>(*currencyId)});
+            if (held && held->_character_level() < kStarLevelCap) {
+                held->_character_level(held->_character_level() + 1);
+                if (!SaveExec(save, "UPDATE p_character_info SET character_level = ? WHERE character_uid = ?",
+                              {held->_character_level(), held->_character_uid()}))
+                    return false;
+                levelled = held;
+            } else if (held) {
+                if (!Grant(save, player, held->_max_level_reward(), held->_reward_amount(),
+                           product->_currency_name(), request.now))
+                    return false;
+            } else if (!AddSaveMail(save,
+                                    NewMail(*uid, *currencyId, 1, product->_currency_name(), request.now))) {
+                return false;
+            }
+        } else {
+            const auto currency =
+                std::find_if(currencies->begin(), currencies->end(),
+                             [&](const r_currency& row) { return row._currency_id() == *currencyId; });
+            const int target = currency == currencies->end() ? *currencyId : currency->_target_currency_id();
+            const int amount = currency == currencies->end() ? 1 : currency->_amount();
+            if (!Grant(save, player, target, amount, product->_currency_name(), request.now)) return false;
+        }
+        if (!WriteSavePlayer(save, player, kBuyCurrencyColumns)) return false;
+        if (starStore &&
+            !SaveExec(save,
+                      "INSERT INTO state.star_shop(player_uid, currency_id, buy_count) VALUES(?, ?, 1)"
+                      " ON CONFLICT(player_uid, currency_id) DO UPDATE SET buy_count = buy_count + 1",
+                      {*uid, *currencyId}))
+            return false;
+        rt = levelled ? 2 : 1;
+        reply.body["RT"] = ResultTable(rt);
+        reply.body["p_info"] = PlayerTable(player);
+        if (!CounterTables(save, *uid, reply.body)) return false;
+        FillStarLimits(reply.body["p_starshop"], *products);
+        if (levelled) {
+            reply.body["p_character_info"] = nlohmann::json::array({RowToJson(*levelled)});
+            auto slots = ProductionSlots(save, *uid, *buffs, request.now);
+            auto missions = SaveRows<p_event_mission>(save, "SELECT * FROM p_event_mission ORDER BY rowid");
+            if (!slots || !missions) return false;
+            reply.body["p_buff_item"] = std::move(*slots);
+            reply.body["p_event_mission"] = RowsToJson(std::span<const p_event_mission>(*missions));
+        }
+        return true;
+    });
 }
 
 // -1 short of gems, 0 the package's limit reached, 1 sold: the gems debited, the goods mailed.
@@ -197,62 +178,47 @@ PageReply BuyPackage(const PageRequest& request) {
     if (package == packages->end()) return PageReply::Error(400, "no such package");
     if (package->_buy_currency() != kGem) return PageReply::Error(400, "the package is not sold for gems");
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto player = SavePlayer(save, *uid);
-                    if (!player) return false;
-                    long long kept = 0;
-                    long long sold = 0;
-                    const std::initializer_list<SaveParam> key = {static_cast<long long>(*uid),
-                                                                  static_cast<long long>(*packageId)};
-                    if (!SaveScalar(
-                            save,
-                            "SELECT buy_count FROM p_package_shop WHERE player_uid = ? AND currency_id = ?",
-                            key, kept) ||
-                        !SaveScalar(
-                            save,
-                            "SELECT COUNT(*) FROM state.package_sale WHERE player_uid = ? AND package_id = ?",
-                            key, sold))
-                        return false;
-                    int rt = 1;
-                    if (package->_max_buycount() > 0 && kept + sold >= package->_max_buycount())
-                        rt = 0;
-                    else if (player->_gem() < package->_buy_price())
-                        rt = -1;
-                    reply.body["RT"] = ResultTable(rt);
-                    if (rt != 1) return true;
-                    player->_gem(player->_gem() - package->_buy_price());
-                    constexpr std::string_view kGemColumn[] = {"gem"};
-                    if (!WriteSavePlayer(save, *player, kGemColumn)) return false;
-                    const std::pair<int, int> goods[] = {{package->_item1_id(), package->_item1_value()},
-                                                         {package->_item2_id(), package->_item2_value()},
-                                                         {package->_item3_id(), package->_item3_value()},
-                                                         {package->_item4_id(), package->_item4_value()},
-                                                         {package->_item5_id(), package->_item5_value()}};
-                    for (const auto& [id, amount] : goods)
-                        if (id != 0 && amount > 0 &&
-                            !AddSaveMail(save,
-                                         NewMail(*uid, id, amount, package->_package_name(), request.now)))
-                            return false;
-                    sqlite3_stmt* statement = nullptr;
-                    bool ok = sqlite3_prepare_v2(save, "INSERT INTO state.package_sale VALUES(?, ?, ?)", -1,
-                                                 &statement, nullptr) == SQLITE_OK &&
-                              BindSaveParams(statement,
-                                             {static_cast<long long>(*uid),
-                                              static_cast<long long>(*packageId), request.now.ToString()}) &&
-                              sqlite3_step(statement) == SQLITE_DONE;
-                    sqlite3_finalize(statement);
-                    if (!ok) return false;
-                    reply.body["p_info"] = PlayerTable(*player);
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return WriteStorePlayer(request, *uid, reply, [&](sqlite3* save, p_info& player) {
+        long long kept = 0;
+        long long sold = 0;
+        const std::initializer_list<SaveParam> key = {static_cast<long long>(*uid),
+                                                      static_cast<long long>(*packageId)};
+        if (!SaveScalar(save, "SELECT buy_count FROM p_package_shop WHERE player_uid = ? AND currency_id = ?",
+                        key, kept) ||
+            !SaveScalar(save,
+                        "SELECT COUNT(*) FROM state.package_sale WHERE player_uid = ? AND package_id = ?",
+                        key, sold))
+            return false;
+        int rt = 1;
+        if (package->_max_buycount() > 0 && kept + sold >= package->_max_buycount())
+            rt = 0;
+        else if (player._gem() < package->_buy_price())
+            rt = -1;
+        reply.body["RT"] = ResultTable(rt);
+        if (rt != 1) return true;
+        player._gem(player._gem() - package->_buy_price());
+        constexpr std::string_view kGemColumn[] = {"gem"};
+        if (!WriteSavePlayer(save, player, kGemColumn)) return false;
+        const std::pair<int, int> goods[] = {{package->_item1_id(), package->_item1_value()},
+                                             {package->_item2_id(), package->_item2_value()},
+                                             {package->_item3_id(), package->_item3_value()},
+                                             {package->_item4_id(), package->_item4_value()},
+                                             {package->_item5_id(), package->_item5_value()}};
+        for (const auto& [id, amount] : goods)
+            if (id != 0 && amount > 0 &&
+                !AddSaveMail(save, NewMail(*uid, id, amount, package->_package_name(), request.now)))
+                return false;
+        sqlite3_stmt* statement = nullptr;
+        bool ok = sqlite3_prepare_v2(save, "INSERT INTO state.package_sale VALUES(?, ?, ?)", -1, &statement,
+                                     nullptr) == SQLITE_OK &&
+                  BindSaveParams(statement, {static_cast<long long>(*uid), static_cast<long long>(*packageId),
+                                             request.now.ToString()}) &&
+                  sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+        if (!ok) return false;
+        reply.body["p_info"] = PlayerTable(player);
+        return true;
+    });
 }
 
 // -1 short, 0 nothing bought (no units, or past the item's cap), 1 bought; every reply carries
@@ -272,42 +238,32 @@ PageReply ItemBuy(const PageRequest& request) {
         return PageReply::Error(400, "no such play item");
     if (!InGameCurrency(item->_buy_currency())) return PageReply::Error(400, "the item is not sold here");
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto player = SavePlayer(save, *uid);
-                    if (!player) return false;
-                    const long long price = static_cast<long long>(item->_item_price()) * *count;
-                    const int held = PlayerInfoAmount(*player, *itemId).value_or(0);
-                    int rt = 1;
-                    if (*count == 0 || held + static_cast<long long>(*count) > item->_max_itemCount())
-                        rt = 0;
-                    else if (PlayerInfoAmount(*player, item->_buy_currency()).value_or(0) < price)
-                        rt = -1;
-                    if (rt == 1) {
-                        AddToPlayerInfo(*player, item->_buy_currency(), static_cast<int>(-price));
-                        AddToPlayerInfo(*player, *itemId, *count);
-                        const std::string_view columns[] = {PlayerInfoColumnForReward(item->_buy_currency()),
-                                                            PlayerInfoColumnForReward(*itemId)};
-                        if (!WriteSavePlayer(save, *player, columns)) return false;
-                        if (!SaveExec(save,
-                                      "INSERT INTO state.item_shop(player_uid, currency_id, buy_count) "
-                                      "VALUES(?, ?, ?)"
-                                      " ON CONFLICT(player_uid, currency_id) DO UPDATE SET buy_count = "
-                                      "buy_count + ?3",
-                                      {*uid, *itemId, *count}))
-                            return false;
-                    }
-                    reply.body["p_info"] = PlayerTable(*player);
-                    reply.body["RT"] = ResultTable(rt);
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return WriteStorePlayer(request, *uid, reply, [&](sqlite3* save, p_info& player) {
+        const long long price = static_cast<long long>(item->_item_price()) * *count;
+        const int held = PlayerInfoAmount(player, *itemId).value_or(0);
+        int rt = 1;
+        if (*count == 0 || held + static_cast<long long>(*count) > item->_max_itemCount())
+            rt = 0;
+        else if (PlayerInfoAmount(player, item->_buy_currency()).value_or(0) < price)
+            rt = -1;
+        if (rt == 1) {
+            AddToPlayerInfo(player, item->_buy_currency(), static_cast<int>(-price));
+            AddToPlayerInfo(player, *itemId, *count);
+            const std::string_view columns[] = {PlayerInfoColumnForReward(item->_buy_currency()),
+                                                PlayerInfoColumnForReward(*itemId)};
+            if (!WriteSavePlayer(save, player, columns)) return false;
+            if (!SaveExec(save,
+                          "INSERT INTO state.item_shop(player_uid, currency_id, buy_count) "
+                          "VALUES(?, ?, ?)"
+                          " ON CONFLICT(player_uid, currency_id) DO UPDATE SET buy_count = "
+                          "buy_count + ?3",
+                          {*uid, *itemId, *count}))
+                return false;
+        }
+        reply.body["p_info"] = PlayerTable(player);
+        reply.body["RT"] = ResultTable(rt);
+        return true;
+    });
 }
 
 // The save's package counters, then the packages this server sold for gems, then the money
@@ -316,31 +272,22 @@ PageReply GetLogIAP(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     if (!uid) return PageReply::Error(400, "no player_uid");
     PageReply reply;
-    const auto result =
-        PlayerSaves(request.options)
-            .Write(
-                *uid,
-                [&](sqlite3* save) {
-                    if (!EnsureStoreTables(save)) return false;
-                    auto kept =
-                        SaveTable<l_iap>(save,
-                                         "SELECT player_uid, currency_id AS package_id FROM p_package_shop"
-                                         " WHERE player_uid = ?1 AND buy_count > 0 ORDER BY rowid",
-                                         *uid);
-                    auto sold = SaveTable<l_iap>(save,
-                                                 "SELECT player_uid, package_id FROM state.package_sale"
-                                                 " WHERE player_uid = ?1 ORDER BY rowid",
-                                                 *uid);
-                    auto paid = ReceiptLog(save, *uid);
-                    if (!kept || !sold || !paid) return false;
-                    for (auto& row : *sold) kept->push_back(std::move(row));
-                    for (auto& row : *paid) kept->push_back(std::move(row));
-                    reply.body["l_iap"] = std::move(*kept);
-                    return true;
-                },
-                true);
-    if (!result.ok()) return SaveRefusal(result);
-    return reply;
+    return WriteStoreSave(request, *uid, reply, [&](sqlite3* save) {
+        auto kept = SaveTable<l_iap>(save,
+                                     "SELECT player_uid, currency_id AS package_id FROM p_package_shop"
+                                     " WHERE player_uid = ?1 AND buy_count > 0 ORDER BY rowid",
+                                     *uid);
+        auto sold = SaveTable<l_iap>(save,
+                                     "SELECT player_uid, package_id FROM state.package_sale"
+                                     " WHERE player_uid = ?1 ORDER BY rowid",
+                                     *uid);
+        auto paid = ReceiptLog(save, *uid);
+        if (!kept || !sold || !paid) return false;
+        for (auto& row : *sold) kept->push_back(std::move(row));
+        for (auto& row : *paid) kept->push_back(std::move(row));
+        reply.body["l_iap"] = std::move(*kept);
+        return true;
+    });
 }
 
 }  // namespace

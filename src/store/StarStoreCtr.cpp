@@ -274,10 +274,8 @@ void SpecialStoreItemCtr::ClickBuyButton(GameObject& goButton) {
 }
 
 Routine SpecialStoreItemCtr::PlaySFX(Handle<GameObject> goButton) {
-    Routine feedback = EffectManager::Ins().ClickButton(goButton.Get(), false);
-    co_await std::move(feedback);
-    if (GameObject* button = goButton.Get(); button != nullptr && button->Name() == "BuyButton")
-        EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_STORE_POPUP, this);
+    return PressThenPost(std::move(goButton), false, "BuyButton", EVENT_TYPE::OPEN_STORE_POPUP,
+                         Handle<engine::Component>(this));
 }
 
 // --- The purchase popup ---

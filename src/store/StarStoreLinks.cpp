@@ -7,6 +7,7 @@
 #include "engine/Routine.h"
 #include "server/GameDataManager.h"
 #include "services/Common.h"
+#include "services/EffectManager.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -76,6 +77,14 @@ engine::Routine RunPurchaseSave(std::string script, std::function<void(bool)> do
 
 void SavePurchase(std::string script, std::function<void(bool committed)> done) {
     GameDataManager::Ins().StartRoutine(RunPurchaseSave(std::move(script), std::move(done)));
+}
+
+engine::Routine PressThenPost(engine::Handle<GameObject> button, bool newAnimation, std::string name,
+                              EVENT_TYPE posted, engine::Handle<engine::Component> sender) {
+    engine::Routine feedback = EffectManager::Ins().ClickButton(button.Get(), newAnimation);
+    co_await std::move(feedback);
+    if (button && sender && button->Name() == name)
+        EventManager::Ins().PostNotification(posted, sender.Get());
 }
 
 namespace StarStoreWidgets {

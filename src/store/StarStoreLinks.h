@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/EventManager.h"
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
 
 namespace volix::ui {
 class Prefab;
@@ -41,6 +44,11 @@ bool LayStarStoreWindow(engine::GameObject& window, std::string_view prefabName,
 // Runs a purchase's save script on the data manager, which outlives the popup (a popup closed by
 // the back key stops its own routines), and then `done` with whether the script was committed.
 void SavePurchase(std::string script, std::function<void(bool committed)> done);
+
+// The click routine of a button that does one thing: the press feedback (`newAnimation` picks its
+// look), then `posted` with `sender` when the pressed button is named `name` and both still live.
+engine::Routine PressThenPost(engine::Handle<engine::GameObject> button, bool newAnimation, std::string name,
+                              EVENT_TYPE posted, engine::Handle<engine::Component> sender);
 
 // Small widget steps of these windows; each does nothing for a missing widget.
 namespace StarStoreWidgets {

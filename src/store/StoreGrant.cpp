@@ -53,13 +53,27 @@ DateTime LocalNow() {
     return DateTime::FromLocalTime(engine::CurrentClock().LocalNow());
 }
 
-// Runs one save script; true once it committed.
-Routine SaveScript(std::string script, bool* committed) {
+// Runs one save script; true once it committed. `alreadyGranted`, when given, tells whether a
+// failure was the grant's receipt record meeting the record of an earlier run.
+Routine SaveScript(std::string script, bool* committed, bool* alreadyGranted = nullptr) {
     *committed = false;
+    if (alreadyGranted != nullptr) *alreadyGranted = false;
     Routine run = LocalDatabaseAccess::Ins().ChangeDataPDB(
         cipher::EncryptString_AES(script, Define::Ins()).text, [committed] { *committed = true; },
-        [](const DbResult&) {});
+        [alreadyGranted](const DbResult& failure) {
+            // SQLite's constraint code: the transaction is on record already.
+            constexpr int kConstraint = 19;
+            if (alreadyGranted != nullptr)
+                *alreadyGranted = (failure.code & 0xff) == kConstraint &&
+                                  failure.statement == store::kGrantedReceiptStatement;
+        });
     co_await std::move(run);
+}
+
+// The receipt record that heads a money grant's script; none for a grant without a receipt.
+std::string ReceiptRecord(const std::string& transaction, int playerUid) {
+    return transaction.empty() ? std::string()
+                               : store::GrantedReceiptLines(transaction, playerUid, LocalNow());
 }
 
 void ShowBought(const popup_reward& reward) {
@@ -157,12 +171,20 @@ Routine CreditProduct(PurchaseOrder order, int gemPrice, std::string transaction
     const int n = order.popupReward._reward_amount();
     std::vector<p_mission_progress> progress =
         data.PlayerMissionProgressList ? *data.PlayerMissionProgressList : std::vector<p_mission_progress>();
-    std::string script = gemPrice > 0 ? store::GemPriceLine(*data.PlayerInfo, gemPrice) : std::string();
+    std::string script = ReceiptRecord(transaction, data.PlayerInfo->_player_uid());
+    if (gemPrice > 0) script += store::GemPriceLine(*data.PlayerInfo, gemPrice);
     script += store::CreditScript(id, n, *data.PlayerInfo, progress);
     bool committed = false;
     if (!script.empty()) {
-        Routine save = SaveScript(script, &committed);
+        bool grantedBefore = false;
+        Routine save = SaveScript(script, &committed, &grantedBefore);
         co_await std::move(save);
+        if (grantedBefore) {
+            Routine consume = Consume(transaction);
+            co_await std::move(consume);
+            *end = PurchaseEnd::GrantedBefore;
+            co_return;
+        }
         if (!committed) {
             *end = PurchaseEnd::SaveFailed;
             co_return;
@@ -251,11 +273,20 @@ Routine MoneyPackage(PurchaseOrder order, std::string transaction, Handle<engine
     const std::string title(Message::MailTitle(Message::Ins().MAIL_PACKAGE_SHOP));
     const std::vector<r_currency> currencies =
         data.RefCurrency ? *data.RefCurrency : std::vector<r_currency>();
+    const int uid = data.PlayerInfo->_player_uid();
     bool committed = false;
-    Routine save = SaveScript(store::MoneyPackageScript(*order.package, data.PlayerInfo->_player_uid(),
-                                                        currencies, title, LocalNow()),
-                              &committed);
+    bool grantedBefore = false;
+    Routine save =
+        SaveScript(ReceiptRecord(transaction, uid) +
+                       store::MoneyPackageScript(*order.package, uid, currencies, title, LocalNow()),
+                   &committed, &grantedBefore);
     co_await std::move(save);
+    if (grantedBefore) {
+        Routine consume = Consume(transaction);
+        co_await std::move(consume);
+        *end = PurchaseEnd::GrantedBefore;
+        co_return;
+    }
     if (!committed) {
         *end = PurchaseEnd::SaveFailed;
         co_return;

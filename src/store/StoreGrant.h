@@ -27,14 +27,15 @@ struct PurchaseOrder {
 
 // How a purchase ended, for its caller and the tests.
 enum class PurchaseEnd {
-    Granted,       // saved, told and shown
-    Advert,        // handed to the advert service
-    ShortOfGems,   // RESULT_FAILED_GEM posted
-    AlreadyOwned,  // the carrier-capacity package a second time
-    Cancelled,     // the player left the store's purchase
-    Refused,       // the store or the game server refused it: PURCHASE_FAIL shown
-    SaveFailed,    // the save script failed: nothing changed
-    NotForSale,    // nothing to do for it
+    Granted,        // saved, told and shown
+    Advert,         // handed to the advert service
+    ShortOfGems,    // RESULT_FAILED_GEM posted
+    AlreadyOwned,   // the carrier-capacity package a second time
+    Cancelled,      // the player left the store's purchase
+    Refused,        // the store or the game server refused it: PURCHASE_FAIL shown
+    SaveFailed,     // the save script failed: nothing changed
+    GrantedBefore,  // the save already holds this receipt's grant: marked granted, nothing more
+    NotForSale,     // nothing to do for it
 };
 
 // Runs one confirmed purchase: the advert service for the two advert products; the gems, the

@@ -281,4 +281,14 @@ std::string MoneyPackageScript(const r_package_item& package, int playerUid,
     return script;
 }
 
+std::string GrantedReceiptLines(const std::string& transaction, int playerUid, const DateTime& now) {
+    return "CREATE TABLE IF NOT EXISTS p_receipt_granted(transaction_id TEXT PRIMARY KEY, player_uid INTEGER,"
+           " granted_time TEXT);\n" +
+           InsertLine("p_receipt_granted")
+               .Text("transaction_id", transaction)
+               .Int("player_uid", playerUid)
+               .Date("granted_time", now)
+               .Line();
+}
+
 }  // namespace volix::store

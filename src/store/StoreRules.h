@@ -126,6 +126,12 @@ std::string MoneyPackageScript(const r_package_item& package, int playerUid,
                                const std::vector<r_currency>& currencies, const std::string& mailTitle,
                                const DateTime& now);
 
+// The head of a money purchase's grant script: the receipt's transaction recorded in the save in
+// the grant's own commit. A grant already saved by an earlier run then fails its second run on
+// that record, statement `kGrantedReceiptStatement`, and grants nothing twice.
+std::string GrantedReceiptLines(const std::string& transaction, int playerUid, const DateTime& now);
+constexpr int kGrantedReceiptStatement = 2;
+
 }  // namespace store
 
 }  // namespace volix

@@ -108,10 +108,8 @@ void VpointStoreCtr::ClickButton(GameObject& goButton) {
 }
 
 Routine VpointStoreCtr::CoClickButton(Handle<GameObject> goButton) {
-    Routine feedback = EffectManager::Ins().ClickButton(goButton.Get(), true);
-    co_await std::move(feedback);
-    if (GameObject* button = goButton.Get(); button != nullptr && button->Name() == "CloseButton")
-        EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_VPOINT_STORE, this);
+    return PressThenPost(std::move(goButton), true, "CloseButton", EVENT_TYPE::CLOSE_VPOINT_STORE,
+                         Handle<engine::Component>(this));
 }
 
 void VpointStoreCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventParams&) {
@@ -158,10 +156,8 @@ void VpointStoreItemCtr::ClickButton(GameObject& goButton) {
 }
 
 Routine VpointStoreItemCtr::CoClickButton(Handle<GameObject> goButton) {
-    Routine feedback = EffectManager::Ins().ClickButton(goButton.Get(), true);
-    co_await std::move(feedback);
-    if (GameObject* button = goButton.Get(); button != nullptr && button->Name() == "BuyButton")
-        EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_VPOINT_POPUP, this);
+    return PressThenPost(std::move(goButton), true, "BuyButton", EVENT_TYPE::OPEN_VPOINT_POPUP,
+                         Handle<engine::Component>(this));
 }
 
 // --- The purchase popup ---

@@ -99,6 +99,7 @@ TEST_F(StorePurchaseTest, AMoneyProductIsGrantedOnlyOnceItsPurchaseCompleted) {
     EXPECT_EQ(Mission(6401013), 100);
     EXPECT_EQ(tracked, std::vector<int>{4110114});
     EXPECT_EQ(Owed(), 0u);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM p_receipt_granted WHERE player_uid = 7"), 1);
     ExpectMemoryAsSaved();
     PopUpManager::Instance().DestroyAllPopUp();
     // The first purchase is in the log now: the gem tab's refresh drops the double.
@@ -188,6 +189,31 @@ TEST_F(StorePurchaseTest, AMoneyPackageMailsItsItems) {
     EXPECT_EQ(Row<StorePackageCtr>(store::kPackageTab, 4320503), nullptr);
     EXPECT_EQ(tracked, std::vector<int>{4320503});
     EXPECT_EQ(Owed(), 0u);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM p_receipt_granted"), 1);
+}
+
+// A run that died between a grant's save and telling the server: the save holds the grant with its
+// receipt on record, the server still owes it. The next opening marks it granted, grants nothing.
+TEST_F(StorePurchaseTest, AGrantSavedBeforeADeathIsNotGrantedAgain) {
+    const std::string transaction = "earlier'run";
+    const auto kept = server.Post(
+        "Billing/Receipt", {{"player_uid", "7"}, {"product_id", "4110114"}, {"transaction", transaction}},
+        UtcSendTime(10, 0, 0));
+    ASSERT_NE(kept.plain.text.find("\"rt\":1"), std::string::npos) << kept.plain.text;
+    Exec(store::GrantedReceiptLines(transaction, 7, DateTime{2026, 1, 1, 8, 0, 0}) +
+         "UPDATE p_info SET gem = 620;");
+    LoadPlayer();
+    ASSERT_EQ(Owed(), 1u);
+
+    Store().Init(nullptr);
+    Settle();
+    EXPECT_EQ(Player()._gem(), 620);
+    EXPECT_EQ(Mission(6401013), 50);
+    EXPECT_EQ(Owed(), 0u);
+    EXPECT_TRUE(posts.empty());
+    EXPECT_TRUE(tracked.empty());
+    EXPECT_FALSE(PopUpManager::Instance().GetPopupObject());
+    ExpectMemoryAsSaved();
 }
 
 // The advert products go to the advert service; one that cannot be watched ignores its buy.

@@ -2,6 +2,7 @@
 #include "store/StoreCtr.h"
 #include "store/StoreRow.h"
 #include "store/StoreSceneTest.h"
+#include "title/AdjustCtr.h"
 
 namespace volix::test {
 namespace {
@@ -51,14 +52,29 @@ protected:
         return std::stoi(Query("SELECT COUNT(*) FROM p_mailbox_info WHERE item_title = '패키지 상점 구매'"));
     }
     bool PopupOpen() { return IsActive("UI Root/BuyStorePopup"); }
+    // The gem icon's store, then its star-store button.
+    void OpenStarStoreFromTheStore() {
+        ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
+        ASSERT_TRUE(Until([&] { return Store() != nullptr && IsActive("UI Root/Store"); }));
+        StepSeconds(1);
+        ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/StarStoreButton"));
+        ASSERT_TRUE(Until([&] { return IsActive("UI Root/SpecialStore"); }));
+        StepSeconds(1);
+    }
 
     FakePurchases* purchases = nullptr;
 };
 
 // The top bar's gem icon opens the gem tab; the cheapest gem product, cancelled, then bought:
-// double the first time and single the next, the gem mission capped, a fresh login keeps it.
+// double the first time and single the next, each completed purchase tracked in won, a fresh
+// login keeps it.
 TEST_F(StoreRoadTest, TheGemIconOpensTheGemTabWhereMoneyBuysGems) {
     Enter();
+    // The title scene starts the analytics service; this road starts past it.
+    AdjustCtr::StartService();
+    const std::string token =
+        GetEngine().GetSettings().Values().at("analytics_event_tokens").at("4110114").get<std::string>();
+    const platform::AnalyticsEvent won{token, platform::AnalyticsRevenue{1200, "KRW"}};
     ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
     ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_STORE});
@@ -76,9 +92,11 @@ TEST_F(StoreRoadTest, TheGemIconOpensTheGemTabWhereMoneyBuysGems) {
     StepSeconds(1);
     EXPECT_TRUE(PopupOpen());
     EXPECT_EQ(Gems(), before);
+    EXPECT_TRUE(fakes.analytics.tracked.empty()) << "a cancelled purchase is not tracked";
 
     ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
     ASSERT_TRUE(Until([&] { return Gems() == before + 120; }));
+    EXPECT_EQ(fakes.analytics.tracked, std::vector<platform::AnalyticsEvent>{won});
     ASSERT_TRUE(Until([&] { return !PopupOpen(); }));
     ASSERT_TRUE(Until([&] { return Popup() != nullptr; }));
     PopUpManager::Instance().DestroyAllPopUp();
@@ -89,6 +107,7 @@ TEST_F(StoreRoadTest, TheGemIconOpensTheGemTabWhereMoneyBuysGems) {
     ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
     ASSERT_TRUE(Until([&] { return Gems() == before + 180; }));
     EXPECT_EQ(purchases->asked, (std::vector<int>{4110114, 4110114, 4110114}));
+    EXPECT_EQ(fakes.analytics.tracked, (std::vector<platform::AnalyticsEvent>{won, won}));
     StepSeconds(1);
 
     Relogin();
@@ -156,13 +175,33 @@ TEST_F(StoreRoadTest, BothPackagesGrantOnceAndLeaveTheTab) {
 // The star store's road from the main scene: the store window's star-store button.
 TEST_F(StoreRoadTest, TheStoresStarButtonOpensTheStarStore) {
     Enter();
-    ASSERT_TRUE(Click("UI Root/TopInfo/Info/GemInfo/Icon"));
-    ASSERT_TRUE(Until([&] { return Store() != nullptr && IsActive("UI Root/Store"); }));
-    StepSeconds(1);
-    ASSERT_TRUE(Click("UI Root/Store/GameObject/Panel/StarStoreButton"));
-    ASSERT_TRUE(Until([&] { return IsActive("UI Root/SpecialStore"); }));
-    StepSeconds(1);
+    ASSERT_NO_FATAL_FAILURE(OpenStarStoreFromTheStore());
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_SPECIAL_STORE});
+}
+
+// Escape on the star store, past the first-run tutorial (during it the back key is ignored): its
+// purchase popup closes first, then the store itself, with nothing left stacked.
+TEST_F(StoreRoadTest, EscapeClosesTheStarStoresPopupThenTheStarStore) {
+    Enter("UPDATE p_info SET tutorial = 10, is_first_gacha = 1;");
+    ASSERT_NO_FATAL_FAILURE(OpenStarStoreFromTheStore());
+    engine::GameObject* grid = At("UI Root/SpecialStore/GameObject/Panel/ItemListPanel/ScrollView/Grid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->ChildCount(), 0u);
+    ASSERT_TRUE(Click(grid->Child(0)->Path() + "/BuyButton"));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/BuyStarStorePopup"); }));
+    StepSeconds(1);
+    EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_SPECIAL_STORE, E::OPEN_STAR_STORE_POPUP}));
+
+    PressBack();
+    ASSERT_TRUE(Until([&] { return !IsActive("UI Root/BuyStarStorePopup"); }));
+    StepSeconds(1);
+    EXPECT_TRUE(IsActive("UI Root/SpecialStore")) << "the first Escape closes only the popup";
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_SPECIAL_STORE});
+
+    PressBack();
+    ASSERT_TRUE(Until([&] { return !IsActive("UI Root/SpecialStore"); })) << "the star store stayed open";
+    StepSeconds(1);
+    EXPECT_TRUE(Stack().empty());
 }
 
 }  // namespace
