@@ -11,7 +11,7 @@
 #include "store/StoreCtr.h"
 #include "store/StoreRow.h"
 #include "store/StoreSceneTest.h"
-#include "support/BoardMoves.h"
+#include "support/PlayBoard.h"
 #include "ui/Label.h"
 #include "ui/Widget.h"
 
@@ -73,7 +73,7 @@ TEST_F(StorePlayRoadTest, TheFirstClearOfTheStoreStageOffersThePackagesOnce) {
     ASSERT_EQ(Query("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(kStoreStage)), "0");
     ASSERT_NO_FATAL_FAILURE(Play(kStoreStage));
     EXPECT_EQ(Store(), nullptr) << "the store is built when it is first offered";
-    PlayPairsToTheEnd(GetEngine(), *Board());
+    PlayToTheEnd(GetEngine(), *Board());
     ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
     StageFinishCtr* finish = GameManager::Existing()->GetStageFinishCtr();
     ASSERT_NE(finish, nullptr);

@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "play/GameManager.h"
 #include "play/StageFinishCtr.h"
-#include "support/BoardMoves.h"
+#include "support/PlayBoard.h"
 #include "title/StartSceneManager.h"
 #include "ui/Controls.h"
 #include "world/WorldSceneFixture.h"
@@ -73,7 +73,7 @@ TEST_F(PlayRoadTest, ANewDeviceNamesItselfClearsTheFirstStageAndNextOpensTheSeco
     EXPECT_EQ(data.G_IntoPlayScene->GetTileAtlas(), "Tile_21001");
     EXPECT_TRUE(data.G_IntoPlayScene->isEasyModeItemActive);
     TileManager& board = *Board();
-    EXPECT_GT(test::PlayPairsToTheEnd(GetEngine(), board), 0);
+    EXPECT_GT(test::PlayToTheEnd(GetEngine(), board, 400), 0);
     ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
     StageFinishCtr* finish = GameManager::Existing()->GetStageFinishCtr();
     ASSERT_NE(finish, nullptr);
