@@ -22,6 +22,7 @@
 #include "ui/Atlas.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
+#include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
 
@@ -105,6 +106,21 @@ protected:
         auto s = server.Server().Switches();
         s.failNext[page] = times;
         server.Server().SetSwitches(s);
+    }
+    void Delay(const std::string& page, int ms) {
+        auto s = server.Server().Switches();
+        s.delayNextMs[page] = ms;
+        server.Server().SetSwitches(s);
+    }
+    static std::string List() { return std::string(kRoot) + "ScrollView"; }
+    ui::ScrollView* ListView() { return SceneTest::At(List())->Get<ui::ScrollView>(); }
+    // A drag past the end of the list, then the wait for its page to end: `rows` made in all.
+    bool DragForPage(std::size_t rows) {
+        if (!Drag(List(), {0, -1600}, 16)) return false;
+        StepFramesUntil(GetEngine(), [&] { return screen->rankingItemList.size() >= rows; });
+        StepFramesUntil(GetEngine(), [&] { return ListView()->IsEnabled(); });
+        StepFrames(40);
+        return screen->rankingItemList.size() == rows && ListView()->IsEnabled();
     }
     bool PopupShown() { return PopUpManager::Instance().GetPopupObject() != nullptr; }
     std::string PopupText() {
@@ -242,7 +258,7 @@ TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
 }
 
 TEST_F(WorldRankScreenTest, DraggingTheBoardPastItsEndLoadsTheNextTen) {
-    SetRivals(server, 30, [](int) { return 10; });
+    SetRivals(server, 45, [](int) { return 10; });
     Start();
     Open();
     ASSERT_EQ(screen->rankingItemList.size(), 10u);
@@ -250,16 +266,42 @@ TEST_F(WorldRankScreenTest, DraggingTheBoardPastItsEndLoadsTheNextTen) {
     EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 10);
 
     // A short drag stays within the first page.
-    ASSERT_TRUE(Drag(std::string(kRoot) + "ScrollView", {0, -100}));
+    ASSERT_TRUE(Drag(List(), {0, -100}));
     StepFrames(40);
     EXPECT_EQ(screen->rankingItemList.size(), 10u);
 
-    ASSERT_TRUE(Drag(std::string(kRoot) + "ScrollView", {0, -1600}, 16));
-    StepFramesUntil(GetEngine(), [&] { return screen->rankingItemList.size() > 10; });
-    StepFrames(40);
-    ASSERT_EQ(screen->rankingItemList.size(), 20u);
-    EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 20);
-    EXPECT_TRUE(screen->rankingItemList.back()->GetGameObject().ActiveSelf());
+    // Pages two and three, each by a drag past the end.
+    for (std::size_t rows : {20u, 30u}) {
+        ASSERT_TRUE(DragForPage(rows)) << rows;
+        EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, static_cast<int>(rows));
+        EXPECT_TRUE(screen->rankingItemList.back()->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(ListView()->IsEnabled());
+    }
+}
+
+TEST_F(WorldRankScreenTest, WhileAPageLoadsTheListHoldsStillAndAClosedWindowPagesAgainWhenReopened) {
+    SetRivals(server, 45, [](int) { return 10; });
+    Start();
+    Open();
+    ASSERT_TRUE(DragForPage(20));
+
+    // The third page is slow: a drag meanwhile moves nothing and asks for nothing more.
+    Delay("WorldRank/LoadWorldRanking", 800);
+    ASSERT_TRUE(Drag(List(), {0, -1600}, 16));
+    ASSERT_FALSE(ListView()->IsEnabled()) << "the third page is loading";
+    const float y = SceneTest::At(List())->LocalPosition().y;
+    ASSERT_TRUE(Drag(List(), {0, -600}, 16));
+    EXPECT_EQ(SceneTest::At(List())->LocalPosition().y, y);
+    // The window closes before the reply, and opens again.
+    screen->GetGameObject().SetActive(false);
+    StepFrames(30);
+    screen->GetGameObject().SetActive(true);
+    Open();
+    EXPECT_TRUE(ListView()->IsEnabled());
+    ASSERT_EQ(screen->rankingItemList.size(), 10u);
+    ASSERT_TRUE(DragForPage(20));
+    ASSERT_TRUE(DragForPage(30));
+    EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 30);
 }
 
 TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {
