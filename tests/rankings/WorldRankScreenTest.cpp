@@ -304,6 +304,21 @@ TEST_F(WorldRankScreenTest, WhileAPageLoadsTheListHoldsStillAndAClosedWindowPage
     EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 30);
 }
 
+TEST_F(WorldRankScreenTest, EverySpriteTheScreenDrawsIsInItsAtlas) {
+    // Medals on the board, the own row, the ready panel's team and map, and the reward bands.
+    SetRivals(server, 12, [](int) { return 10; });
+    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+    Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
+                                      {"clear_time", "30"},
+                                      {"stage_id", "200900101"},
+                                      {"clear_score", "12345"}});
+    Start();
+    Open();
+    Tap("PlayerRank/ReadyButton");
+    Tap("RewardButton");
+    ExpectSpritesExist(screen->GetGameObject());
+}
+
 TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {
     Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
     At(DateTime{2027, 1, 3, 22, 59, 0});
