@@ -8,12 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string Joined(const std::vector<std::string>& errors) {
-    std::string all;
-    for (const auto& e : errors) all += e + "\n";
-    return all;
-}
-
 void EraseRows(json& table, const std::function<bool(const json&)>& which) {
     for (auto it = table.begin(); it != table.end();) it = which(*it) ? table.erase(it) : it + 1;
 }
@@ -60,9 +54,7 @@ TEST(WorldRankValidation, PricesBandsCountryNamesAndTheWeeklyStageAreChecked) {
         json doc = test::BuiltDocument();
         c.breakIt(doc);
         const auto errors = ValidateDocument(doc);
-        bool found = false;
-        for (const auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << Joined(errors);
+        EXPECT_TRUE(test::HasError(errors, c.expected)) << test::Joined(errors);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "RankingsTestSupport.h"
-#include "board/GameData.h"
 #include "board/TileManager.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
@@ -11,6 +10,7 @@
 #include "play/StageFinishCtr.h"
 #include "services/PopUpManager.h"
 #include "support/ClockedMainScene.h"
+#include "support/PlayBoard.h"
 
 namespace volix {
 namespace {
@@ -29,53 +29,6 @@ protected:
     TileManager* Board() {
         GameManager* manager = GameManager::Existing();
         return manager != nullptr ? manager->m_ScriptTileManager.Get() : nullptr;
-    }
-    // Plays pairs from the board's own move listing until the stage is over; the pairs played.
-    // A board left without a pair after its shuffles offers a free eraser, taken by a tap.
-    int PlayToTheEnd(TileManager& board) {
-        int pairs = 0;
-        for (int step = 0;
-             step < 600 && GameData::GetInstance().playState != GameState::PLAY_STATE::GAME_OVER; ++step) {
-            const TileManager::m_TileGuidePosition* pick = nullptr;
-            for (const auto& pair : board.guidePosition) {
-                TileInfo* a = board.At(pair.row, pair.col);
-                TileInfo* b = board.At(pair.row2, pair.col2);
-                if (a != nullptr && b != nullptr && a->m_bTouchable && b->m_bTouchable) {
-                    pick = &pair;
-                    break;
-                }
-            }
-            if (pick == nullptr && board.beakItem && !board.isNowShuffle) {
-                // Stuck after the shuffles: the free eraser waits for a tap on a tile.
-                if (TileInfo* tile = AnyTile(board)) {
-                    board.UnSelectedTile();
-                    board.PressCell(tile->m_nRow, tile->m_nCol);
-                    board.ReleaseCell(tile->m_nRow, tile->m_nCol);
-                    StepSeconds(0.5);
-                    continue;
-                }
-            }
-            if (pick == nullptr || board.isNowShuffle) {
-                StepFrames(10);
-                continue;
-            }
-            const auto pair = *pick;
-            board.UnSelectedTile();
-            board.PressCell(pair.row, pair.col);
-            board.ReleaseCell(pair.row, pair.col);
-            board.PressCell(pair.row2, pair.col2);
-            board.ReleaseCell(pair.row2, pair.col2);
-            ++pairs;
-            StepSeconds(0.5);
-        }
-        return pairs;
-    }
-    static TileInfo* AnyTile(TileManager& board) {
-        for (int r = 0; r < Constants::kMAX_ROW; ++r)
-            for (int c = 0; c < Constants::kMAX_COL; ++c)
-                if (TileInfo* t = board.At(r, c); t != nullptr && t->m_bRemovable && t->m_bTouchable)
-                    return t;
-        return nullptr;
     }
     bool ScreenFilled() {
         return IsActive("UI Root/WorldRankPlay") && IsActive(std::string(kRoot) + "PlayerRank/ReadyButton") &&
@@ -115,7 +68,7 @@ TEST_F(WorldRankRoadTest, APlayFromTheScreenStartsTheWeeksStageInThePlayScene) {
 
     // The week's stage played to its clear by pairs, as a player would.
     TileManager& board = *Board();
-    EXPECT_GT(PlayToTheEnd(board), 0);
+    EXPECT_GT(test::PlayToTheEnd(GetEngine(), board), 0);
     ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
     ASSERT_EQ(board.m_nRemainCount, 0) << "the board is cleared";
     StageFinishCtr* finish = GameManager::Existing()->GetStageFinishCtr();

@@ -98,6 +98,14 @@ protected:
         EXPECT_EQ(reply.status, 200);
         return nlohmann::json::parse(reply.plain.text);
     }
+    // One play of the week taken and cleared on the server with `score`.
+    void PlayAndClear(int score) {
+        Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+        Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
+                                          {"clear_time", "30"},
+                                          {"stage_id", "200900101"},
+                                          {"clear_score", std::to_string(score)}});
+    }
     int PlaysLeft() {
         return Post("WorldRank/GetWorldRanking",
                     {{"player_uid", std::to_string(kA)}})["p_worldrank_info"][0]["playable_count"];
@@ -236,11 +244,7 @@ TEST_F(WorldRankScreenTest, AFailedLoadRetriesWithTheScreenLeftAsItWas) {
 }
 
 TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
-    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
-    Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
-                                      {"clear_time", "30"},
-                                      {"stage_id", "200900101"},
-                                      {"clear_score", "12345"}});
+    PlayAndClear(12345);
     Start();
     Open();
     EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/PlayerRank/RankLabel"), "1");
@@ -307,15 +311,26 @@ TEST_F(WorldRankScreenTest, WhileAPageLoadsTheListHoldsStillAndAClosedWindowPage
 TEST_F(WorldRankScreenTest, EverySpriteTheScreenDrawsIsInItsAtlas) {
     // Medals on the board, the own row, the ready panel's team and map, and the reward bands.
     SetRivals(server, 12, [](int) { return 10; });
-    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
-    Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
-                                      {"clear_time", "30"},
-                                      {"stage_id", "200900101"},
-                                      {"clear_score", "12345"}});
+    PlayAndClear(12345);
     Start();
     Open();
     Tap("PlayerRank/ReadyButton");
     Tap("RewardButton");
+    ExpectSpritesExist(screen->GetGameObject());
+}
+
+TEST_F(WorldRankScreenTest, NextWeekShowsItsOwnStageWithItsMission) {
+    At(DateTime{2027, 1, 4, 10, 0, 0});
+    Start();
+    Open();
+    ASSERT_TRUE(screen->lankStageInfo);
+    EXPECT_EQ(screen->lankStageInfo->_stage_id(), 200900102);
+    EXPECT_EQ(LabelText(std::string(kRoot) + "BlackPanel2/TimeSchedule"), "기간: 01월 04일~01월 10일");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/Time/TimePanel/Label"), "00:03:00");
+    // Its bowls make the mission the bowls' one, and its walls show on the map.
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/Mission/MissionText"),
+              Message::Ins().MISSION_TEXT_2);
+    EXPECT_EQ(screen->miniMapFrame, "card_map_view2_2");
     ExpectSpritesExist(screen->GetGameObject());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "play/GameManager.h"
 #include "play/StageFinishCtr.h"
+#include "support/PlayBoard.h"
 #include "title/StartSceneManager.h"
 #include "ui/Controls.h"
 #include "world/WorldSceneFixture.h"
@@ -30,35 +31,6 @@ protected:
     TileManager* Board() {
         GameManager* manager = GameManager::Existing();
         return manager != nullptr ? manager->m_ScriptTileManager.Get() : nullptr;
-    }
-    // Plays pairs from the board's own move listing until the stage is over; the pairs played.
-    int PlayToTheEnd(TileManager& board) {
-        int pairs = 0;
-        for (int step = 0;
-             step < 400 && GameData::GetInstance().playState != GameState::PLAY_STATE::GAME_OVER; ++step) {
-            const TileManager::m_TileGuidePosition* pick = nullptr;
-            for (const auto& pair : board.guidePosition) {
-                TileInfo* a = board.At(pair.row, pair.col);
-                TileInfo* b = board.At(pair.row2, pair.col2);
-                if (a != nullptr && b != nullptr && a->m_bTouchable && b->m_bTouchable) {
-                    pick = &pair;
-                    break;
-                }
-            }
-            if (pick == nullptr || board.isNowShuffle) {
-                StepFrames(10);
-                continue;
-            }
-            const auto pair = *pick;
-            board.UnSelectedTile();
-            board.PressCell(pair.row, pair.col);
-            board.ReleaseCell(pair.row, pair.col);
-            board.PressCell(pair.row2, pair.col2);
-            board.ReleaseCell(pair.row2, pair.col2);
-            ++pairs;
-            StepSeconds(0.5);
-        }
-        return pairs;
     }
 };
 
@@ -101,7 +73,7 @@ TEST_F(PlayRoadTest, ANewDeviceNamesItselfClearsTheFirstStageAndNextOpensTheSeco
     EXPECT_EQ(data.G_IntoPlayScene->GetTileAtlas(), "Tile_21001");
     EXPECT_TRUE(data.G_IntoPlayScene->isEasyModeItemActive);
     TileManager& board = *Board();
-    EXPECT_GT(PlayToTheEnd(board), 0);
+    EXPECT_GT(test::PlayToTheEnd(GetEngine(), board, 400), 0);
     ASSERT_EQ(GameData::GetInstance().playState, GameState::PLAY_STATE::GAME_OVER);
     StageFinishCtr* finish = GameManager::Existing()->GetStageFinishCtr();
     ASSERT_NE(finish, nullptr);
