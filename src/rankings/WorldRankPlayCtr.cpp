@@ -419,12 +419,14 @@ Routine WorldRankPlayCtr::RankingDownLoad() {
 
 void WorldRankPlayCtr::EndPaging() {
     paging_ = false;
+    // The screen going away with its scene takes the list with it.
+    if (GetGameObject().IsDestroying()) return;
     if (ui::ScrollView* view = scrollView.Get()) {
         view->SetEnabled(true);
         // Drags while the page loaded may have left the list past its end.
         view->RestrictWithinBounds();
     }
-    if (!GetGameObject().IsDestroying()) Post(EVENT_TYPE::LIGHT_LOADING_INACTIVE, this);
+    Post(EVENT_TYPE::LIGHT_LOADING_INACTIVE, this);
 }
 
 void WorldRankPlayCtr::LoadUserRankingAdd(int rankIdx, std::function<void()> callback) {

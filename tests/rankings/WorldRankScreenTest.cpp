@@ -306,6 +306,15 @@ TEST_F(WorldRankScreenTest, WhileAPageLoadsTheListHoldsStillAndAClosedWindowPage
     ASSERT_TRUE(DragForPage(20));
     ASSERT_TRUE(DragForPage(30));
     EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 30);
+
+    // A page still loading when the scene goes leaves nothing behind to touch.
+    Delay("WorldRank/LoadWorldRanking", 800);
+    ASSERT_TRUE(Drag(List(), {0, -1600}, 16));
+    ASSERT_FALSE(ListView()->IsEnabled());
+    LoadScene("WorldRankTest");
+    StepFrames(5);
+    Open();
+    EXPECT_TRUE(ListView()->IsEnabled());
 }
 
 TEST_F(WorldRankScreenTest, EverySpriteTheScreenDrawsIsInItsAtlas) {
