@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "MainSceneTemplates.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "rankings/CountryRankingItemCtr.h"
@@ -15,7 +16,6 @@
 #include "shell/MainScenePanels.h"
 #include "title/AtlasManager.h"
 #include "title/GameSceneManager.h"
-#include "title/PrefabManager.h"
 #include "ui/Find.h"
 
 namespace volix {
@@ -36,22 +36,8 @@ public:
     const ui::Atlas* CurrencyAtlas() override { return Atlases().GetCurrencyAtlas(); }
     const ui::Atlas* TileAtlas(int country) override { return Atlases().GetTileAtlas(country); }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
-        PrefabManager& prefabs = PrefabManager::Ins();
-        const std::pair<std::string_view, PrefabManager::Template PrefabManager::*> kSlots[] = {
-            {"PF_WorldRankingItem", &PrefabManager::PF_WorldRankingItem},
-            {"PF_WeeklyReward", &PrefabManager::PF_WeeklyReward},
-            {"PF_RankingItem", &PrefabManager::PF_RankingItem},
-            {"PF_CountryRankingItem", &PrefabManager::PF_CountryRankingItem},
-            {"PF_Tile", &PrefabManager::PF_Tile},
-            {"PF_TargetTile", &PrefabManager::PF_TargetTile},
-        };
-        for (const auto& [slot, member] : kSlots)
-            if (slot == name) {
-                // Outside the main scene (the showcase) the templates may not be loaded yet.
-                if (!(prefabs.*member)) prefabs.LoadMainSceneItem();
-                return prefabs.*member;
-            }
-        return nullptr;
+        return MainSceneTemplate(name, {"PF_WorldRankingItem", "PF_WeeklyReward", "PF_RankingItem",
+                                        "PF_CountryRankingItem", "PF_Tile", "PF_TargetTile"});
     }
     void StackAllPop() override {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackAllPop();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "MainSceneTemplates.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -10,7 +11,6 @@
 #include "shell/MainScenePanels.h"
 #include "title/AtlasManager.h"
 #include "title/GameSceneManager.h"
-#include "title/PrefabManager.h"
 #include "ui/Prefab.h"
 #include "ui/Widget.h"
 #include "world/CitySelectCtr.h"
@@ -69,21 +69,8 @@ public:
     }
     const ui::Atlas* CountryNameAtlas(int country) override { return Atlases().GetCountryNameAtlas(country); }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
-        PrefabManager& prefabs = PrefabManager::Ins();
-        const std::pair<std::string_view, PrefabManager::Template PrefabManager::*> kSlots[] = {
-            {"PF_CountrySelectItem", &PrefabManager::PF_CountrySelectItem},
-            {"PF_CityListItem", &PrefabManager::PF_CityListItem},
-            {"PF_ReadyToPlayItem", &PrefabManager::PF_ReadyToPlayItem},
-            {"PF_Tile", &PrefabManager::PF_Tile},
-            {"PF_TargetTile", &PrefabManager::PF_TargetTile},
-        };
-        for (const auto& [slot, member] : kSlots)
-            if (slot == name) {
-                // Outside the main scene (the showcase) the templates may not be loaded yet.
-                if (!(prefabs.*member)) prefabs.LoadMainSceneItem();
-                return prefabs.*member;
-            }
-        return nullptr;
+        return MainSceneTemplate(name, {"PF_CountrySelectItem", "PF_CityListItem", "PF_ReadyToPlayItem",
+                                        "PF_Tile", "PF_TargetTile"});
     }
     std::shared_ptr<r_stage_info> TargetStage() override { return GameSceneManager::Ins().targetStage; }
     void SetTargetStage(std::shared_ptr<r_stage_info> stage) override {

@@ -399,45 +399,67 @@ void GenerateWorldTables(const json& world, json& document, std::vector<std::str
         }
     }
 
-    // The weekly world-rank stage: one large plain board in its own continent.
-    const json& wr = w.At(world, "top", "world_rank");
-    {
+    // The weekly world-rank stages, in their own continent, played one a week in turn: a list
+    // (or a single stage). Walls, letters and bowls are optional; the mission follows the board.
+    const json& weekly = w.At(world, "top", "world_rank");
+    std::vector<const json*> weeklyStages;
+    if (weekly.is_array()) {
+        for (const json& one : weekly) weeklyStages.push_back(&one);
+    } else {
+        weeklyStages.push_back(&weekly);
+    }
+    if (weeklyStages.empty()) errors.push_back("world.json: world_rank: at least one stage");
+    for (std::size_t i = 0; i < weeklyStages.size(); ++i) {
+        const json& wr = *weeklyStages[i];
+        const std::string path = weekly.is_array() ? "world_rank[" + std::to_string(i) + "]" : "world_rank";
+        auto optional = [&](const char* key) {
+            return wr.is_object() && wr.contains(key) ? w.Int(wr, path, key) : 0;
+        };
         StageRecipe recipe;
-        recipe.seed = static_cast<std::uint32_t>(w.Int(wr, "world_rank", "seed"));
-        recipe.pairs = w.Int(wr, "world_rank", "pairs");
+        recipe.seed = static_cast<std::uint32_t>(w.Int(wr, path, "seed"));
+        recipe.pairs = w.Int(wr, path, "pairs");
+        recipe.walls = optional("walls");
+        recipe.letters = optional("letters");
+        recipe.bowlPairs = optional("bowl_pairs");
         std::string genError;
         auto board = GenerateBoard(recipe, &genError);
         if (!board) {
-            errors.push_back("world-rank stage: " + genError);
-        } else {
-            const float clearTime = static_cast<float>(w.Num(wr, "world_rank", "time"));
-            json row = stages.empty() ? json::object() : stages.front();
-            row["stage_id"] = w.Int(wr, "world_rank", "stage_id");
-            row["stage_name"] = w.Text(wr, "world_rank", "stage_name");
-            row["stage_type"] = w.Int(wr, "world_rank", "stage_type");
-            row["mission_type"] = 1;
-            row["stage_3To2_time"] = RoundTo(clearTime * 0.45, 1);
-            row["stage_2To1_time"] = RoundTo(clearTime * 0.2, 1);
-            row["stage_clear_time"] = clearTime;
-            for (const char* k :
-                 {"reward1_star1_amount", "reward1_star2_amount", "reward1_star3_amount", "reward2_piece1_id",
-                  "reward2_piece2_id", "reward2_min_count", "reward2_max_count", "reward3_id",
-                  "reward3_count", "landmark_4_reward", "landmark_4_reward_count", "landmark_7_reward",
-                  "landmark_7_reward_count", "landmark_10_reward", "landmark_10_reward_count"})
-                row[k] = 0;
-            for (const char* k : {"reward2_piece1_prob", "reward2_piece2_prob", "reward2_prob"}) row[k] = 0.0;
-            row["reward1_id"] = 4110103;
-            row["continent_id"] = w.Int(wr, "world_rank", "continent_id");
-            row["continent_name"] = w.Text(wr, "world_rank", "continent_name");
-            row["country_id"] = w.Int(wr, "world_rank", "country_id");
-            row["country_name"] = w.Text(wr, "world_rank", "country_name");
-            row["city_id"] = w.Int(wr, "world_rank", "city_id");
-            row["city_name"] = w.Text(wr, "world_rank", "city_name");
-            row["landmark_name"] = w.Text(wr, "world_rank", "landmark_name");
-            row["block_count"] = w.Int(wr, "world_rank", "block_count");
-            row["map_info"] = FormatMapText("world rank", board->codes);
-            stages.push_back(std::move(row));
+            errors.push_back("world-rank stage " + std::to_string(w.Int(wr, path, "stage_id")) + ": " +
+                             genError);
+            continue;
         }
+        int missionType = 1;
+        for (int c : board->codes) {
+            if (c >= 700 && c <= 703) missionType = 2;
+            if (c >= 900 && c <= 903) missionType = 3;
+        }
+        const float clearTime = static_cast<float>(w.Num(wr, path, "time"));
+        json row = stages.empty() ? json::object() : stages.front();
+        row["stage_id"] = w.Int(wr, path, "stage_id");
+        row["stage_name"] = w.Text(wr, path, "stage_name");
+        row["stage_type"] = w.Int(wr, path, "stage_type");
+        row["mission_type"] = missionType;
+        row["stage_3To2_time"] = RoundTo(clearTime * 0.45, 1);
+        row["stage_2To1_time"] = RoundTo(clearTime * 0.2, 1);
+        row["stage_clear_time"] = clearTime;
+        for (const char* k :
+             {"reward1_star1_amount", "reward1_star2_amount", "reward1_star3_amount", "reward2_piece1_id",
+              "reward2_piece2_id", "reward2_min_count", "reward2_max_count", "reward3_id", "reward3_count",
+              "landmark_4_reward", "landmark_4_reward_count", "landmark_7_reward", "landmark_7_reward_count",
+              "landmark_10_reward", "landmark_10_reward_count"})
+            row[k] = 0;
+        for (const char* k : {"reward2_piece1_prob", "reward2_piece2_prob", "reward2_prob"}) row[k] = 0.0;
+        row["reward1_id"] = 4110103;
+        row["continent_id"] = w.Int(wr, path, "continent_id");
+        row["continent_name"] = w.Text(wr, path, "continent_name");
+        row["country_id"] = w.Int(wr, path, "country_id");
+        row["country_name"] = w.Text(wr, path, "country_name");
+        row["city_id"] = w.Int(wr, path, "city_id");
+        row["city_name"] = w.Text(wr, path, "city_name");
+        row["landmark_name"] = w.Text(wr, path, "landmark_name");
+        row["block_count"] = w.Int(wr, path, "block_count");
+        row["map_info"] = FormatMapText("world rank", board->codes);
+        stages.push_back(std::move(row));
     }
 
     for (auto& [name, rows] : {std::pair<const char*, json*>{"r_stage_info", &stages},

@@ -13,6 +13,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr long long kWorldRankContinent = 20009;
+
 bool IsDateText(const std::string& s) {
     // yyyy-MM-dd HH:mm:ss
     if (s.size() != 19) return false;
@@ -202,6 +204,63 @@ void CheckPackages(const json& document, std::vector<std::string>& errors) {
     }
 }
 
+// The weekly ranking's tables: a weekly stage, a price for each paid play 1 to 5, at least two
+// reward bands (the reward window draws the first apart from the rest), and a name row
+// (r_landmark_info of text_type 0) for every country the boards and the country tab show.
+void CheckWorldRankTables(const json& document, std::vector<std::string>& errors) {
+    const auto rows = [&](const char* name) -> const json& {
+        static const json kEmpty = json::array();
+        auto t = document.find(name);
+        return t != document.end() && t->is_array() ? *t : kEmpty;
+    };
+    std::set<long long> countries;
+    bool weekly = false;
+    for (const json& s : rows("r_stage_info")) {
+        if (!s.is_object() || !s.contains("continent_id") || !s.contains("country_id")) continue;
+        if (s["continent_id"] == kWorldRankContinent)
+            weekly = true;
+        else if (s["country_id"].is_number_integer())
+            countries.insert(s["country_id"].get<long long>());
+    }
+    if (!weekly)
+        errors.push_back("r_stage_info: no weekly stage (continent " + std::to_string(kWorldRankContinent) +
+                         ")");
+
+    std::map<long long, int> prices;
+    for (const json& p : rows("r_world_rank_price")) {
+        if (!p.is_object() || !p.contains("play_count") || !p["play_count"].is_number_integer()) continue;
+        const long long play = p["play_count"].get<long long>();
+        if (play < 1 || play > 5)
+            errors.push_back("r_world_rank_price: play_count " + std::to_string(play) + " is not 1 to 5");
+        ++prices[play];
+        if (!p.contains("currency_amount") || !p["currency_amount"].is_number() ||
+            p["currency_amount"].get<double>() <= 0)
+            errors.push_back("r_world_rank_price " + std::to_string(play) + ": the price must be above 0");
+    }
+    for (int play = 1; play <= 5; ++play)
+        if (prices[play] != 1)
+            errors.push_back("r_world_rank_price: paid play " + std::to_string(play) +
+                             " needs exactly one price row");
+
+    if (rows("r_ranking_reward").size() < 2) errors.push_back("r_ranking_reward: two reward bands at least");
+
+    std::map<long long, int> names;
+    for (const json& l : rows("r_landmark_info")) {
+        if (!l.is_object() || l.value("text_type", -1) != 0 || !l.contains("country_id") ||
+            !l["country_id"].is_number_integer())
+            continue;
+        ++names[l["country_id"].get<long long>()];
+        if (!l.contains("region_name") || !l["region_name"].is_string() ||
+            l["region_name"].get<std::string>().empty())
+            errors.push_back("r_landmark_info: the name row of country " +
+                             std::to_string(l["country_id"].get<long long>()) + " has no region_name");
+    }
+    for (long long country : countries)
+        if (names[country] != 1)
+            errors.push_back("r_landmark_info: country " + std::to_string(country) +
+                             " needs exactly one name row (text_type 0)");
+}
+
 std::vector<std::string> ValidateDocument(const json& document) {
     std::vector<std::string> errors;
     if (!document.is_object()) return {"the reference document is not a JSON object"};
@@ -304,6 +363,7 @@ std::vector<std::string> ValidateDocument(const json& document) {
     }
     CheckDrawTables(document, errors);
     CheckPackages(document, errors);
+    CheckWorldRankTables(document, errors);
     return errors;
 }
 

@@ -60,6 +60,14 @@ Routine Nothing() {
     co_return;
 }
 
+// Runs its work when it goes out of scope, also when a routine's frame is destroyed mid-way.
+struct AtExit {
+    std::function<void()> run;
+    ~AtExit() {
+        if (run) run();
+    }
+};
+
 // The tables of a GetWorldRanking reply, read whole before any of it is applied.
 struct WorldRankingReply {
     p_worldrank_info week;
@@ -389,8 +397,17 @@ void WorldRankPlayCtr::ScrollCheck() {
 
 Routine WorldRankPlayCtr::RankingDownLoad() {
     paging_ = true;
-    if (ui::ScrollView* view = scrollView.Get()) view->SetEnabled(false);
+    if (ui::ScrollView* view = scrollView.Get()) {
+        view->Stop();
+        view->SetEnabled(false);
+    }
     Post(EVENT_TYPE::LIGHT_LOADING_ACTIVE, this);
+    // However the routine ends (done, failed, or stopped with the window's close), the list
+    // scrolls again and pages again: a load cut off must not leave the next opening stuck.
+    Handle<WorldRankPlayCtr> me(this);
+    AtExit end{[me] {
+        if (me) me->EndPaging();
+    }};
     const int from = static_cast<int>(rankingItemList.size());
     bool replied = false;
     Routine load = CoLoadUserRankingAdd(from, [&replied] { replied = true; });
@@ -398,9 +415,18 @@ Routine WorldRankPlayCtr::RankingDownLoad() {
     if (!replied) co_return;
     AddRows(from);
     co_await engine::Seconds(0.2);
-    Post(EVENT_TYPE::LIGHT_LOADING_INACTIVE, this);
-    if (ui::ScrollView* view = scrollView.Get()) view->SetEnabled(true);
+}
+
+void WorldRankPlayCtr::EndPaging() {
     paging_ = false;
+    // The screen going away with its scene takes the list with it.
+    if (GetGameObject().IsDestroying()) return;
+    if (ui::ScrollView* view = scrollView.Get()) {
+        view->SetEnabled(true);
+        // Drags while the page loaded may have left the list past its end.
+        view->RestrictWithinBounds();
+    }
+    Post(EVENT_TYPE::LIGHT_LOADING_INACTIVE, this);
 }
 
 void WorldRankPlayCtr::LoadUserRankingAdd(int rankIdx, std::function<void()> callback) {
@@ -427,8 +453,6 @@ Routine WorldRankPlayCtr::CoLoadUserRankingAdd(int rankIdx, std::function<void()
     });
     Routine send = GameDataManager::Ins().Send(call);
     co_await std::move(send);
-    // After a failure the retry's own page load takes over the paging.
-    if (!call.Replied() && me) me->paging_ = false;
 }
 
 // --- Minimap and line-up ---

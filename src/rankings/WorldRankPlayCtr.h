@@ -91,6 +91,8 @@ private:
     void StartButton();
     void BuildRewards();
     void AddRows(int from);
+    // Ends a page load: the list scrolls again and the next page may load.
+    void EndPaging();
     void DrawSlot(int slot, const p_character_info* character);
     void PopupOpen(engine::GameObject* popup);
 

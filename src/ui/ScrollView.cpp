@@ -134,8 +134,16 @@ void ScrollView::CenterOn(const engine::GameObject& child, float strength) {
     SpringTo({p.x + d.x, p.y + d.y, p.z}, strength);
 }
 
+void ScrollView::Stop() {
+    springing_ = false;
+    settling_ = false;
+    springDone_ = nullptr;
+    velocity_ = {0, 0};
+}
+
 void ScrollView::Press(bool pressed) {
     if (pressed) {
+        if (!IsEnabled()) return;
         dragging_ = true;
         springing_ = false;
         settling_ = false;
@@ -152,6 +160,7 @@ void ScrollView::Press(bool pressed) {
 }
 
 void ScrollView::Drag(engine::Vector2 delta) {
+    if (!IsEnabled()) return;
     delta = Allowed(delta);
     frameDrag_ = frameDrag_ + delta;
     MoveRelative(delta);

@@ -39,6 +39,8 @@ public:
     void SpringTo(engine::Vector3 localPosition, float strength = 8, std::function<void()> done = {});
     // Springs so that the child's centre sits at the window's centre.
     void CenterOn(const engine::GameObject& child, float strength = 8);
+    // Ends a glide or a spring where the content is now, without a rest event.
+    void Stop();
     // Springs back inside the window when the content has left it; false when it is inside.
     bool RestrictWithinBounds(bool instant = false);
     bool IsSpringing() const { return springing_; }
@@ -49,7 +51,8 @@ public:
     LocalRect ContentBounds() const;
     LocalRect Window() const;
 
-    // From the UI system's pointer routing.
+    // From the UI system's pointer routing. While switched off (SetEnabled(false)) a press starts
+    // no drag and a drag moves nothing; a drag under way still ends with its release.
     void Press(bool pressed);
     void Drag(engine::Vector2 delta);
 

@@ -8,6 +8,7 @@
 #include "ContentBuild.h"
 #include "ContentSource.h"
 #include "ContentTestData.h"
+#include "StageMap.h"
 #include "core/JsonRows.h"
 #include "core/PlayerRecord.h"
 #include "core/PlayerRows.h"
@@ -54,15 +55,22 @@ TEST(ReferenceDatabase, ParsesIntoAll26TablesTheWayTheClientLoadsIt) {
 TEST(ReferenceDatabase, WorldIsBigEnoughToPlay) {
     const json& doc = test::BuiltDocument();
     std::map<int, std::map<int, std::set<int>>> byCountry;  // country -> city -> stage numbers
-    int worldRank = 0;
+    std::map<int, std::string> worldRank;                   // the weekly stages and their maps
     for (const auto& s : doc["r_stage_info"]) {
         if (s["continent_id"] == 20009) {
-            ++worldRank;
+            worldRank[s["stage_id"].get<int>()] = s["map_info"].get<std::string>();
             continue;
         }
         byCountry[s["country_id"]][s["city_id"]].insert(s["stage_id"].get<int>() % 100);
     }
-    EXPECT_EQ(worldRank, 1);
+    ASSERT_EQ(worldRank.size(), 2u);
+    ASSERT_TRUE(worldRank.count(200900102));
+    // The second weekly stage holds walls, letters and bowls.
+    auto codes = content::ParseMapText(worldRank[200900102]);
+    ASSERT_TRUE(codes);
+    std::set<int> kinds;
+    for (int c : *codes) kinds.insert(c == 101 ? 101 : c / 100 * 100);
+    for (int kind : {101, 600, 700}) EXPECT_TRUE(kinds.count(kind)) << kind;
     ASSERT_GE(byCountry.size(), 3u);
     int expectedCountry = 21001;
     for (const auto& [country, cities] : byCountry) {
@@ -289,7 +297,7 @@ TEST(ContentBuild, SameSourceGivesTheSameStages) {
     content::GenerateWorldTables(world, second, errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first["r_stage_info"].size(), 101u) << "100 stages and the world-rank stage";
+    EXPECT_EQ(first["r_stage_info"].size(), 102u) << "100 stages and the two world-rank stages";
 }
 
 TEST(ContentBuild, KeysThatDoNotFitStopTheBuild) {

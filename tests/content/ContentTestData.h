@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/CipherSettings.h"
 #include "core/LocalDatabase.h"
@@ -38,6 +40,20 @@ inline const nlohmann::json& BuiltDocument() {
         return data ? nlohmann::json::parse(data.data->document) : nlohmann::json();
     }();
     return document;
+}
+
+// The errors one to a line, for a failure message.
+inline std::string Joined(const std::vector<std::string>& errors) {
+    std::string all;
+    for (const auto& e : errors) all += e + "\n";
+    return all;
+}
+
+// True when one of the errors holds `part`.
+inline bool HasError(const std::vector<std::string>& errors, const std::string& part) {
+    for (const auto& e : errors)
+        if (e.find(part) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace volix::test

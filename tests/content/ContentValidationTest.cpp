@@ -13,17 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-bool HasError(const std::vector<std::string>& errors, const std::string& part) {
-    for (const auto& e : errors)
-        if (e.find(part) != std::string::npos) return true;
-    return false;
-}
-
-std::string Joined(const std::vector<std::string>& errors) {
-    std::string all;
-    for (const auto& e : errors) all += e + "\n";
-    return all;
-}
+using test::HasError;
+using test::Joined;
 
 TEST(ContentValidation, BuiltDocumentHasNoProblems) {
     const auto errors = ValidateDocument(test::BuiltDocument());

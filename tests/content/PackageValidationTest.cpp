@@ -16,12 +16,6 @@ json& PackageRow(json& doc, long long id) {
     return none;
 }
 
-std::string Joined(const std::vector<std::string>& errors) {
-    std::string all;
-    for (const auto& e : errors) all += e + "\n";
-    return all;
-}
-
 // A package slot after an empty one, and a gem price on any package but the carrier package, are
 // refused with the row and key named.
 TEST(PackageValidation, SlotGapsAndGemPackagesOtherThanTheCarrierPackageAreRefused) {
@@ -45,13 +39,11 @@ TEST(PackageValidation, SlotGapsAndGemPackagesOtherThanTheCarrierPackageAreRefus
         json doc = test::BuiltDocument();
         c.breakIt(doc);
         const auto errors = ValidateDocument(doc);
-        bool found = false;
-        for (const auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << Joined(errors);
+        EXPECT_TRUE(test::HasError(errors, c.expected)) << test::Joined(errors);
     }
     json doc = test::BuiltDocument();
     PackageRow(doc, 4320401)["buy_currency"] = 4110102;
-    EXPECT_TRUE(ValidateDocument(doc).empty()) << Joined(ValidateDocument(doc));
+    EXPECT_TRUE(ValidateDocument(doc).empty()) << test::Joined(ValidateDocument(doc));
 }
 
 }  // namespace

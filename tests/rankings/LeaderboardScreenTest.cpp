@@ -130,6 +130,8 @@ TEST_F(LeaderboardScreenTest, AnEarlyPlayerSeesThePodiumTheirRowAndTheirNeighbou
               "player31");
     EXPECT_EQ(LabelText(&board->countryItemList[0]->GetGameObject(), "Score"), "120,000");
     EXPECT_EQ(LabelText(&board->countryItemList[1]->GetGameObject(), "1stRankCharacter/Nickname"), "-");
+    // Podium, rows and flags drawn: every sprite they name is in its atlas.
+    ExpectSpritesExist(board->GetGameObject());
 }
 
 TEST_F(LeaderboardScreenTest, ANewPlayerSeesTheirOwnLocalRowAndTheLastThree) {

@@ -158,6 +158,15 @@ TEST_F(RankingServerTest, TheWeekSettlesOnceIntoTheMailboxesAndANewWeekOpens) {
     EXPECT_EQ(Int(monday["RT"][0]["rt"]), 1);
     EXPECT_EQ(Int(monday["p_worldrank_info"][0]["playable_count"]), 5);
     EXPECT_TRUE(monday["b_player_ranking_worldrank"].empty());
+    // The new week plays the next weekly stage; last week's is refused.
+    EXPECT_EQ(Int(monday["r_world_rank_info"][0]["stage_id"]), 200900102);
+    EXPECT_EQ(monday["r_world_rank_info"][0]["start_date"], "2027-01-04");
+    Play(kA);
+    EXPECT_EQ(Int(Finish(kA, 7000)["RT"][0]["rt"]), 0) << "last week's stage";
+    EXPECT_EQ(Int(Finish(kA, 7000, 200900102)["RT"][0]["new_rank"]), 1);
+    // And the week after comes round to the first again.
+    At(DateTime{2027, 1, 11, 9, 0, 0});
+    EXPECT_EQ(Int(Week(kA)["r_world_rank_info"][0]["stage_id"]), 200900101);
 }
 
 TEST_F(RankingServerTest, LeaderboardsPickTheirRowsAroundThePlayer) {

@@ -18,6 +18,7 @@
 #include "server/GameDataManager.h"
 #include "support/LocalServerFixture.h"
 #include "support/WebSteps.h"
+#include "ui/Sprite.h"
 
 namespace volix::test {
 
@@ -65,6 +66,18 @@ inline void SetRivals(LocalServerFixture& server, int count, const std::function
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+// Every sprite of the tree, shown or hidden, names a sprite its atlas holds.
+inline void ExpectSpritesExist(const engine::GameObject& root) {
+    int checked = 0;
+    for (ui::Sprite* sprite : root.FindAllInChildren<ui::Sprite>(true)) {
+        if (sprite->AtlasName().empty() || sprite->SpriteName().empty()) continue;
+        ++checked;
+        EXPECT_NE(sprite->Look(), nullptr)
+            << sprite->GetGameObject().Path() << ": " << sprite->AtlasName() << "/" << sprite->SpriteName();
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace volix::test

@@ -22,6 +22,7 @@
 #include "ui/Atlas.h"
 #include "ui/Label.h"
 #include "ui/Prefab.h"
+#include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
 
@@ -97,6 +98,14 @@ protected:
         EXPECT_EQ(reply.status, 200);
         return nlohmann::json::parse(reply.plain.text);
     }
+    // One play of the week taken and cleared on the server with `score`.
+    void PlayAndClear(int score) {
+        Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
+        Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
+                                          {"clear_time", "30"},
+                                          {"stage_id", "200900101"},
+                                          {"clear_score", std::to_string(score)}});
+    }
     int PlaysLeft() {
         return Post("WorldRank/GetWorldRanking",
                     {{"player_uid", std::to_string(kA)}})["p_worldrank_info"][0]["playable_count"];
@@ -105,6 +114,21 @@ protected:
         auto s = server.Server().Switches();
         s.failNext[page] = times;
         server.Server().SetSwitches(s);
+    }
+    void Delay(const std::string& page, int ms) {
+        auto s = server.Server().Switches();
+        s.delayNextMs[page] = ms;
+        server.Server().SetSwitches(s);
+    }
+    static std::string List() { return std::string(kRoot) + "ScrollView"; }
+    ui::ScrollView* ListView() { return SceneTest::At(List())->Get<ui::ScrollView>(); }
+    // A drag past the end of the list, then the wait for its page to end: `rows` made in all.
+    bool DragForPage(std::size_t rows) {
+        if (!Drag(List(), {0, -1600}, 16)) return false;
+        StepFramesUntil(GetEngine(), [&] { return screen->rankingItemList.size() >= rows; });
+        StepFramesUntil(GetEngine(), [&] { return ListView()->IsEnabled(); });
+        StepFrames(40);
+        return screen->rankingItemList.size() == rows && ListView()->IsEnabled();
     }
     bool PopupShown() { return PopUpManager::Instance().GetPopupObject() != nullptr; }
     std::string PopupText() {
@@ -220,11 +244,7 @@ TEST_F(WorldRankScreenTest, AFailedLoadRetriesWithTheScreenLeftAsItWas) {
 }
 
 TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
-    Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(kA)}});
-    Post("WorldRank/RankPlayFinish", {{"player_uid", std::to_string(kA)},
-                                      {"clear_time", "30"},
-                                      {"stage_id", "200900101"},
-                                      {"clear_score", "12345"}});
+    PlayAndClear(12345);
     Start();
     Open();
     EXPECT_EQ(LabelText(std::string(kRoot) + "PlayerRank/PlayerRank/RankLabel"), "1");
@@ -242,7 +262,7 @@ TEST_F(WorldRankScreenTest, ThePlayersRowAndTheBoardAfterAClear) {
 }
 
 TEST_F(WorldRankScreenTest, DraggingTheBoardPastItsEndLoadsTheNextTen) {
-    SetRivals(server, 30, [](int) { return 10; });
+    SetRivals(server, 45, [](int) { return 10; });
     Start();
     Open();
     ASSERT_EQ(screen->rankingItemList.size(), 10u);
@@ -250,16 +270,77 @@ TEST_F(WorldRankScreenTest, DraggingTheBoardPastItsEndLoadsTheNextTen) {
     EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 10);
 
     // A short drag stays within the first page.
-    ASSERT_TRUE(Drag(std::string(kRoot) + "ScrollView", {0, -100}));
+    ASSERT_TRUE(Drag(List(), {0, -100}));
     StepFrames(40);
     EXPECT_EQ(screen->rankingItemList.size(), 10u);
 
-    ASSERT_TRUE(Drag(std::string(kRoot) + "ScrollView", {0, -1600}, 16));
-    StepFramesUntil(GetEngine(), [&] { return screen->rankingItemList.size() > 10; });
-    StepFrames(40);
-    ASSERT_EQ(screen->rankingItemList.size(), 20u);
-    EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 20);
-    EXPECT_TRUE(screen->rankingItemList.back()->GetGameObject().ActiveSelf());
+    // Pages two and three, each by a drag past the end.
+    for (std::size_t rows : {20u, 30u}) {
+        ASSERT_TRUE(DragForPage(rows)) << rows;
+        EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, static_cast<int>(rows));
+        EXPECT_TRUE(screen->rankingItemList.back()->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(ListView()->IsEnabled());
+    }
+}
+
+TEST_F(WorldRankScreenTest, WhileAPageLoadsTheListHoldsStillAndAClosedWindowPagesAgainWhenReopened) {
+    SetRivals(server, 45, [](int) { return 10; });
+    Start();
+    Open();
+    ASSERT_TRUE(DragForPage(20));
+
+    // The third page is slow: a drag meanwhile moves nothing and asks for nothing more.
+    Delay("WorldRank/LoadWorldRanking", 800);
+    ASSERT_TRUE(Drag(List(), {0, -1600}, 16));
+    ASSERT_FALSE(ListView()->IsEnabled()) << "the third page is loading";
+    const float y = SceneTest::At(List())->LocalPosition().y;
+    ASSERT_TRUE(Drag(List(), {0, -600}, 16));
+    EXPECT_EQ(SceneTest::At(List())->LocalPosition().y, y);
+    // The window closes before the reply, and opens again.
+    screen->GetGameObject().SetActive(false);
+    StepFrames(30);
+    screen->GetGameObject().SetActive(true);
+    Open();
+    EXPECT_TRUE(ListView()->IsEnabled());
+    ASSERT_EQ(screen->rankingItemList.size(), 10u);
+    ASSERT_TRUE(DragForPage(20));
+    ASSERT_TRUE(DragForPage(30));
+    EXPECT_EQ(screen->rankingItemList.back()->m_Ranking, 30);
+
+    // A page still loading when the scene goes leaves nothing behind to touch.
+    Delay("WorldRank/LoadWorldRanking", 800);
+    ASSERT_TRUE(Drag(List(), {0, -1600}, 16));
+    ASSERT_FALSE(ListView()->IsEnabled());
+    LoadScene("WorldRankTest");
+    StepFrames(5);
+    Open();
+    EXPECT_TRUE(ListView()->IsEnabled());
+}
+
+TEST_F(WorldRankScreenTest, EverySpriteTheScreenDrawsIsInItsAtlas) {
+    // Medals on the board, the own row, the ready panel's team and map, and the reward bands.
+    SetRivals(server, 12, [](int) { return 10; });
+    PlayAndClear(12345);
+    Start();
+    Open();
+    Tap("PlayerRank/ReadyButton");
+    Tap("RewardButton");
+    ExpectSpritesExist(screen->GetGameObject());
+}
+
+TEST_F(WorldRankScreenTest, NextWeekShowsItsOwnStageWithItsMission) {
+    At(DateTime{2027, 1, 4, 10, 0, 0});
+    Start();
+    Open();
+    ASSERT_TRUE(screen->lankStageInfo);
+    EXPECT_EQ(screen->lankStageInfo->_stage_id(), 200900102);
+    EXPECT_EQ(LabelText(std::string(kRoot) + "BlackPanel2/TimeSchedule"), "기간: 01월 04일~01월 10일");
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/Time/TimePanel/Label"), "00:03:00");
+    // Its bowls make the mission the bowls' one, and its walls show on the map.
+    EXPECT_EQ(LabelText(std::string(kRoot) + "PlayInfoPanel/UpPanel/Mission/MissionText"),
+              Message::Ins().MISSION_TEXT_2);
+    EXPECT_EQ(screen->miniMapFrame, "card_map_view2_2");
+    ExpectSpritesExist(screen->GetGameObject());
 }
 
 TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {

@@ -89,5 +89,23 @@ TEST_F(ScrollStopTest, ASpringAskedForStopsAndANewPressCancelsTheGlideItInterrup
     EXPECT_EQ(notices, (std::vector<std::string>{"drag", "drag", "stop"}));
 }
 
+TEST_F(ScrollStopTest, StopEndsTheGlideWhereItIsAndASwitchedOffListTakesNoDrag) {
+    Fling(1100, 900);
+    StepFrames(2);
+    view->Stop();
+    const float stopped = Y();
+    StepSeconds(1);
+    EXPECT_FLOAT_EQ(Y(), stopped);
+    EXPECT_EQ(notices, (std::vector<std::string>{"drag"})) << "a stop is no rest";
+
+    view->SetEnabled(false);
+    Fling(1100, 700);
+    EXPECT_FLOAT_EQ(Y(), stopped);
+    EXPECT_EQ(notices, (std::vector<std::string>{"drag"}));
+    view->SetEnabled(true);
+    Fling(1100, 900);
+    EXPECT_GT(Y(), stopped);
+}
+
 }  // namespace
 }  // namespace volix::ui
