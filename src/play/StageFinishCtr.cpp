@@ -609,8 +609,11 @@ Routine StageFinishCtr::RequestClearAnimation() {
         cp->SetSortingOrder(2);
     }
     co_await Seconds(0.2);
-    GameObject* parent = GetGameObject().Parent();
-    GameObject* map = parent != nullptr ? parent->Find("2_Map") : nullptr;
+    // The scene moves "2_Map" under the board's host, so the board names its root.
+    TileManager* board = Board();
+    GameObject* map = board != nullptr ? board->m_RootMap : nullptr;
+    if (map == nullptr)
+        if (GameObject* parent = GetGameObject().Parent()) map = parent->Find("2_Map");
     GameObject* step = map != nullptr ? map->Child(4) : nullptr;
     if (step != nullptr && onTutorialFireworksEnd)
         onTutorialFireworksEnd(*step);

@@ -1,5 +1,6 @@
 #include "tutorial/TutorialCtr.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -301,13 +302,26 @@ void TutorialCtr::HideTilesButSelector() {
 
 // ---- the lessons ----
 
-Routine TutorialCtr::RunStep(StepEnd (TutorialCtr::*script)(int)) {
+Routine TutorialCtr::RunStep(const ScriptShape& shape) {
     const int step = mainIndex;
     // Lesson 2's steps 5 and 7 are advanced by the map loader, once their board is built.
-    const bool loaderAdvances = script == &TutorialCtr::Script2 && (step == 5 || step == 7);
+    const bool loaderAdvances = shape.script == &TutorialCtr::Script2 && (step == 5 || step == 7);
     if (!loaderAdvances) mainIndex = step + 1;
-    // Every lesson opens alike: its board, its first line and the catcher over the screen.
-    const StepEnd end = step == 0 ? Opening() : (this->*script)(step);
+    StepEnd end = StepEnd::Frame;
+    if (step == 0) {
+        // Every lesson opens alike: its board, its first line and the catcher over the screen.
+        end = Opening();
+    } else if (step > shape.last) {
+        end = StepEnd::None;
+    } else if (step == shape.last) {
+        end = StepEnd::Last;
+    } else if (std::find(shape.talks.begin(), shape.talks.end(), step) != shape.talks.end()) {
+        Say(true);
+    } else if (step == shape.lastTalk) {
+        Say(false);
+    } else {
+        end = (this->*shape.script)(step);
+    }
     if (end == StepEnd::None) {
         mainIndex = step;
         co_return;
@@ -328,33 +342,37 @@ TutorialCtr::StepEnd TutorialCtr::Opening() {
 }
 
 Routine TutorialCtr::CoTutorial_2() {
-    return RunStep(&TutorialCtr::Script2);
+    static const ScriptShape kShape2{&TutorialCtr::Script2, {1, -1}, -1, 12};
+    return RunStep(kShape2);
 }
 Routine TutorialCtr::CoTutorial_4() {
-    return RunStep(&TutorialCtr::Script4);
+    static const ScriptShape kShape4{&TutorialCtr::Script4, {1, 2}, 5, 6};
+    return RunStep(kShape4);
 }
 Routine TutorialCtr::CoTutorial_5() {
-    return RunStep(&TutorialCtr::Script5);
+    static const ScriptShape kShape5{&TutorialCtr::Script5, {1, -1}, 5, 6};
+    return RunStep(kShape5);
 }
 Routine TutorialCtr::CoTutorial_6() {
-    return RunStep(&TutorialCtr::Script6);
+    static const ScriptShape kShape6{&TutorialCtr::Script6, {1, -1}, 4, 5};
+    return RunStep(kShape6);
 }
 Routine TutorialCtr::CoTutorial_7() {
-    return RunStep(&TutorialCtr::Script7);
+    static const ScriptShape kShape7{&TutorialCtr::Script7, {1, 4}, 5, 6};
+    return RunStep(kShape7);
 }
 Routine TutorialCtr::CoTutorial_8() {
-    return RunStep(&TutorialCtr::Script8);
+    static const ScriptShape kShape8{&TutorialCtr::Script8, {4, -1}, 8, 9};
+    return RunStep(kShape8);
 }
 Routine TutorialCtr::CoTutorial_9() {
-    return RunStep(&TutorialCtr::Script9);
+    static const ScriptShape kShape9{&TutorialCtr::Script9, {1, 2}, -1, 5};
+    return RunStep(kShape9);
 }
 
 // Pairs, paths and combos, on three maps.
 TutorialCtr::StepEnd TutorialCtr::Script2(int step) {
     switch (step) {
-        case 1:
-            Say(true);
-            break;
         case 2:
             CatcherOff();
             MarkPositions({2}, {4});
@@ -423,38 +441,55 @@ TutorialCtr::StepEnd TutorialCtr::Script2(int step) {
             SetActive(GetGameObject().Find("SevenCombo"), false);
             Say(false);
             break;
-        case 12:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }
     return StepEnd::Frame;
 }
 
+void TutorialCtr::HandToBoard() {
+    CatcherOff();
+    DialogueOnOFF(false);
+    isSound = false;
+}
+
+void TutorialCtr::BackToTalk(bool advance, bool fullCatcher) {
+    isSound = true;
+    Say(advance);
+    DialogueOnOFF(true);
+    if (fullCatcher)
+        CatcherOn();
+    else
+        CatcherShown();
+}
+
+void TutorialCtr::HideMarks() {
+    for (auto* mark : {&touchObject1, &touchObject2, &touchObject3, &touchObject4})
+        SetActive(mark->Get(), false);
+}
+
+void TutorialCtr::SetBackdropAlpha(float alpha) {
+    if (GetGameObject().ChildCount() > 0)
+        if (auto* sprite = GetGameObject().Child(0)->Get<ui::Sprite>()) sprite->SetAlpha(alpha);
+}
+
+void TutorialCtr::RequestFireworks() {
+    if (LessonStage::Installed().requestClearAnimation)
+        LessonStage::Installed().requestClearAnimation();
+    else
+        engine::LogWarning("lesson " + std::to_string(current_tutorial_no) + ": no clear animation");
+}
+
 // Keys and locks.
 TutorialCtr::StepEnd TutorialCtr::Script4(int step) {
     switch (step) {
-        case 1:
-        case 2:
-            Say(true);
-            break;
         case 3:
             MarkPositions({1, 4}, {11, 14});
-            CatcherOff();
-            DialogueOnOFF(false);
-            isSound = false;
+            HandToBoard();
             break;
         case 4:
-            isSound = true;
-            Say(true);
-            DialogueOnOFF(true);
-            CatcherShown();
+            BackToTalk(true, false);
             break;
-        case 5:
-            Say(false);
-            break;
-        case 6:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }
@@ -464,28 +499,14 @@ TutorialCtr::StepEnd TutorialCtr::Script4(int step) {
 // A first selection (the fifth tutorial).
 TutorialCtr::StepEnd TutorialCtr::Script6(int step) {
     switch (step) {
-        case 1:
-            Say(true);
-            break;
         case 2:
             MarkPositions({1, 2}, {});
-            DialogueOnOFF(false);
-            isSound = false;
-            CatcherOff();
+            HandToBoard();
             break;
         case 3:
-            isSound = true;
-            SetActive(touchObject1.Get(), false);
-            SetActive(touchObject2.Get(), false);
-            Say(true);
-            DialogueOnOFF(true);
-            CatcherOn();
+            HideMarks();
+            BackToTalk(true, true);
             break;
-        case 4:
-            Say(false);
-            break;
-        case 5:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }
@@ -495,37 +516,20 @@ TutorialCtr::StepEnd TutorialCtr::Script6(int step) {
 // Bowls and the clear (the sixth tutorial).
 TutorialCtr::StepEnd TutorialCtr::Script5(int step) {
     switch (step) {
-        case 1:
-            Say(true);
-            break;
         case 2:
             MarkPositions({1, 4}, {11, 14});
-            CatcherOff();
-            DialogueOnOFF(false);
-            isSound = false;
+            HandToBoard();
             break;
         case 3:
             isSound = true;
             HideTilesButSelector();
-            if (GetGameObject().ChildCount() > 0)
-                if (auto* sprite = GetGameObject().Child(0)->Get<ui::Sprite>()) sprite->SetAlpha(0);
-            if (LessonStage::Installed().requestClearAnimation)
-                LessonStage::Installed().requestClearAnimation();
-            else
-                engine::LogWarning("lesson 6: no clear animation");
+            SetBackdropAlpha(0);
+            RequestFireworks();
             break;
         case 4:
-            Say(true);
-            DialogueOnOFF(true);
-            if (GetGameObject().ChildCount() > 0)
-                if (auto* sprite = GetGameObject().Child(0)->Get<ui::Sprite>()) sprite->SetAlpha(0.75f);
-            CatcherOn();
+            SetBackdropAlpha(0.75f);
+            BackToTalk(true, true);
             break;
-        case 5:
-            Say(false);
-            break;
-        case 6:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }
@@ -535,25 +539,14 @@ TutorialCtr::StepEnd TutorialCtr::Script5(int step) {
 // Letter tiles (the seventh tutorial).
 TutorialCtr::StepEnd TutorialCtr::Script9(int step) {
     switch (step) {
-        case 1:
-        case 2:
-            Say(true);
-            break;
         case 3:
-            CatcherOff();
             tileList = TileListObject();
             SetTouches({"6-3", "6-8"}, false);
-            DialogueOnOFF(false);
-            isSound = false;
+            HandToBoard();
             break;
         case 4:
-            isSound = true;
-            CatcherShown();
-            Say(false);
-            DialogueOnOFF(true);
+            BackToTalk(false, false);
             break;
-        case 5:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }
@@ -570,47 +563,25 @@ TutorialCtr::StepEnd TutorialCtr::Script8(int step) {
             break;
         case 2:
             MarkPositions({1, 4}, {5, 8});
-            DialogueOnOFF(false);
-            CatcherOff();
-            isSound = false;
+            HandToBoard();
             break;
         case 3:
-            isSound = true;
-            for (auto* mark : {&touchObject1, &touchObject2, &touchObject3, &touchObject4})
-                SetActive(mark->Get(), false);
-            CatcherOn();
-            Say(true);
-            DialogueOnOFF(true);
-            break;
-        case 4:
-            Say(true);
+            HideMarks();
+            BackToTalk(true, true);
             break;
         case 5:
-            DialogueOnOFF(false);
-            CatcherOff();
-            isSound = false;
+            HandToBoard();
             break;
         case 6:
             HideTilesButSelector();
             blackBG = ui::Find<ui::Sprite>(&GetGameObject(), "BlackBG");
             if (blackBG) blackBG->GetGameObject().SetActive(false);
-            if (LessonStage::Installed().requestClearAnimation)
-                LessonStage::Installed().requestClearAnimation();
-            else
-                engine::LogWarning("lesson 8: no clear animation");
+            RequestFireworks();
             break;
         case 7:
-            isSound = true;
             if (blackBG) blackBG->GetGameObject().SetActive(true);
-            Say(true);
-            DialogueOnOFF(true);
-            CatcherOn();
+            BackToTalk(true, true);
             break;
-        case 8:
-            Say(false);
-            break;
-        case 9:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }
@@ -620,43 +591,27 @@ TutorialCtr::StepEnd TutorialCtr::Script8(int step) {
 // The bomb (the ninth tutorial).
 TutorialCtr::StepEnd TutorialCtr::Script7(int step) {
     switch (step) {
-        case 1:
-            Say(true);
-            break;
         case 2: {
-            CatcherOff();
-            DialogueOnOFF(false);
+            HandToBoard();
             TileManager* board = Board();
             if (board != nullptr && board->m_PrefabBombSmoke) {
                 GameObject& smoke = ui::Instantiate(*board->m_PrefabBombSmoke, &GetGameObject());
                 goBombSmoke = smoke.Get<ui::Sprite>();
                 smoke.SetActive(false);
             }
-            isSound = false;
             StartRoutine(Bomb(&GetGameObject(), TileNamed("2-2")));
             break;
         }
         case 3: {
-            isSound = true;
             // The smoke copy and the smoke the explosion left: positions 4 and 5 of the overlay.
             GameObject& overlay = GetGameObject();
             GameObject* fifth = overlay.ChildCount() > 5 ? overlay.Child(5) : nullptr;
             GameObject* fourth = overlay.ChildCount() > 4 ? overlay.Child(4) : nullptr;
             for (GameObject* smoke : {fourth, fifth})
                 if (smoke != nullptr) GetEngine().Destroy(*smoke);
-            DialogueOnOFF(true);
-            CatcherOn();
-            Say(true);
+            BackToTalk(true, true);
             break;
         }
-        case 4:
-            Say(true);
-            break;
-        case 5:
-            Say(false);
-            break;
-        case 6:
-            return StepEnd::Last;
         default:
             return StepEnd::None;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -54,9 +55,19 @@ protected:
 private:
     // How a step's run ends: a frame later, with the lesson's last step, or at once (no such step).
     enum class StepEnd { Frame, Last, None };
+    using Script = StepEnd (TutorialCtr::*)(int);
+    // A script's plain steps: those that only say the next line, the one that says a line and
+    // stays on it, and the last step. The script itself performs the others.
+    struct ScriptShape {
+        Script script;
+        std::array<int, 2> talks;  // -1: none
+        int lastTalk;              // -1: none
+        int last;
+    };
     // One run of a script: the step of `mainIndex`, which advances first.
-    engine::Routine RunStep(StepEnd (TutorialCtr::*script)(int));
-    // The scripts, by the step routine that runs them; each performs one step.
+    engine::Routine RunStep(const ScriptShape& shape);
+    // The scripts, by the step routine that runs them; each performs one step beyond the plain
+    // ones of its shape.
     StepEnd Opening();
     StepEnd Script2(int step);
     StepEnd Script4(int step);
@@ -73,6 +84,16 @@ private:
     void CatcherOn();
     void CatcherShown();
     void CatcherOff();
+    // The board's turn: catcher and dialogue away, no click sound.
+    void HandToBoard();
+    // The talk again after the board's turn: the click sound, the line, the dialogue and the
+    // catcher, over the whole screen or only made visible where it is.
+    void BackToTalk(bool advance, bool fullCatcher);
+    void HideMarks();
+    // The overlay's first child, a sprite over the board (the bowl lesson).
+    void SetBackdropAlpha(float alpha);
+    // The result panel's fireworks, whose end runs the next step.
+    void RequestFireworks();
     // Starts a marking step: the next marks go to touchObject1 on.
     void BeginMarks() { nextMark_ = 0; }
     void Mark(engine::GameObject* tile, float y);

@@ -188,5 +188,23 @@ TEST_F(StageFinishCtrTest, AWorldRankFailShowsTheWeeklyDefeatAndTheBackKeyExits)
     EXPECT_EQ(Count(EVENT_TYPE::RESULT_EXIT_BUTTON), 1);
 }
 
+// The lesson fireworks hand back to the lesson overlay, the fifth child of the board root, which
+// the scene keeps under the board's host rather than beside the result panel.
+TEST_F(StageFinishCtrTest, TheLessonFireworksEndOnTheOverlayUnderTheBoardsRoot) {
+    Build();
+    ASSERT_NE(board->m_RootMap, nullptr);
+    engine::GameObject& root = *board->m_RootMap;
+    while (root.ChildCount() < 4) root.AddChild("Own" + std::to_string(root.ChildCount()));
+    engine::GameObject& overlay = root.AddChild("PF_Tutorial_4");
+    ASSERT_EQ(root.Child(4), &overlay);
+    std::vector<engine::GameObject*> handed;
+    finish->onTutorialFireworksEnd = [&handed](engine::GameObject& step) { handed.push_back(&step); };
+    auto fireworks = finish->StartRoutine(finish->RequestClearAnimation());
+    StepUntil([&] { return fireworks.IsDone(); });
+    ASSERT_TRUE(fireworks.IsDone());
+    EXPECT_EQ(handed, std::vector<engine::GameObject*>{&overlay});
+    EXPECT_EQ(PanelAlpha(), 0.0f) << "the panel hides again";
+}
+
 }  // namespace
 }  // namespace volix::test

@@ -1,5 +1,6 @@
-// A new player's first run over the real scenes and the local server: the story, the map walk,
-// lesson 2 on its three maps and the first stage played out to its finish.
+// A new player's first run over the real scenes and the local server, tapped by screen point: the
+// story, the map walk, lesson 2 on its three maps, stages 1 to 5, the draw walk, lessons 4 to 9
+// each with its stage, and a fresh launch after it all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,12 +9,16 @@
 #include "board/GameData.h"
 #include "board/MoveListing.h"
 #include "board/TileInfo.h"
+#include "board/TileKinds.h"
 #include "board/TileManager.h"
 #include "core/Constants.h"
+#include "play/GameManager.h"
+#include "play/StageFinishCtr.h"
 #include "shell/MainSceneFixture.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
 #include "ui/Controls.h"
+#include "ui/Label.h"
 #include "ui/UISystem.h"
 
 namespace volix {
@@ -47,9 +52,282 @@ protected:
         ui::UISystem::Ins().Click(at.x, at.y);
     }
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
+    bool PlayScene() {
+        return GetEngine().ActiveScene() == "PlayScene" && GetEngine().FindObject("@TileManager") != nullptr;
+    }
+    TileManager* Board() {
+        engine::GameObject* at = GetEngine().FindObject("@TileManager");
+        return at != nullptr ? at->Get<TileManager>() : nullptr;
+    }
+    // The live tiles of a tile list by cell: shown, touchable, taking taps.
+    using Cells = std::vector<std::vector<TileInfo*>>;
+    Cells TilesOf(engine::GameObject* list) {
+        Cells grid(Constants::kMAX_ROW, std::vector<TileInfo*>(Constants::kMAX_COL, nullptr));
+        for (std::size_t i = 0; list != nullptr && i < list->ChildCount(); ++i) {
+            engine::GameObject* child = list->Child(i);
+            auto* t = child->Get<TileInfo>();
+            if (t == nullptr || !child->ActiveInHierarchy() || !t->IsShown() || !t->touchArea) continue;
+            auto* collider = child->Get<ui::BoxCollider>();
+            if (collider != nullptr && !collider->IsEnabled()) continue;
+            if (t->m_nRow >= 0 && t->m_nRow < Constants::kMAX_ROW && t->m_nCol >= 0 &&
+                t->m_nCol < Constants::kMAX_COL)
+                grid[t->m_nRow][t->m_nCol] = t;
+        }
+        return grid;
+    }
+    // Taps the first joinable pair of the cells; false when there is none.
+    bool TapAPair(const Cells& grid, double after) {
+        std::vector<m_TileGuidePosition> pairs;
+        ListJoinablePairs([&](int r, int c) { return grid[r][c]; }, *Board()->m_Algorithm, pairs);
+        if (pairs.empty()) return false;
+        // Letters go in their order, before any other pair.
+        const m_TileGuidePosition* pick = &pairs[0];
+        int letter = 0;
+        for (const m_TileGuidePosition& p : pairs)
+            if (const int code = grid[p.row][p.col]->m_nType;
+                TileKinds::IsLetter(code) && (letter == 0 || code < letter)) {
+                letter = code;
+                pick = &p;
+            }
+        Tap(&grid[pick->row][pick->col]->GetGameObject());
+        StepFrames(2);
+        Tap(&grid[pick->row2][pick->col2]->GetGameObject());
+        StepSeconds(after);
+        return true;
+    }
+    // The stage's board, played pair by pair until its finish books the stage's score.
+    void PlayOut() {
+        GameDataManager& data = GameDataManager::Ins();
+        ASSERT_TRUE(
+            Until([&] { return GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY; }, 600))
+            << "the start banner hands the stage over";
+        ASSERT_NE(data.G_IntoPlayScene->GetSelectStageInfo(), nullptr);
+        const auto stageId = data.G_IntoPlayScene->GetSelectStageInfo()->_stage_id();
+        SCOPED_TRACE(stageId);
+        TileManager* board = Board();
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(board->m_Algorithm, nullptr);
+        for (int guard = 0; guard < 300 && GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY;
+             ++guard) {
+            // The stage's own list, not the grid: a removed tile may still sit in its cell.
+            Cells grid(Constants::kMAX_ROW, std::vector<TileInfo*>(Constants::kMAX_COL, nullptr));
+            for (TileInfo* t : board->AllTiles())
+                if (t->IsShown() && t->touchArea && t->m_nRow >= 0 && t->m_nRow < Constants::kMAX_ROW &&
+                    t->m_nCol >= 0 && t->m_nCol < Constants::kMAX_COL)
+                    grid[t->m_nRow][t->m_nCol] = t;
+            // A bonus eraser waits for one breakable tile (a letter would only drop the selection).
+            if (board->beakItem) {
+                TileInfo* target = nullptr;
+                for (const auto& row : grid)
+                    for (TileInfo* t : row)
+                        if (target == nullptr && t != nullptr && t->m_bRemovable &&
+                            TileKinds::IsBreakableKind(t->m_nType))
+                            target = t;
+                if (target != nullptr) {
+                    Tap(&target->GetGameObject());
+                    StepSeconds(0.5);
+                    continue;
+                }
+            }
+            if (!TapAPair(grid, 0.3)) StepSeconds(0.5);
+        }
+        const std::string stageRow = "FROM p_stage_info WHERE stage_id = " + std::to_string(stageId);
+        ASSERT_TRUE(Until([&] { return Query("SELECT score > 0 " + stageRow) == "1"; }, 1200))
+            << "the stage finish books stage " << stageId;
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM p_stage_info WHERE stage_id > " + std::to_string(stageId)), "1")
+            << "and opens the next stage";
+        const auto* stage = data.G_IntoPlayScene->GetSelectStageInfo();
+        ASSERT_NE(stage, nullptr);
+        ASSERT_EQ(stage->_stage_id(), stageId);
+    }
+    // The result panel's next button: the main scene opens the next stage's ready screen.
+    void NextFromTheResult() {
+        engine::GameObject* button = nullptr;
+        ASSERT_TRUE(Until(
+            [&] {
+                GameManager* game = GameManager::Existing();
+                StageFinishCtr* finish = game != nullptr ? game->GetStageFinishCtr() : nullptr;
+                button = finish != nullptr ? finish->goNextButton.Get() : nullptr;
+                return button != nullptr && button->ActiveInHierarchy();
+            },
+            1200))
+            << "the result panel shows its next button";
+        StepSeconds(1.5);
+        Tap(button);
+        ASSERT_TRUE(Until([&] { return Main() != nullptr && Main()->IsStartUpDone(); }, 1200))
+            << "the next button leads to the main scene";
+    }
+    int Step(std::string_view path) {
+        engine::GameObject* overlay = GetEngine().FindObject(path);
+        TutorialStep* step = overlay != nullptr ? overlay->Get<TutorialStep>() : nullptr;
+        return step != nullptr ? step->mainIndex : -1;
+    }
+    void TapCatcherOf(std::string_view path) { Tap(Below(GetEngine().FindObject(path), "SpriteClick")); }
+    // Tutorial 3 from its first line to the notice board and the check-in behind it.
+    void DrawWalk(int gems) {
+        GameDataManager& data = GameDataManager::Ins();
+        const std::string overlay = "UI Root/PF_Tutorial_3";
+        ASSERT_NE(GetEngine().FindObject(overlay), nullptr) << "the fifth clear brings the draw walk";
+        EXPECT_EQ(State(), 3);
+        StepSeconds(1.1);
+        for (int i = 0; i < 10 && Step(overlay) < 5; ++i) {
+            TapCatcherOf(overlay);
+            StepSeconds(1.1);
+        }
+        ASSERT_EQ(Step(overlay), 5);
+        TapCatcherOf(overlay);
+        StepSeconds(1.5);
+        EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
+        // The show: a carrier card picked, then the result confirmed; its end clicks the overlay.
+        const std::string run = "UI Root/Gacha/GachaRunPanel/";
+        for (int i = 0; i < 40 && Step(overlay) < 7; ++i) {
+            std::string target =
+                IsActive(run + "ResultPopup/ConfirmButton") ? run + "ResultPopup/ConfirmButton" : "";
+            for (int c = 1; target.empty() && c <= 5; ++c) {
+                const std::string card = run + "CarrierList/GridPre/Carrier" + std::to_string(c);
+                if (!IsActive(card)) continue;
+                const engine::Vector2 at =
+                    ui::UISystem::Ins().WorldToScreen(*At(card), At(card)->WorldPosition());
+                if (at.x > 100 && at.x < ui::UISystem::Ins().ScreenWidth() - 100) target = card;
+            }
+            if (!target.empty()) Tap(At(target));
+            StepSeconds(0.5);
+        }
+        ASSERT_EQ(Step(overlay), 7);
+        EXPECT_EQ(data.PlayerInfo->_gem(), gems - 30) << "the premium draw's price";
+        EXPECT_EQ(Query("SELECT gem FROM p_info"), std::to_string(gems - 30));
+        EXPECT_EQ(Query("SELECT piece_count || '/' || character_level FROM p_character_info WHERE "
+                        "character_id = 1113001"),
+                  "60/0");
+        // The draw's report is answered with the save, which the draw step wrote.
+        EXPECT_TRUE(Until([&] { return data.PlayerInfo->_tutorial() == 3; }, 300));
+        EXPECT_EQ(data.PlayerInfo->_is_first_gacha(), 1);
+
+        bool madeRowListed = false;
+        for (int i = 0; i < 20 && State() != 0; ++i) {
+            StepSeconds(0.2);
+            if (Step(overlay) == 17)
+                madeRowListed =
+                    madeRowListed ||
+                    At("UI Root/CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid/094219999");
+            TapCatcherOf(overlay);
+            StepSeconds(1.0);
+        }
+        ASSERT_EQ(State(), 0);
+        EXPECT_TRUE(madeRowListed) << "the made character's row is the one equipped";
+        EXPECT_EQ(Query("SELECT character_level || '/' || piece_count || '/' || is_select_sub1 || '/' || "
+                        "is_select FROM p_character_info WHERE character_id = 1113001"),
+                  "1/0/1/0")
+            << "made and placed in the first sub slot";
+        EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
+        EXPECT_EQ(data.PlayerInfo->_tutorial(), 3);
+        EXPECT_EQ(data.PlayerInfo->_is_first_gacha(), 1);
+        EXPECT_FALSE(IsActive(overlay));
+
+        // The notice board, and behind it the day's check-in.
+        ASSERT_TRUE(Until([&] { return IsActive("UI Root/PF_ShowLandmark"); }, 300)) << "the notice board";
+        StepSeconds(1.0);
+        Tap(At("UI Root/PF_ShowLandmark/Sprite/buttonClose"));
+        ASSERT_TRUE(Until([&] { return IsActive("UI Root/TodayCheck"); }, 600))
+            << "closing the board brings the check-in";
+        // Escape works again: it closes the day's reward note, then the check-in.
+        for (int i = 0; i < 4 && IsActive("UI Root/TodayCheck"); ++i) {
+            StepSeconds(1.5);
+            PressBack();
+            StepSeconds(0.5);
+        }
+        EXPECT_FALSE(IsActive("UI Root/TodayCheck"));
+    }
+
+    struct Lesson {
+        int n;
+        int stage;
+        const char* overlay;
+        int state;
+        // Each letter one move of the player: c a catcher tap, p pairs until the step moves on,
+        // s one tile tapped, w a wait for the board or an animation to move the step on.
+        const char* moves;
+    };
+    // The board lessons in their order: each starts with its stage, its end begins the stage.
+    void Lessons() {
+        static const Lesson kLessons[] = {
+            {4, 200110401, "PF_Tutorial_2", 4, "cccpcc"},    {5, 200110406, "PF_Tutorial_5", 6, "ccscc"},
+            {6, 200110501, "PF_Tutorial_4", 5, "ccpwcc"},    {7, 200110601, "PF_Tutorial_8", 9, "cccpc"},
+            {8, 200110606, "PF_Tutorial_7", 8, "ccpccpwcc"}, {9, 200110701, "PF_Tutorial_6", 7, "ccwccc"},
+        };
+        GameDataManager& data = GameDataManager::Ins();
+        for (const Lesson& l : kLessons) {
+            SCOPED_TRACE(l.overlay);
+            // The stages between come from the save: every one before the lesson's cleared and
+            // its city's stamp given.
+            std::vector<int> before;
+            for (const r_stage_info& r : *data.RefStageInfoList)
+                if (r._stage_id() < l.stage) before.push_back(r._stage_id());
+            SeedStages(l.stage, before);
+            Exec("UPDATE p_info SET carrier = 5;");  // the days between refill the carriers
+            Relogin();
+            EnterMain();
+            EXPECT_EQ(State(), 0);
+            Main()->OpenReadyToPlay(Ref(l.stage));
+            ASSERT_NO_FATAL_FAILURE(ReadyAndStart(l.stage));
+            ASSERT_TRUE(Until([&] { return GetEngine().FindObject(l.overlay) != nullptr; }, 600))
+                << "the play scene's start picks lesson " << l.n;
+            EXPECT_EQ(State(), l.state);
+            engine::GameObject* lesson = GetEngine().FindObject(l.overlay);
+            auto* ctr = lesson->Get<TutorialStep>();
+            ASSERT_NE(ctr, nullptr);
+            ASSERT_TRUE(Until([&] { return ctr->mainIndex == 1; }, 300)) << "the lesson's board is built";
+            StepSeconds(0.5);
+            for (const char* m = l.moves; *m != '\0'; ++m) {
+                SCOPED_TRACE(testing::Message()
+                             << "move " << (m - l.moves) << " '" << *m << "' at step " << ctr->mainIndex);
+                const int at = ctr->mainIndex;
+                if (*m == 'c') {
+                    Tap(Below(lesson, "SpriteClick"));
+                    StepSeconds(0.5);
+                } else if (*m == 's') {
+                    const Cells grid = TilesOf(lesson->Find("TileList_0"));
+                    TileInfo* first = nullptr;
+                    for (const auto& row : grid)
+                        for (TileInfo* t : row) first = first != nullptr ? first : t;
+                    ASSERT_NE(first, nullptr);
+                    Tap(&first->GetGameObject());
+                    StepSeconds(0.5);
+                } else if (*m == 'p') {
+                    for (int guard = 0; guard < 60 && ctr->mainIndex == at; ++guard) {
+                        if (!TapAPair(TilesOf(lesson->Find("TileList_0")), 1.0)) StepSeconds(0.5);
+                    }
+                } else {
+                    ASSERT_TRUE(Until([&] { return ctr->mainIndex != at; }, 1200));
+                    StepSeconds(0.5);
+                }
+                if (State() == 0) break;
+                ASSERT_GT(ctr->mainIndex, at) << "the move moves the lesson on";
+            }
+            ASSERT_TRUE(Until([&] { return State() == 0; }, 300)) << "the lesson's last step";
+            EXPECT_EQ(data.PlayerInfo->_tutorial(), l.n);
+            ASSERT_TRUE(
+                Until([&] { return Query("SELECT tutorial FROM p_info") == std::to_string(l.n); }, 300));
+            ASSERT_NO_FATAL_FAILURE(PlayOut());
+        }
+    }
+    // The ready screen's ready and start buttons, tapped; the play scene loads.
+    void ReadyAndStart(int stageId) {
+        const std::string ready = "UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/ReadyButton";
+        const std::string start = "UI Root/ReadyToPlay/ItemListPanel/ItemPanel/StartButton";
+        ASSERT_TRUE(Until([&] { return IsActive(ready); }, 600)) << "the ready screen of " << stageId;
+        StepSeconds(1.0);
+        Tap(At(ready));
+        ASSERT_TRUE(Until([&] { return IsActive(start); }, 600));
+        StepSeconds(1.0);
+        Tap(At(start));
+        ASSERT_TRUE(Until([&] { return PlayScene(); }, 1200)) << "stage " << stageId << " loads";
+        ASSERT_NE(GameDataManager::Ins().G_IntoPlayScene->GetSelectStageInfo(), nullptr);
+        EXPECT_EQ(GameDataManager::Ins().G_IntoPlayScene->GetSelectStageInfo()->_stage_id(), stageId);
+    }
 };
 
-TEST_F(FirstRunRoadTest, TheStoryTheMapWalkAndLessonTwoLeadToTheFirstStagesClear) {
+TEST_F(FirstRunRoadTest, ANewPlayerPlaysEveryTutorialThroughToPlainPlay) {
     NewPlayer();
     GameDataManager& data = GameDataManager::Ins();
     const int carriers = data.PlayerInfo->_carrier();
@@ -140,38 +418,39 @@ TEST_F(FirstRunRoadTest, TheStoryTheMapWalkAndLessonTwoLeadToTheFirstStagesClear
 
     // The banner hands the stage over to play; played out, its finish books the clear.
     EXPECT_EQ(Query("SELECT score FROM p_stage_info WHERE stage_id = 200110101"), "0");
-    ASSERT_TRUE(Until([&] { return GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY; }, 600))
-        << "the start banner hands the stage over";
-    ASSERT_NE(data.G_IntoPlayScene->GetSelectStageInfo(), nullptr);
-    const auto stageId = data.G_IntoPlayScene->GetSelectStageInfo()->_stage_id();
-    board = GetEngine().FindObject("@TileManager")->Get<TileManager>();
-    ASSERT_NE(board->m_Algorithm, nullptr);
-    for (int guard = 0; guard < 200 && GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY;
-         ++guard) {
-        // The stage's own list, not the grid: a removed tile may still sit in its cell.
-        std::vector<std::vector<TileInfo*>> grid(Constants::kMAX_ROW,
-                                                 std::vector<TileInfo*>(Constants::kMAX_COL, nullptr));
-        for (TileInfo* t : board->AllTiles())
-            if (t->IsShown() && t->touchArea && t->m_nRow >= 0 && t->m_nRow < Constants::kMAX_ROW &&
-                t->m_nCol >= 0 && t->m_nCol < Constants::kMAX_COL)
-                grid[t->m_nRow][t->m_nCol] = t;
-        std::vector<m_TileGuidePosition> pairs;
-        ListJoinablePairs([&](int r, int c) { return grid[r][c]; }, *board->m_Algorithm, pairs);
-        if (pairs.empty()) {
-            StepSeconds(0.5);
-            continue;
-        }
-        Tap(&grid[pairs[0].row][pairs[0].col]->GetGameObject());
-        StepFrames(2);
-        Tap(&grid[pairs[0].row2][pairs[0].col2]->GetGameObject());
-        StepSeconds(0.3);
+    ASSERT_NO_FATAL_FAILURE(PlayOut());
+
+    // Stages 2 to 5 by the result's next button and the ready screen, each played out.
+    for (int stage = 200110102; stage <= 200110105; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_NO_FATAL_FAILURE(NextFromTheResult());
+        EXPECT_EQ(State(), 0) << "no tutorial is due between the lessons";
+        ASSERT_NO_FATAL_FAILURE(ReadyAndStart(stage));
+        EXPECT_EQ(State(), 0);
+        ASSERT_NO_FATAL_FAILURE(PlayOut());
     }
-    const std::string stageRow = "FROM p_stage_info WHERE stage_id = " + std::to_string(stageId);
-    ASSERT_TRUE(Until([&] { return Query("SELECT score > 0 " + stageRow) == "1"; }, 1200))
-        << "the stage finish books stage " << stageId;
-    EXPECT_EQ(Query("SELECT isClear " + stageRow), "1");
-    EXPECT_EQ(Query("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(stageId + 1)), "0")
-        << "and opens the next stage";
+    EXPECT_EQ(data.PlayerInfo->_tutorial(), 2);
+
+    // Tutorial 3: the fifth clear's next button leads to the map, where the draw walk starts.
+    const int gems = data.PlayerInfo->_gem();
+    ASSERT_NO_FATAL_FAILURE(NextFromTheResult());
+    ASSERT_NO_FATAL_FAILURE(DrawWalk(gems));
+
+    // Lessons 4 to 9, each at its stage, then the stage itself.
+    ASSERT_NO_FATAL_FAILURE(Lessons());
+    EXPECT_EQ(data.PlayerInfo->_tutorial(), 9);
+    EXPECT_EQ(data.PlayerInfo->_is_first_gacha(), 1);
+    EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "9/1");
+
+    // A fresh launch: the title logs in from the same save and lands on the map with no tutorial.
+    LoadScene("StartScene");
+    ASSERT_TRUE(Until([&] { return Main() != nullptr && Main()->IsStartUpDone(); }, 3600))
+        << "the title leads into the main scene";
+    EXPECT_EQ(data.PlayerInfo->_tutorial(), 9);
+    EXPECT_EQ(data.PlayerInfo->_is_first_gacha(), 1);
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr);
+    EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_3"), nullptr);
 }
 
 }  // namespace

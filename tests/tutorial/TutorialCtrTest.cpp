@@ -417,6 +417,24 @@ TEST_F(LessonTest, LessonMapsKeepTheirTaughtLayout) {
     for (const auto& row : grid)
         for (const auto& cell : row) letters604 += cell && cell->m_nType == 604;
     EXPECT_EQ(letters604, 2);
+    // The tiles lessons 7 and 8 turn off are fixed: a face tile there would leave its dealt partner
+    // with no match, and that partner could wall the taught tiles in for good.
+    struct Off {
+        int mapId;
+        std::vector<std::pair<int, int>> cells;
+    };
+    for (const Off& off :
+         {Off{290020007, {{6, 3}, {6, 8}}}, Off{290020008, {{2, 3}, {2, 8}, {5, 3}, {5, 8}}}}) {
+        ASSERT_NE(map(off.mapId), nullptr) << off.mapId;
+        ASSERT_TRUE(
+            MapText::Convert(map(off.mapId)->_map_info(), map(off.mapId)->_block_count(), false, false, grid)
+                .ok);
+        for (const auto& [r, c] : off.cells) {
+            ASSERT_TRUE(grid[r][c].has_value()) << off.mapId << " " << r << "-" << c;
+            EXPECT_FALSE(grid[r][c]->m_bRemovable)
+                << off.mapId << " " << r << "-" << c << " holds " << grid[r][c]->m_nType;
+        }
+    }
     // The bowl lesson reaches two tiles left only with its bowls gone: two other removable tiles.
     ASSERT_TRUE(MapText::Convert(map(290020006)->_map_info(), 4, false, false, grid).ok);
     int others = 0;
