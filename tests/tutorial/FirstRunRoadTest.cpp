@@ -15,6 +15,7 @@
 #include "play/GameManager.h"
 #include "play/StageFinishCtr.h"
 #include "shell/MainSceneFixture.h"
+#include "tutorial/PlayerTaps.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
 #include "ui/Controls.h"
@@ -31,26 +32,10 @@ protected:
         GameData::GetInstance().playState = GameState::PLAY_STATE::MAIN;
         test::MainSceneTest::TearDown();
     }
-    engine::GameObject* Below(engine::GameObject* root, std::string_view name) {
-        std::vector<engine::GameObject*> open;
-        if (root != nullptr) open.push_back(root);
-        while (!open.empty()) {
-            engine::GameObject* at = open.back();
-            open.pop_back();
-            if (at->Name() == name) return at;
-            for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
-        }
-        return nullptr;
+    static engine::GameObject* Below(engine::GameObject* root, std::string_view name) {
+        return test::Below(root, name);
     }
-    // A player's tap on the middle of the object's collider.
-    void Tap(engine::GameObject* target) {
-        ASSERT_NE(target, nullptr);
-        auto* collider = target->Get<ui::BoxCollider>();
-        const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{};
-        const engine::Vector2 at =
-            ui::UISystem::Ins().WorldToScreen(*target, target->LocalToWorld({c.x, c.y, 0}));
-        ui::UISystem::Ins().Click(at.x, at.y);
-    }
+    static void Tap(engine::GameObject* target) { test::TapMiddle(target); }
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
     bool PlayScene() {
         return GetEngine().ActiveScene() == "PlayScene" && GetEngine().FindObject("@TileManager") != nullptr;
@@ -179,18 +164,8 @@ protected:
         StepSeconds(1.5);
         EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
         // The show: a carrier card picked, then the result confirmed; its end clicks the overlay.
-        const std::string run = "UI Root/Gacha/GachaRunPanel/";
         for (int i = 0; i < 40 && Step(overlay) < 7; ++i) {
-            std::string target =
-                IsActive(run + "ResultPopup/ConfirmButton") ? run + "ResultPopup/ConfirmButton" : "";
-            for (int c = 1; target.empty() && c <= 5; ++c) {
-                const std::string card = run + "CarrierList/GridPre/Carrier" + std::to_string(c);
-                if (!IsActive(card)) continue;
-                const engine::Vector2 at =
-                    ui::UISystem::Ins().WorldToScreen(*At(card), At(card)->WorldPosition());
-                if (at.x > 100 && at.x < ui::UISystem::Ins().ScreenWidth() - 100) target = card;
-            }
-            if (!target.empty()) Tap(At(target));
+            test::TapTheDrawShow(GetEngine());
             StepSeconds(0.5);
         }
         ASSERT_EQ(Step(overlay), 7);

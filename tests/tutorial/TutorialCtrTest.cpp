@@ -269,8 +269,11 @@ TEST_F(LessonTest, LessonSixClearsItsBowlsThenWaitsForTheClearShow) {
     StepFrames(5);
     ASSERT_EQ(clearShows, 1);
     EXPECT_FLOAT_EQ(overlay->Child(0)->Get<ui::Sprite>()->Alpha(), 0.0f);
-    for (size_t i = 0; i < List()->ChildCount(); ++i)
-        if (List()->Child(i)->Name() != "TileSelecter") EXPECT_FALSE(List()->Child(i)->ActiveSelf());
+    for (size_t i = 0; i < List()->ChildCount(); ++i) {
+        if (List()->Child(i)->Name() != "TileSelecter") {
+            EXPECT_FALSE(List()->Child(i)->ActiveSelf());
+        }
+    }
     ctr->ClickTutorial(overlay);  // the clear show's end
     StepFrames(2);
     EXPECT_FLOAT_EQ(overlay->Child(0)->Get<ui::Sprite>()->Alpha(), 0.75f);
