@@ -387,7 +387,7 @@ TEST_F(MainSceneRoadTest, TheMailboxOpensOnceTheFifthStageIsClearedAfterTheDrawL
     EXPECT_FALSE(IsActive("UI Root/MailBox"));
 }
 
-TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClearsTheCharacterMark) {
+TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStore) {
     NewPlayer();
     SeedStages(200110103);
     Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // past the tutorials
@@ -399,26 +399,34 @@ TEST_F(MainSceneRoadTest, TheTopBarsGemIconOpensTheStoreAndOnlyTheMenuButtonClea
     EXPECT_EQ(Main()->mainSceneState, MAINSCENE_STATE::OPEN_STORE);
     PressBack();
     EXPECT_TRUE(Until([&] { return Stack().empty(); }));
+}
 
-    Exec(
-        "DELETE FROM p_newcheck; INSERT INTO p_newcheck (player_uid, character_new, mail_new, mission_new, "
-        "event_mission_new, planner_new) VALUES (" +
-        std::to_string(Uid()) + ", 1, 0, 0, 0, 0);");
-    ASSERT_EQ(Query("SELECT character_new FROM p_newcheck"), "1");
-    ASSERT_TRUE(Click("UI Root/WorldMap/ScrollView/Map/MyCharacter/Sprite"));
-    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
-    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
-    // The window's own reads have landed by now; none of them confirms the mark.
-    StepSeconds(1.0);
-    EXPECT_EQ(Query("SELECT character_new FROM p_newcheck"), "1") << "the avatar leaves the mark";
-    PressBack();
-    ASSERT_TRUE(Until([&] { return Stack().empty(); }));
-    ASSERT_TRUE(Click("UI Root/BottomMenu/Menu/Grid/CharacterButton"));
-    ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
-    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
-    // The server confirms the mark in real time; the save and the badge follow its reply.
-    EXPECT_TRUE(Until([&] { return Query("SELECT character_new FROM p_newcheck") == "0"; }));
-    EXPECT_TRUE(Until([&] { return !IsActive("UI Root/BottomMenu/Menu/Grid/CharacterButton/New"); }));
+// Both open the character screen through the same handler, which has the server confirm the
+// mark; the save (the local server's record) and the badge follow its reply.
+TEST_F(MainSceneRoadTest, TheAvatarAndTheMenuButtonEachConfirmTheCharacterMark) {
+    NewPlayer();
+    SeedStages(200110103);
+    Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");  // past the tutorials
+    const std::string badge = "UI Root/BottomMenu/Menu/Grid/CharacterButton/New";
+    for (const char* button : {"UI Root/WorldMap/ScrollView/Map/MyCharacter/Sprite",
+                               "UI Root/BottomMenu/Menu/Grid/CharacterButton"}) {
+        SCOPED_TRACE(button);
+        // Set before the login: a reply still in flight in the main scene would write the save's
+        // row back over a change made meanwhile.
+        Exec(
+            "DELETE FROM p_newcheck; INSERT INTO p_newcheck (player_uid, character_new, mail_new, "
+            "mission_new, event_mission_new, planner_new) VALUES (" +
+            std::to_string(Uid()) + ", 1, 0, 0, 0, 0);");
+        Relogin();
+        EnterMain();
+        EXPECT_TRUE(Until([&] { return IsActive(badge); }));
+        ASSERT_TRUE(Click(button));
+        ASSERT_TRUE(Until([&] { return !Stack().empty(); }));
+        EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_CHARACTER_INFO});
+        EXPECT_TRUE(Until([&] { return Query("SELECT character_new FROM p_newcheck") == "0"; }));
+        EXPECT_TRUE(Until([&] { return !IsActive(badge); }));
+        EXPECT_EQ(GameDataManager::Ins().PlayerNewCheck->_character_new(), 0);
+    }
 }
 
 TEST_F(MainSceneRoadTest, TheTopBarsProductionButtonOpensTheProductionPopup) {
