@@ -1,6 +1,6 @@
 // A new player's first run over the real scenes and the local server, tapped by screen point: the
-// story, the map walk, lesson 2 on its three maps, stages 1 to 5, the draw walk, lessons 4 to 9
-// each with its stage, and a fresh launch after it all.
+// title on a new device (terms, nickname typed, login), the story, the map walk, lesson 2 on its three maps,
+// stages 1 to 5, the draw walk, lessons 4 to 9 each with its stage, and a fresh launch after it all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +141,45 @@ protected:
         Tap(button);
         ASSERT_TRUE(Until([&] { return Main() != nullptr && Main()->IsStartUpDone(); }, 1200))
             << "the next button leads to the main scene";
+    }
+    // The title on a new device, as its player goes through it: the terms agreed, a nickname typed
+    // into the field and confirmed, the account made and logged in, then the main scene.
+    void FromTheTitle(const std::string& nick) {
+        const std::string terms = "UI Root/AnchorCenter/TermsPanel";
+        const std::string input = "UI Root/AnchorCenter/InputPanel";
+        LoadScene("StartScene");
+        ASSERT_TRUE(Until([&] { return IsActive(terms); }, 1800)) << "a new device is shown the terms";
+        EXPECT_FALSE(IsActive(input)) << "the nickname waits for the terms";
+        StepSeconds(1.0);
+        Tap(At(terms + "/Popup/ConfirmButton"));
+        ASSERT_TRUE(Until([&] { return IsActive(input); }, 300)) << "agreeing asks for a nickname";
+        EXPECT_FALSE(IsActive(terms));
+        StepSeconds(1.0);
+        auto* field = At(input + "/InputPopup/Input")->Get<ui::InputField>();
+        ASSERT_NE(field, nullptr);
+        Tap(&field->GetGameObject());
+        ASSERT_TRUE(field->IsSelected()) << "a tap on the field takes the typing";
+        // One character at a time, as the keyboard hands them over.
+        for (std::size_t i = 0; i < nick.size();) {
+            std::size_t end = i + 1;
+            while (end < nick.size() && (static_cast<unsigned char>(nick[end]) & 0xC0) == 0x80) ++end;
+            ui::UISystem::Ins().TypeText(std::string_view(nick).substr(i, end - i));
+            i = end;
+        }
+        StepFrames(1);
+        EXPECT_EQ(field->Value(), nick);
+        EXPECT_EQ(LabelText(input + "/InputPopup/Input/Label"), nick + "|")
+            << "shown as typed, with the caret";
+        Tap(At(input + "/ConfirmButton"));
+        ASSERT_TRUE(Until([&] { return GetEngine().ActiveScene() == "MainScene"; }, 3600))
+            << "the account is made, logged in, and the main scene loads";
+        EXPECT_EQ(Query("SELECT nickname FROM p_info"), nick);
+        EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "0") << "no tutorial yet before the story";
+        ASSERT_TRUE(GameDataManager::Ins().PlayerInfo);
+        EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_nickname(), nick);
+        EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), 0);
+        ASSERT_TRUE(Until([&] { return Main() != nullptr && Main()->IsStartUpDone(); }, 1800))
+            << "start-up never ended";
     }
     int Step(std::string_view path) {
         engine::GameObject* overlay = GetEngine().FindObject(path);
@@ -303,10 +342,9 @@ protected:
 };
 
 TEST_F(FirstRunRoadTest, ANewPlayerPlaysEveryTutorialThroughToPlainPlay) {
-    NewPlayer();
+    ASSERT_NO_FATAL_FAILURE(FromTheTitle("길손"));
     GameDataManager& data = GameDataManager::Ins();
     const int carriers = data.PlayerInfo->_carrier();
-    EnterMain();
     EXPECT_EQ(Query("SELECT isClear FROM p_stage_info WHERE stage_id = 200110101"), "1");
     engine::GameObject* story = GetEngine().FindObject("PF_Dialogue");
     ASSERT_NE(story, nullptr) << "the opening story plays";
