@@ -24,17 +24,11 @@ using engine::GameObject;
 
 namespace {
 
-AtlasManager& Atlases() {
-    AtlasManager& atlases = AtlasManager::Ins();
-    if (!atlases.PF_CurrencyAtlas) atlases.LoadAtlasPrefab();
-    return atlases;
-}
-
 class GameRankingsLinks final : public RankingsLinks {
 public:
-    const ui::Atlas* CharacterAtlas(int id) override { return Atlases().GetCharacterAtlas(id); }
-    const ui::Atlas* CurrencyAtlas() override { return Atlases().GetCurrencyAtlas(); }
-    const ui::Atlas* TileAtlas(int country) override { return Atlases().GetTileAtlas(country); }
+    const ui::Atlas* CharacterAtlas(int id) override { return AtlasManager::Loaded().GetCharacterAtlas(id); }
+    const ui::Atlas* CurrencyAtlas() override { return AtlasManager::Loaded().GetCurrencyAtlas(); }
+    const ui::Atlas* TileAtlas(int country) override { return AtlasManager::Loaded().GetTileAtlas(country); }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
         return MainSceneTemplate(name, {"PF_WorldRankingItem", "PF_WeeklyReward", "PF_RankingItem",
                                         "PF_CountryRankingItem", "PF_Tile", "PF_TargetTile"});

@@ -29,14 +29,6 @@ using engine::GameObject;
 
 namespace {
 
-// The title loads the atlas holders at launch; a scene started without it (the showcase) loads
-// them on first use.
-AtlasManager& Atlases() {
-    AtlasManager& atlases = AtlasManager::Ins();
-    if (!atlases.PF_CurrencyAtlas) atlases.LoadAtlasPrefab();
-    return atlases;
-}
-
 // The travel screens' view of the shell and of the title's persistent managers.
 class GameWorldLinks final : public WorldLinks {
 public:
@@ -60,14 +52,18 @@ public:
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager())
             if (!manager->stack().empty() && manager->stack().back() == type) manager->StackPop();
     }
-    const ui::Atlas* CharacterAtlas(int id) override { return Atlases().GetCharacterAtlas(id); }
-    const ui::Atlas* CurrencyAtlas() override { return Atlases().GetCurrencyAtlas(); }
-    const ui::Atlas* LandmarkAtlas(int country) override { return Atlases().GetLandmarkAtlas(country); }
-    const ui::Atlas* TileAtlas(int country) override { return Atlases().GetTileAtlas(country); }
-    const ui::Atlas* CountryButtonAtlas(int country) override {
-        return Atlases().GetCountryButtonAtlas(country);
+    const ui::Atlas* CharacterAtlas(int id) override { return AtlasManager::Loaded().GetCharacterAtlas(id); }
+    const ui::Atlas* CurrencyAtlas() override { return AtlasManager::Loaded().GetCurrencyAtlas(); }
+    const ui::Atlas* LandmarkAtlas(int country) override {
+        return AtlasManager::Loaded().GetLandmarkAtlas(country);
     }
-    const ui::Atlas* CountryNameAtlas(int country) override { return Atlases().GetCountryNameAtlas(country); }
+    const ui::Atlas* TileAtlas(int country) override { return AtlasManager::Loaded().GetTileAtlas(country); }
+    const ui::Atlas* CountryButtonAtlas(int country) override {
+        return AtlasManager::Loaded().GetCountryButtonAtlas(country);
+    }
+    const ui::Atlas* CountryNameAtlas(int country) override {
+        return AtlasManager::Loaded().GetCountryNameAtlas(country);
+    }
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
         return MainSceneTemplate(name, {"PF_CountrySelectItem", "PF_CityListItem", "PF_ReadyToPlayItem",
                                         "PF_Tile", "PF_TargetTile"});

@@ -32,6 +32,12 @@ AtlasManager& AtlasManager::Ins() {
     return engine::FindOrCreate<AtlasManager>("@AtlasManager", true);
 }
 
+AtlasManager& AtlasManager::Loaded() {
+    AtlasManager& atlases = Ins();
+    if (!atlases.PF_CurrencyAtlas) atlases.LoadAtlasPrefab();
+    return atlases;
+}
+
 void AtlasManager::OnCreate() {
     GetGameObject().KeepAcrossScenes();
 }

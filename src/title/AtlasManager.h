@@ -20,6 +20,9 @@ public:
 
     // The live manager; found in the scene, else made on "@AtlasManager".
     static AtlasManager& Ins();
+    // The same, its holders loaded: the title loads them at launch, a scene started without it
+    // (a showcase) on first use.
+    static AtlasManager& Loaded();
 
     // The atlas most recently handed out; each getter clears it first.
     std::shared_ptr<const ui::Atlas> resultAtlas;
