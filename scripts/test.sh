@@ -6,13 +6,18 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 jobs=$(nproc)
+# One link per 3 GB of free memory: the sanitizer build's test links take over 2 GB each.
+available_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+link_jobs=$(( available_kb / (3 * 1024 * 1024) ))
+[ "$link_jobs" -ge 1 ] || link_jobs=1
+[ "$link_jobs" -le "$jobs" ] || link_jobs=$jobs
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 echo "== normal build"
-cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLIX_LINK_JOBS="$link_jobs" >/dev/null
 cmake --build build/normal -j "$jobs"
 ctest --test-dir build/normal -j "$jobs" --output-on-failure --no-tests=error
 
@@ -22,6 +27,6 @@ if [ -x scripts/fuzz.sh ]; then
 fi
 
 echo "== sanitizer build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOLIX_SANITIZE=ON -DVOLIX_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOLIX_SANITIZE=ON -DVOLIX_BENCH=OFF -DVOLIX_LINK_JOBS="$link_jobs" >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error
