@@ -77,6 +77,30 @@ bool Input::Click(std::string_view path) {
     return any;
 }
 
+bool Input::Tap(std::string_view path) {
+    Engine* engine = Engine::Current();
+    GameObject* target = engine != nullptr ? engine->FindObject(path) : nullptr;
+    if (target == nullptr) {
+        tapFailure_ = "no active object at " + std::string(path);
+        return false;
+    }
+    return Tap(*target);
+}
+
+bool Input::Tap(GameObject& target) {
+    tapFailure_.clear();
+    if (!tapper_) {
+        tapFailure_ = "no hit test to tap through";
+        return false;
+    }
+    std::string why;
+    if (!tapper_(target, why)) {
+        tapFailure_ = target.Path() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 void Input::PressKey(Key key) {
     keys_ |= 1u << static_cast<unsigned>(key);
 }

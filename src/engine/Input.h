@@ -31,6 +31,9 @@ public:
     // The topmost object that takes a touch at the point, or null.
     using HitTest = std::function<GameObject*(Vector2 point)>;
     void SetHitTest(HitTest hitTest) { hitTest_ = std::move(hitTest); }
+    // Taps the object where a finger could reach it; false with the reason when no point does.
+    using Tapper = std::function<bool(GameObject& target, std::string& why)>;
+    void SetTapper(Tapper tapper) { tapper_ = std::move(tapper); }
 
     void Press(Vector2 point);
     void MoveTo(Vector2 point);
@@ -39,6 +42,12 @@ public:
     // Presses and releases the active object at the path ("UI Root/AnchorTop/Button"), as a tap
     // on it would; false when there is none or nothing on it takes clicks.
     bool Click(std::string_view path);
+    // Taps the object at the path (or the object) by screen point, through the same hit test as
+    // a finger: false when no point of it can be reached (covered, off screen, no collider) or
+    // nothing on it takes clicks; `LastTapFailure()` then says why.
+    bool Tap(std::string_view path);
+    bool Tap(GameObject& target);
+    const std::string& LastTapFailure() const { return tapFailure_; }
 
     void PressKey(Key key);
     void PressBack() { PressKey(Key::Back); }
@@ -64,6 +73,8 @@ private:
     static bool Dispatch(GameObject* target, const std::function<void(Clickable&)>& event);
 
     HitTest hitTest_;
+    Tapper tapper_;
+    std::string tapFailure_;
     bool down_ = false;
     bool multiTouch_ = true;
     Vector2 position_{};

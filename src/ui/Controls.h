@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "ui/Event.h"
 #include "ui/Tween.h"
 #include "ui/UISystem.h"
 #include "ui/Widget.h"
@@ -14,39 +15,6 @@ namespace volix::ui {
 
 class Label;
 class Sprite;
-
-// Handlers of one event. `Set` (or `=`) binds and replaces every earlier handler; `Add` (or `+=`)
-// chains one more. Handlers added or removed while it fires take effect next time.
-template <class... Args>
-class Event {
-public:
-    using Fn = std::function<void(Args...)>;
-    void Set(Fn fn) {
-        handlers_.clear();
-        if (fn) handlers_.push_back(std::move(fn));
-    }
-    void Add(Fn fn) {
-        if (fn) handlers_.push_back(std::move(fn));
-    }
-    void Clear() { handlers_.clear(); }
-    bool Empty() const { return handlers_.empty(); }
-    size_t Count() const { return handlers_.size(); }
-    Event& operator=(Fn fn) {
-        Set(std::move(fn));
-        return *this;
-    }
-    Event& operator+=(Fn fn) {
-        Add(std::move(fn));
-        return *this;
-    }
-    void Invoke(Args... args) const {
-        std::vector<Fn> copy = handlers_;
-        for (const Fn& fn : copy) fn(args...);
-    }
-
-private:
-    std::vector<Fn> handlers_;
-};
 
 using ClickEvent = Event<engine::GameObject&>;
 

@@ -14,6 +14,7 @@
 #include "ui/Texture.h"
 #include "ui/TweenScale.h"
 #include "ui/Widget.h"
+#include "ui/Window.h"
 
 namespace volix::ui {
 
@@ -54,6 +55,7 @@ std::vector<KindInfo>& Kinds() {
         Kind<ScrollView>("scrollView", false),
         Kind<Anchor>("anchor", false),
         Kind<TweenScale>("tweenScale", false),
+        Kind<Window>("window", false),
     };
     return kinds;
 }

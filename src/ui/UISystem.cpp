@@ -1,9 +1,12 @@
 #include "ui/UISystem.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -30,13 +33,34 @@ void Guarded(const char* what, F&& f) {
     }
 }
 
+// Where a panel sits among the panels: its depth among its sibling panels, then their order in
+// the tree, for each panel from the top one down. A child panel sorts above its parent's own
+// widgets, and one panel's subtree never interleaves with another's.
+struct PanelPath {
+    static constexpr int kLevels = 8;
+    std::array<std::pair<int, int>, kLevels> levels{};
+    int count = 0;
+    void Push(int depth, int seq) {
+        // Deeper nesting than the layouts use sorts with its eighth-level ancestor.
+        if (count < kLevels) levels[count++] = {depth, seq};
+    }
+    friend bool operator<(const PanelPath& a, const PanelPath& b) {
+        return std::lexicographical_compare(a.levels.begin(), a.levels.begin() + a.count, b.levels.begin(),
+                                            b.levels.begin() + b.count);
+    }
+};
+
 struct SortKey {
     int sortingOrder = 0;
-    int panelDepth = 0;
-    int panelSeq = 0;
+    PanelPath path;
     int depth = 0;
     int seq = 0;
-    auto Tuple() const { return std::tie(sortingOrder, panelDepth, panelSeq, depth, seq); }
+    friend bool operator<(const SortKey& a, const SortKey& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.path < b.path) return true;
+        if (b.path < a.path) return false;
+        return std::tie(a.depth, a.seq) < std::tie(b.depth, b.seq);
+    }
 };
 
 int RaycastDepth(const engine::GameObject& o) {
@@ -68,6 +92,34 @@ bool TakesClicks(const engine::GameObject& o) {
 }
 
 }  // namespace
+
+LocalRect HitRect(const engine::GameObject& o) {
+    const BoxCollider* col = o.Get<BoxCollider>();
+    if (col && col->Size().x > 0 && col->Size().y > 0) return col->Rect();
+    if (o.Get<Widget>()) return col ? col->Rect() : o.Get<Widget>()->Rect();
+    // Nothing drawn on the object itself: the widgets below it, in its own space.
+    bool any = false;
+    LocalRect u;
+    for (const Widget* w : o.FindAllInChildren<Widget>(false)) {
+        if (!w->IsEnabled()) continue;
+        LocalRect r = w->Rect();
+        const engine::GameObject& wo = w->GetGameObject();
+        for (engine::Vector2 c : {engine::Vector2{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}}) {
+            engine::Vector3 p = o.WorldToLocal(wo.LocalToWorld({c.x, c.y, 0}));
+            if (!any) u = {p.x, p.y, p.x, p.y};
+            u = {std::min(u.x0, p.x), std::min(u.y0, p.y), std::max(u.x1, p.x), std::max(u.y1, p.y)};
+            any = true;
+        }
+    }
+    if (any && u.Width() > 0 && u.Height() > 0) return u;
+    if (col) {
+        static std::set<std::string> logged;
+        if (logged.insert(o.Path()).second)
+            engine::LogWarning("ui: " + o.Path() + " has a collider with no tap area");
+    }
+    engine::Vector2 c = col ? col->Center() : engine::Vector2{};
+    return {c.x, c.y, c.x, c.y};
+}
 
 struct UISystem::Visit {
     const UIRoot* root = nullptr;
@@ -121,10 +173,32 @@ void UISystem::OnCreate() {
         UISystem* ui = self.Get();
         return ui && !ui->suppressHits_ ? ui->HitTest(p.x, p.y) : nullptr;
     });
+    GetEngine().GetInput().SetTapper([self](engine::GameObject& target, std::string& why) {
+        UISystem* ui = self.Get();
+        if (!ui) return false;
+        if (!TakesClicks(target)) {
+            why = "nothing on it takes clicks";
+            return false;
+        }
+        engine::Vector2 at;
+        if (ui->TapPoint(target, at, why)) {
+            ui->Click(at.x, at.y);
+            return true;
+        }
+        // Out of its list's window: the list scrolls to it, as a player would drag it.
+        if (why.starts_with("off screen")) {
+            if (ScrollView* sv = target.FindInParents<ScrollView>(); sv && !sv->IsSpringing()) {
+                sv->CenterOn(target);
+                why += "; scrolling it into view";
+            }
+        }
+        return false;
+    });
 }
 
 void UISystem::OnDestroy() {
     GetEngine().GetInput().SetHitTest({});
+    GetEngine().GetInput().SetTapper({});
 }
 
 const UIRoot* UISystem::RootOf(const engine::GameObject& object) const {
@@ -156,7 +230,7 @@ void UISystem::WalkRoots(Visit& v, bool draw) {
         v.root = root;
         v.scale = root->PixelScale(v.width, v.height);
         v.camera = CameraOffset(root);
-        v.panel = {0, 0, ++v.panelSeq, 0, 0};
+        v.panel = {};
         v.alpha = v.panelAlpha = 1;
         v.clipped = false;
         Walk(ro, v, draw);
@@ -177,7 +251,9 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool draw) {
     };
 
     if (const Panel* panel = object.Get<Panel>(); panel && panel->IsEnabled()) {
-        v.panel = {panel->SortingOrder(), panel->Depth(), ++v.panelSeq, 0, 0};
+        // A panel without a sorting order of its own keeps its parent's.
+        if (panel->SortingOrder() != 0) v.panel.sortingOrder = panel->SortingOrder();
+        v.panel.path.Push(panel->Depth(), ++v.panelSeq);
         v.alpha = alpha * panel->Alpha();
         v.panelAlpha = v.alpha;
         if (panel->Clipping()) {
@@ -216,6 +292,18 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool draw) {
     }
 
     if (!draw) {
+        // A shown modal window's backdrop lies under every control of the window and over the
+        // whole screen. A window that is not modal lets taps that miss its controls through.
+        if (const Window* win = object.Get<Window>();
+            win && win->Shown() && win->Modal() && v.panelAlpha > 0.001f) {
+            SortKey key = v.panel;
+            key.depth = INT_MIN;
+            key.seq = seq;
+            Hit h;
+            h.object = &object;
+            h.backdrop = true;
+            v.hits.push_back({key, h});
+        }
         // A panel of alpha 0 takes no taps; a see-through widget with a collider still does.
         if (BoxCollider* col = object.Get<BoxCollider>(); col && col->IsEnabled() && v.panelAlpha > 0.001f) {
             const Button* button = object.Get<Button>();
@@ -264,9 +352,8 @@ const DrawList& UISystem::BuildDrawList() {
     v.entries = std::move(scratch_->entries);
     v.entries.clear();
     WalkRoots(v, true);
-    std::stable_sort(v.entries.begin(), v.entries.end(), [](const Visit::Entry& a, const Visit::Entry& b) {
-        return a.key.Tuple() < b.key.Tuple();
-    });
+    std::stable_sort(v.entries.begin(), v.entries.end(),
+                     [](const Visit::Entry& a, const Visit::Entry& b) { return a.key < b.key; });
     DrawContext ctx;
     ctx.list = &drawList_;
     for (const Visit::Entry& entry : v.entries) {
@@ -286,23 +373,95 @@ void UISystem::CollectHits(std::vector<Hit>& hits) {
     WalkRoots(v, false);
     // Topmost first.
     std::stable_sort(v.hits.begin(), v.hits.end(),
-                     [](const auto& a, const auto& b) { return b.first.Tuple() < a.first.Tuple(); });
+                     [](const auto& a, const auto& b) { return b.first < a.first; });
     hits.clear();
     for (auto& [key, h] : v.hits) hits.push_back(h);
+}
+
+bool UISystem::Contains(const Hit& h, float x, float y) const {
+    engine::GameObject* o = h.object.Get();
+    if (!o) return false;
+    if (h.backdrop) return true;
+    if (!h.collider) return false;
+    if (h.clipped && !h.clip.Contains(x, y)) return false;
+    engine::Vector3 local = o->WorldToLocal(ScreenToWorld(*o, {x, y}));
+    return HitRect(*o).Contains(local.x, local.y);
+}
+
+engine::GameObject* UISystem::HitIn(const std::vector<Hit>& hits, float x, float y) const {
+    for (const Hit& h : hits) {
+        if (Contains(h, x, y)) return h.object.Get();
+    }
+    return nullptr;
 }
 
 engine::GameObject* UISystem::HitTest(float x, float y) {
     std::vector<Hit> hits;
     CollectHits(hits);
-    for (const Hit& h : hits) {
-        engine::GameObject* o = h.object.Get();
-        BoxCollider* col = h.collider.Get();
-        if (!o || !col) continue;
-        if (h.clipped && !h.clip.Contains(x, y)) continue;
-        engine::Vector3 local = o->WorldToLocal(ScreenToWorld(*o, {x, y}));
-        if (col->Rect().Contains(local.x, local.y)) return o;
+    return HitIn(hits, x, y);
+}
+
+bool UISystem::TapPoint(const engine::GameObject& target, engine::Vector2& at, std::string& why) {
+    if (!target.ActiveInHierarchy() || target.IsDestroying()) {
+        why = "not active";
+        return false;
     }
-    return nullptr;
+    std::vector<Hit> hits;
+    CollectHits(hits);
+    const Hit* own = nullptr;
+    for (const Hit& h : hits) {
+        if (h.object.Get() == &target) {
+            own = &h;
+            break;
+        }
+    }
+    if (own == nullptr) {
+        const BoxCollider* col = target.Get<BoxCollider>();
+        const Button* button = target.Get<Button>();
+        if (col == nullptr)
+            why = "no collider";
+        else if (!col->IsEnabled())
+            why = "collider off";
+        else if (button && !button->isEnabled())
+            why = "button off";
+        else
+            why = "hidden (a panel of alpha 0)";
+        return false;
+    }
+    ScreenRect screen{0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight())};
+    ScreenRect area = screen;
+    if (!own->backdrop) {
+        LocalRect r = HitRect(target);
+        if (r.Width() <= 0 || r.Height() <= 0) {
+            why = "no tap area";
+            return false;
+        }
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (engine::Vector2 c : {engine::Vector2{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}}) {
+            engine::Vector2 p = WorldToScreen(target, target.LocalToWorld({c.x, c.y, 0}));
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        area = ScreenRect{x0, y0, x1 - x0, y1 - y0}.Intersect(screen);
+        if (own->clipped) area = area.Intersect(own->clip);
+    }
+    if (area.w <= 0 || area.h <= 0) {
+        why = own->clipped ? "off screen (outside its clip)" : "off screen";
+        return false;
+    }
+    std::vector<engine::Vector2> points{{area.x + area.w / 2, area.y + area.h / 2}};
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j)
+            points.push_back({area.x + area.w * (j + 0.5f) / 5, area.y + area.h * (i + 0.5f) / 5});
+    }
+    for (engine::Vector2 p : points) {
+        if (HitIn(hits, p.x, p.y) == &target) {
+            at = p;
+            return true;
+        }
+    }
+    engine::GameObject* winner = HitIn(hits, points[0].x, points[0].y);
+    why = winner ? "covered by " + winner->Path() : "missed at every point";
+    return false;
 }
 
 void UISystem::Press(float x, float y) {

@@ -11,6 +11,8 @@
 #include "engine/Vector.h"
 #include "ui/Renderer.h"
 #include "ui/Tween.h"
+#include "ui/Widget.h"
+#include "ui/Window.h"
 
 namespace volix::engine {
 class GameObject;
@@ -22,6 +24,10 @@ class UIRoot;
 class InputField;
 class BoxCollider;
 
+// The tap area of an object in its own space: its collider's size, else its widget's rectangle,
+// else the union of the widgets below it (a row whose root draws nothing).
+LocalRect HitRect(const engine::GameObject& object);
+
 // One per engine ("@UISystem", kept across scenes): steps the tweens, lays out and draws every
 // widget tree, and routes taps and typed text to widgets.
 class UISystem : public engine::Component {
@@ -31,6 +37,8 @@ public:
     ~UISystem() override;
 
     TweenRunner& Tweens() { return tweens_; }
+    // Every window made so far, and the ones shown.
+    WindowStack& Windows() { return windows_; }
 
     // The screen the widget roots fit to, in pixels: the engine's screen (the window, the
     // screenshot, or the headless default).
@@ -54,6 +62,10 @@ public:
     // The object whose enabled collider is topmost under a screen point, or none. The engine's
     // Input asks this for every touch.
     engine::GameObject* HitTest(float x, float y);
+    // A screen point where a tap reaches the target through the hit test: the centre of the
+    // visible part of its tap area, else the first of a 5 by 5 grid over it. False when none
+    // does, with why ("covered by PATH", "off screen", "collider off", "no tap area", …).
+    bool TapPoint(const engine::GameObject& target, engine::Vector2& at, std::string& why);
     // Touches in screen pixels, through the engine's Input (which tells the objects' Clickable
     // components); a press that travels past the drag threshold drags the scroll view it is in
     // and is no click.
@@ -84,9 +96,8 @@ private:
     struct Hit {
         engine::Handle<engine::GameObject> object;
         engine::Handle<BoxCollider> collider;
-        long long panelKey = 0;
-        int depth = 0;
-        int sequence = 0;
+        // A shown modal window's backdrop: the whole screen.
+        bool backdrop = false;
         bool clipped = false;
         ScreenRect clip;
     };
@@ -95,9 +106,12 @@ private:
     void WalkRoots(Visit& state, bool draw);
     void Walk(engine::GameObject& object, Visit& state, bool draw);
     void CollectHits(std::vector<Hit>& hits);
+    bool Contains(const Hit& hit, float x, float y) const;
+    engine::GameObject* HitIn(const std::vector<Hit>& hits, float x, float y) const;
     const UIRoot* RootOf(const engine::GameObject& object) const;
 
     TweenRunner tweens_;
+    WindowStack windows_;
     Renderer* renderer_ = nullptr;
     bool suppressHits_ = false;
     DrawList drawList_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/UISystem.h"
+#include "ui/Window.h"
 
 namespace volix::ui {
 
@@ -69,6 +70,14 @@ void Widget::Write(nlohmann::json& j) const {
     j["pivot"] = EnumName(pivot_, kPivotNames);
     j["depth"] = depth_;
     j["color"] = ToJson(color_);
+}
+
+void Panel::SetAlpha(float a) {
+    const bool was = alpha_ > 0.001f;
+    alpha_ = a;
+    if (was != (a > 0.001f)) {
+        if (Window* w = Get<Window>()) w->Refresh();
+    }
 }
 
 LocalRect Panel::ClipRect() const {

@@ -95,7 +95,8 @@ public:
     void Write(nlohmann::json& j) const override;
 
     float Alpha() const { return alpha_; }
-    void SetAlpha(float a) { alpha_ = a; }
+    // A window on the same object hears when the alpha crosses 0 (it shows or hides).
+    void SetAlpha(float a);
     int Depth() const { return depth_; }
     void SetDepth(int d) { depth_ = d; }
     int SortingOrder() const { return sortingOrder_; }
