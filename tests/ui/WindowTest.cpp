@@ -10,35 +10,37 @@ namespace {
 class WindowTest : public UiTest {
 protected:
     // A window from a layout: a small dialog with an OK button, hidden until shown.
-    Window& MakeWindow(const std::string& name, const std::string& layer, int layoutDepth, bool modal = true){
-        nlohmann::json node = {
+    Window& MakeWindow(const std::string& name, const std::string& layer, int layoutDepth,
+                       bool modal = true) {
+        using nlohmann::json;
+        json bg = {{"name", "Bg"}, {"sprite", {{"size", {600, 400}}}}};
+        json ok = {{"name", "Ok"},
+                   {"position", {0, -100, 0}},
+                   {"sprite", {{"size", {200, 100}}, {"depth", 2}}},
+                   {"collider", json::object()},
+                   {"button", json::object()}};
+        json node = {
             {"name", name},
             {"active", false},
             {"panel", {{"depth", layoutDepth}}},
             {"window", {{"key", "OPEN_" + name}, {"layer", layer}, {"modal", modal}, {"closeButton", "Ok"}}},
-            {"children",
-             {{{"name", "Bg"}, {"sprite", {{"size", {600, 400}}}}},
-              {{"name", "Ok"},
-               {"position", {0, -100, 0}},
-               {"sprite", {{"size", {200, 100}}, {"depth", 2}}},
-               {"collider", nlohmann::json::object()},
-               {"button", nlohmann::json::object()}}}}}};
-    std::string error;
-    auto prefab = Prefab::FromJson(node, name + ".json", error);
-    EXPECT_TRUE(prefab) << error;
-    engine::GameObject& go = Instantiate(*prefab, root);
-    go.Find("Ok")->Get<Button>()->onClick += [this, name](engine::GameObject&) { clicks.push_back(name); };
-    Window& w = *go.Get<Window>();
-    w.onBackdrop += [this, name](Window&) { clicks.push_back(name + " backdrop"); };
-    return w;
-} std::vector<std::string> Keys() {
-    std::vector<std::string> keys;
-    for (Window* w : UISystem::Ins().Windows().Shown()) keys.push_back(w->Key());
-    return keys;
-}
-static int Depth(Window& w) {
-    return w.Get<Panel>()->Depth();
-}
+            {"children", json::array({bg, ok})}};
+        std::string error;
+        auto prefab = Prefab::FromJson(node, name + ".json", error);
+        EXPECT_TRUE(prefab) << error;
+        engine::GameObject& go = Instantiate(*prefab, root);
+        go.Find("Ok")->Get<Button>()->onClick +=
+            [this, name](engine::GameObject&) { clicks.push_back(name); };
+        Window& w = *go.Get<Window>();
+        w.onBackdrop += [this, name](Window&) { clicks.push_back(name + " backdrop"); };
+        return w;
+    }
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (Window* w : UISystem::Ins().Windows().Shown()) keys.push_back(w->Key());
+        return keys;
+    }
+    static int Depth(Window& w) { return w.Get<Panel>()->Depth(); }
 };
 
 TEST_F(WindowTest, AModalWindowTakesEveryTapThatMissesItsControls) {
