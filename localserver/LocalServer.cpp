@@ -14,6 +14,7 @@
 
 #include "Boards.h"
 #include "PageRegistry.h"
+#include "Reference.h"
 #include "ServerState.h"
 #include "core/CipherSettings.h"
 #include "core/LocalDatabase.h"
@@ -128,12 +129,13 @@ DateTime LocalNow() {
 }
 
 // A request value: Base64, AES-CBC with the fixed IV, raw DEFLATE; the reverse of EncryptPacket.
-CipherResult DecipherField(std::string_view value, const CipherKeys& keys) {
+// It inflates to at most `most` bytes.
+CipherResult DecipherField(std::string_view value, const CipherKeys& keys, std::size_t most) {
     auto bytes = Base64DecodeBytes(value);
     if (!bytes) return bytes;
     auto plain = AesCbcDecrypt(bytes.text, keys.aesKey, keys.salt);
     if (!plain) return plain;
-    return InflateRaw(plain.text);
+    return InflateRaw(plain.text, most);
 }
 
 }  // namespace
@@ -294,8 +296,14 @@ struct LocalServer::Impl {
         if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
 
         PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+        std::size_t inflated = 0;
         for (const auto& [name, value] : params) {
-            auto plainValue = DecipherField(value, options.keys);
+            auto plainValue = DecipherField(value, options.keys, kMaxInflatedRequestBytes - inflated);
+            if (plainValue.error == CipherError::kTooLarge)
+                return Fail(
+                    req, res, 413,
+                    "the fields inflate to over " + std::to_string(kMaxInflatedRequestBytes) + " bytes");
+            if (plainValue) inflated += plainValue.text.size();
             if (!plainValue)
                 return Fail(req, res, 400,
                             "field \"" + Shown(name, 64) + "\" does not decipher (" +
@@ -386,6 +394,7 @@ struct LocalServer::Impl {
 
 LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    if (!impl_->options.reference) impl_->options.reference = std::make_shared<ReferenceCache>();
     RegisterInitPages(impl_->pages);
     RegisterCarrierPages(impl_->pages);
     RegisterAccountPages(impl_->pages);
@@ -413,6 +422,11 @@ LocalServer::~LocalServer() {
 }
 
 bool LocalServer::Start(std::string* error) {
+    // Transactions a killed server cut off are rolled back before anything reads the files.
+    for (const auto& dir : {impl_->options.stateDir, impl_->options.savesDir})
+        if (!dir.empty())
+            if (const int settled = SettleLeftJournals(dir); settled > 0)
+                impl_->Log("settled " + std::to_string(settled) + " journals left in " + dir.string());
     if (!impl_->state.Open(impl_->options.stateDir, error)) return false;
     SeedRivals(impl_->state, impl_->options.contentDir);
     impl_->Routes();

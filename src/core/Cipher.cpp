@@ -4,16 +4,14 @@
 #include <zlib.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace volix {
 
 namespace {
 
-// A reply or the reference data is a few MB; anything past this is a broken or hostile stream.
-constexpr size_t kMaxInflatedBytes = size_t{256} << 20;
 constexpr size_t kAesBlock = 16;
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -233,7 +231,7 @@ CipherResult DeflateRaw(std::string_view bytes) {
     return CipherResult{std::move(out)};
 }
 
-CipherResult InflateRaw(std::string_view bytes) {
+CipherResult InflateRaw(std::string_view bytes, std::size_t most) {
     z_stream zs{};
     if (inflateInit2(&zs, -15) != Z_OK) return CipherResult::Fail(CipherError::kInternal);
     struct End {
@@ -246,7 +244,7 @@ CipherResult InflateRaw(std::string_view bytes) {
     struct Free {
         void operator()(char* p) const { std::free(p); }
     };
-    size_t capacity = std::min(kMaxInflatedBytes, std::max<size_t>(bytes.size() * 4, 4096));
+    size_t capacity = std::min(most, std::max<size_t>(bytes.size() * 4, 4096));
     std::unique_ptr<char, Free> buffer(static_cast<char*>(std::malloc(capacity)));
     if (!buffer) return CipherResult::Fail(CipherError::kTooLarge);
     zs.next_in = const_cast<Bytef*>(Bytes(bytes));
@@ -254,8 +252,8 @@ CipherResult InflateRaw(std::string_view bytes) {
     size_t produced = 0;
     for (;;) {
         if (produced == capacity) {
-            if (capacity >= kMaxInflatedBytes) return CipherResult::Fail(CipherError::kTooLarge);
-            const size_t grown = std::min(kMaxInflatedBytes, capacity * 2);
+            if (capacity >= most) return CipherResult::Fail(CipherError::kTooLarge);
+            const size_t grown = std::min(most, capacity * 2);
             char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
             if (!moved) return CipherResult::Fail(CipherError::kTooLarge);
             buffer.release();
