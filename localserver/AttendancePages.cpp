@@ -109,7 +109,7 @@ PageReply EventAttendance(const PageRequest& request) {
             auto attendance = ReadAttendance(save, *uid);
             if (!attendance) return false;
             if (attendance->lastDay == DayOf(request.now) || attendance->days >= kAttendanceDays) {
-                reply = Refused("today's attendance is taken or the event is complete");
+                reply = AlreadyDone("today's attendance is taken or the event is complete");
                 return false;
             }
             const int day = attendance->days + 1;
@@ -190,7 +190,7 @@ PageReply TodayCheck(const PageRequest& request) {
             if (!lastDay || !row) return false;
             const std::string today = DayOf(request.now);
             if (*lastDay == today) {
-                reply = Refused("today's check-in is taken");
+                reply = AlreadyDone("today's check-in is taken");
                 return false;
             }
             // The rewards run in a cycle of the table's days.

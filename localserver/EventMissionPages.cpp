@@ -48,8 +48,12 @@ PageReply MissionReward(const PageRequest& request) {
             reply = PageReply::Error(404, "the save holds no such mission");
             return false;
         }
-        if (row->_isRewarded() != 0 || row->_current_amount() < row->_condition_amount()) {
-            reply = Refused("the mission is not done or was rewarded");
+        if (row->_isRewarded() != 0) {
+            reply = AlreadyDone("the mission was rewarded");
+            return false;
+        }
+        if (row->_current_amount() < row->_condition_amount()) {
+            reply = Refused("the mission is not done");
             return false;
         }
         // Exactly what the client marks in memory: the claim, and the claimed-missions count.

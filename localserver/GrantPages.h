@@ -59,9 +59,13 @@ inline PageReply JsonReply(nlohmann::json body) {
     return reply;
 }
 
-// The refusal of a request the save's record does not allow (a claim taken, a step not done).
+// The refusal of a request the save's record does not allow now (a step not done, a race lost).
 inline PageReply Refused(std::string problem) {
-    return PageReply::Error(409, std::move(problem));
+    return PageReply::Refusal(kRT_NOT_POSSIBLE, std::move(problem));
+}
+// The refusal of a claim or step that was already made.
+inline PageReply AlreadyDone(std::string problem) {
+    return PageReply::Refusal(kRT_ALREADY_DONE, std::move(problem));
 }
 
 }  // namespace volix::localserver

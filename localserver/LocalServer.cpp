@@ -286,6 +286,7 @@ struct LocalServer::Impl {
             request.sendTime = UtcTimeOfDay(*sendTime);
             auto reply = run(*form, request);
             if (!reply) return;
+            AnswerRefusal(req, *reply);
             if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
             if (reply->deflated) return SendDeflated(req, res, *reply);
             res.set_content(reply->body.dump(), "application/json");
@@ -319,12 +320,21 @@ struct LocalServer::Impl {
 
         auto reply = run(*handler, request);
         if (!reply) return;
+        AnswerRefusal(req, *reply);
         if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
         if (reply->deflated) return SendDeflated(req, res, *reply);
         auto body = cipher::EncryptReply(reply->body.dump(), request.sendTime, options.keys);
         if (!body)
             return Fail(req, res, 500, std::string("cannot encipher the reply: ") + ToString(body.error));
         res.set_content(body.text, "text/plain");
+    }
+
+    // A refusal goes out as the normal reply of its result code; only the log says why.
+    void AnswerRefusal(const httplib::Request& req, PageReply& reply) const {
+        if (!reply.Refused()) return;
+        Log("refused " + Shown(req.path) + ": " + reply.problem);
+        reply.body = nlohmann::json{{"RT", nlohmann::json::array({{{"rt", reply.refusal}}})}};
+        reply.status = 200;
     }
 
     void SendDeflated(const httplib::Request& req, httplib::Response& res, const PageReply& reply) const {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalServer.h"
+#include "core/ResultCodes.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
 
@@ -11,8 +12,9 @@ namespace {
 
 using test::SaveFolder;
 
-// The store, draw and slot pages' refusals: each an error status, a save left as it was and a
-// log line that names no field value.
+// The store, draw and slot pages' refusals: an error status for a bad request, the answer
+// "not possible now" for one the save does not allow; a save left as it was and a log line that
+// names no field value.
 TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
     SaveFolder saves;
     saves.MakeSave(saves.Active(), SaveFolder::Player(7, 100000, 100000, 100000));
@@ -23,8 +25,9 @@ TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
     struct Case {
         const char* page;
         std::map<std::string, std::string> fields;
-        int status;
+        int status;  // kRefused: answered with the result code of a refusal
     };
+    constexpr int kRefused = 0;
     const Case cases[] = {
         {"Store/BuyCurrency", {{"player_uid", "7"}, {"currency_id", "4110124"}}, 400},
         {"Store/BuyCurrency", {{"player_uid", "7"}, {"currency_id", "4110124"}, {"store_id", "x9"}}, 400},
@@ -47,7 +50,9 @@ TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
          400},
         {"Store/GetLogIAP", {{"player_uid", "9"}}, 404},
         {"Gacha/RunGacha", {{"player_uid", "7"}, {"gacha_id", "4249999"}}, 400},
-        {"Gacha/RunCouponGacha", {{"player_uid", "7"}, {"coupon_id", "4110245"}, {"coupon_count", "1"}}, 409},
+        {"Gacha/RunCouponGacha",
+         {{"player_uid", "7"}, {"coupon_id", "4110245"}, {"coupon_count", "1"}},
+         kRefused},
         {"Gacha/RunCouponGacha",
          {{"player_uid", "7"}, {"coupon_id", "4110245"}, {"coupon_count", "1000"}},
          400},
@@ -62,14 +67,19 @@ TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
           {"main_character_uid", "5"},
           {"sub1_character_uid", "0"},
           {"sub2_character_uid", "0"}},
-         409},
+         kRefused},
         {"Character/CharacterPieceAssemble", {{"player_uid", "7"}, {"piece_id", "1211001"}}, 404},
     };
     const std::string before = SaveFolder::Dump(saves.Active(), "p_info");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         const auto reply = server.Post(c.page, c.fields, test::UtcSendTime(10, 0, 0));
-        EXPECT_EQ(reply.status, c.status);
+        if (c.status != kRefused) {
+            EXPECT_EQ(reply.status, c.status);
+            continue;
+        }
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_EQ(nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"], kRT_NOT_POSSIBLE);
     }
     EXPECT_EQ(SaveFolder::Dump(saves.Active(), "p_info"), before);
     for (const auto& line : server.LogLines()) {
