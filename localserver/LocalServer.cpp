@@ -17,6 +17,8 @@
 #include "Reference.h"
 #include "ServerState.h"
 #include "core/CipherSettings.h"
+#include "core/InflateAtMost.h"
+#include "core/Journals.h"
 #include "core/LocalDatabase.h"
 
 namespace volix::localserver {
@@ -135,7 +137,7 @@ CipherResult DecipherField(std::string_view value, const CipherKeys& keys, std::
     if (!bytes) return bytes;
     auto plain = AesCbcDecrypt(bytes.text, keys.aesKey, keys.salt);
     if (!plain) return plain;
-    return InflateRaw(plain.text, most);
+    return InflateRawAtMost(plain.text, most);
 }
 
 }  // namespace

@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/InflateAtMost.h"
+
 namespace volix {
 
 namespace {
 
+// A reply or the reference data is a few MB; anything past this is a broken or hostile stream.
+constexpr size_t kMaxInflatedBytes = size_t{256} << 20;
 constexpr size_t kAesBlock = 16;
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -231,7 +235,7 @@ CipherResult DeflateRaw(std::string_view bytes) {
     return CipherResult{std::move(out)};
 }
 
-CipherResult InflateRaw(std::string_view bytes, std::size_t most) {
+CipherResult InflateRawAtMost(std::string_view bytes, std::size_t most) {
     z_stream zs{};
     if (inflateInit2(&zs, -15) != Z_OK) return CipherResult::Fail(CipherError::kInternal);
     struct End {
@@ -273,6 +277,10 @@ CipherResult InflateRaw(std::string_view bytes, std::size_t most) {
             return CipherResult::Fail(CipherError::kBadDeflate);  // truncated
         if (rc != Z_OK && rc != Z_BUF_ERROR) return CipherResult::Fail(CipherError::kBadDeflate);
     }
+}
+
+CipherResult InflateRaw(std::string_view bytes) {
+    return InflateRawAtMost(bytes, kMaxInflatedBytes);
 }
 
 CipherResult AesCbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv) {

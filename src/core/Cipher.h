@@ -5,7 +5,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,14 +73,9 @@ std::string Base64Encode(std::string_view bytes);
 // Standard alphabet, "=" padding, no line breaks or other characters.
 CipherResult Base64DecodeBytes(std::string_view text);
 
-// The most a reply may inflate to: a reply or the reference data is a few MB; anything past this
-// is a broken or hostile stream.
-inline constexpr std::size_t kMaxInflatedBytes = std::size_t{256} << 20;
-
-// Raw DEFLATE (no zlib or gzip header), window bits -15. Inflating past `most` bytes fails
-// with kTooLarge.
+// Raw DEFLATE (no zlib or gzip header), window bits -15.
 CipherResult DeflateRaw(std::string_view bytes);
-CipherResult InflateRaw(std::string_view bytes, std::size_t most = kMaxInflatedBytes);
+CipherResult InflateRaw(std::string_view bytes);
 
 // AES-CBC with PKCS#7 padding, key and IV used as given.
 CipherResult AesCbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv);

@@ -169,29 +169,6 @@ DbResult RunSaveScript(const std::filesystem::path& file, std::string_view scrip
     return result;
 }
 
-int SettleLeftJournals(const std::filesystem::path& dir) {
-    static constexpr std::string_view kSuffix = "-journal";
-    int settled = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= kSuffix.size() ||
-            name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-            continue;
-        const auto database = entry.path().parent_path() / name.substr(0, name.size() - kSuffix.size());
-        std::error_code missing;
-        if (!std::filesystem::exists(database, missing)) {
-            if (std::filesystem::remove(entry.path(), missing)) ++settled;
-            continue;
-        }
-        // The first read of a writable connection rolls a hot journal back; a journal a live
-        // program is writing is not hot, and the read waits for nothing.
-        if (Db db = Open(database, true, nullptr)) Exec(db.get(), "SELECT count(*) FROM sqlite_master");
-        if (!std::filesystem::exists(entry.path(), missing)) ++settled;
-    }
-    return settled;
-}
-
 std::optional<TimeOfDay> ParseRefTime(std::string_view text) {
     int parts[3] = {};
     size_t pos = 0;

@@ -45,12 +45,6 @@ std::optional<int> ReadReferenceDbVersion(const std::filesystem::path& file, DbR
 // already covered by that transaction; a ROLLBACK in it fails the whole script.
 DbResult RunSaveScript(const std::filesystem::path& file, std::string_view script);
 
-// Settles the journals a killed program left beside the databases of `dir`: a database whose
-// journal is hot is opened, which rolls the cut-off transaction back and removes the journal; a
-// journal without its database is removed. A journal whose transaction a live program still
-// holds is left alone. Returns how many journals were settled.
-int SettleLeftJournals(const std::filesystem::path& dir);
-
 // The reference row, deciphered: the JSON document and its version.
 struct RefInitData {
     int refVersion = 0;

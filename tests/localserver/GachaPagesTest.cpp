@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/ResultCodes.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
 
@@ -12,6 +13,13 @@ namespace {
 using test::SaveFolder;
 
 constexpr int kCoupon = 4110214;
+
+// The result code of a refusal, which comes as a normal reply; 0 for any other reply.
+int Refusal(const test::LocalServerFixture::Reply& reply) {
+    if (reply.status != 200 || !reply.plain) return 0;
+    const auto body = nlohmann::json::parse(reply.plain.text);
+    return body.size() == 1 && body.contains("RT") ? body["RT"][0].value("rt", 0) : 0;
+}
 
 // A coupon draw spends expired coupons never, and an open mail only by what it draws: the rest
 // of the mail stays for the next draw, and a mail spent whole is received.
@@ -49,11 +57,11 @@ TEST(GachaPages, CouponDrawsSpendOnlyOpenCouponsAndOnlyWhatTheyDraw) {
     ASSERT_EQ(first.status, 200);
     EXPECT_EQ(nlohmann::json::parse(first.plain.text)["GachaRewardList"].size(), 1u);
     EXPECT_EQ(left(), "5|0,2|0");
-    EXPECT_EQ(draw(3).status, 409) << "two open coupons are left, not three";
+    EXPECT_EQ(Refusal(draw(3)), kRT_NOT_POSSIBLE) << "two open coupons are left, not three";
     EXPECT_EQ(left(), "5|0,2|0");
     ASSERT_EQ(draw(2).status, 200);
     EXPECT_EQ(left(), "5|0,0|1");
-    EXPECT_EQ(draw(1).status, 409) << "only the expired mail is left";
+    EXPECT_EQ(Refusal(draw(1)), kRT_NOT_POSSIBLE) << "only the expired mail is left";
 }
 
 // Piece amounts run from the row's least up to, not including, its most, as the game rolls them.

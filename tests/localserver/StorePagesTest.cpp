@@ -108,8 +108,8 @@ TEST(StorePages, ASeededDrawRepeats) {
     EXPECT_EQ(rewards[0], rewards[1]);
 }
 
-// Pieces past their cap set the overflow code and stay at the cap in the save.
-TEST(StorePages, PiecesPastTheirCapAreFlaggedAndKeptAtTheCap) {
+// Pieces past their cap set the overflow code, stay at the cap in the save and arrive as mails.
+TEST(StorePages, PiecesPastTheirCapAreFlaggedKeptAtTheCapAndMailed) {
     SaveFolder saves;
     saves.MakeSave(saves.Active(), SaveFolder::Player(7, 100000, 100000, 100000));
     SaveFolder::Exec(
@@ -135,6 +135,38 @@ TEST(StorePages, PiecesPastTheirCapAreFlaggedAndKeptAtTheCap) {
     EXPECT_EQ(body["NRT"][0]["nrt"], 0);
     EXPECT_EQ(body["RT"][0]["rt"], 1);
     EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT MAX(piece_count) FROM p_character_info"), "999");
+    int over = 0;
+    for (const auto& reward : body["GachaRewardList"]) {
+        const int id = reward["product_id"];
+        over += (id > 1211000 && id <= 1211010) || (id > 1212000 && id <= 1212008) ||
+                (id > 1213000 && id <= 1213003);
+    }
+    EXPECT_GT(over, 0);
+    EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT COUNT(*) FROM p_mailbox_info"), std::to_string(over))
+        << "each prize of a held piece at its cap is a mail";
+}
+
+// A star-store pack that would pass its item's holding cap is not sold: no stars taken, the
+// count stays under the cap.
+TEST(StorePages, AStarStorePackPastTheItemsCapIsNotSold) {
+    SaveFolder saves;
+    saves.MakeSave(saves.Active(), SaveFolder::Player(7, 100, 100, 1000));
+    SaveFolder::Exec(saves.Active(), "UPDATE p_info SET hint_item_count = 97");
+    test::LocalServerFixture server([&](ServerOptions& o) { o.savesDir = saves.Path(); });
+    const auto buy = [&] {
+        const auto reply = server.Post(
+            "Store/BuyCurrency", {{"player_uid", "7"}, {"currency_id", "4130201"}, {"store_id", "4210009"}},
+            test::UtcSendTime(10, 0, 0));
+        EXPECT_EQ(reply.status, 200);
+        return reply.status == 200 ? nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"].get<int>() : -9;
+    };
+    EXPECT_EQ(buy(), 0);
+    EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT hint_item_count || ' ' || star FROM p_info"),
+              "97 1000");
+    SaveFolder::Exec(saves.Active(), "UPDATE p_info SET hint_item_count = 96");
+    EXPECT_EQ(buy(), 1);
+    EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT hint_item_count || ' ' || star FROM p_info"),
+              "99 980");
 }
 
 }  // namespace
