@@ -98,7 +98,7 @@ PageReply EventAttendance(const PageRequest& request) {
         return Refused("the attendance event is not on");
     const auto document = ReferenceDocument(request.options);
     const auto rewards =
-        document ? ReferenceRows<r_event_attendance>(*document, "r_event_attendance") : std::nullopt;
+        document ? ReferenceRows<r_event_attendance>(*document, "r_event_attendance") : nullptr;
     if (!rewards) return PageReply::Error(500, "the reference data does not read");
     PageReply reply;
     const PlayerSaves saves(request.options);
@@ -109,7 +109,7 @@ PageReply EventAttendance(const PageRequest& request) {
             auto attendance = ReadAttendance(save, *uid);
             if (!attendance) return false;
             if (attendance->lastDay == DayOf(request.now) || attendance->days >= kAttendanceDays) {
-                reply = Refused("today's attendance is taken or the event is complete");
+                reply = AlreadyDone("today's attendance is taken or the event is complete");
                 return false;
             }
             const int day = attendance->days + 1;
@@ -129,8 +129,8 @@ PageReply EventAttendance(const PageRequest& request) {
             if (!ok) return false;
             for (const auto& reward : *rewards)
                 if (reward._event_id() == kAttendanceEvent && reward._reward_day() == day &&
-                    !MailReward(save, *uid, reward._reward_id(), reward._reward_amount(), "attendance",
-                                request.now))
+                    !MailReward(request.options, save, *uid, reward._reward_id(), reward._reward_amount(),
+                                "attendance", request.now))
                     return false;
             const auto characters = SaveTable<p_character_info>(save, "p_character_info");
             if (!characters) return false;
@@ -176,7 +176,7 @@ PageReply TodayCheck(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     if (!uid) return PageReply::Error(400, "no player_uid");
     const auto document = ReferenceDocument(request.options);
-    const auto rewards = document ? ReferenceRows<r_attendance>(*document, "r_attendance") : std::nullopt;
+    const auto rewards = document ? ReferenceRows<r_attendance>(*document, "r_attendance") : nullptr;
     if (!rewards || rewards->empty()) return PageReply::Error(500, "the reference data does not read");
     PageReply reply;
     const PlayerSaves saves(request.options);
@@ -190,7 +190,7 @@ PageReply TodayCheck(const PageRequest& request) {
             if (!lastDay || !row) return false;
             const std::string today = DayOf(request.now);
             if (*lastDay == today) {
-                reply = Refused("today's check-in is taken");
+                reply = AlreadyDone("today's check-in is taken");
                 return false;
             }
             // The rewards run in a cycle of the table's days.
@@ -210,8 +210,8 @@ PageReply TodayCheck(const PageRequest& request) {
             if (!ok) return false;
             for (const auto& reward : *rewards)
                 if (static_cast<int>(reward._reward_day()) == cycleDay &&
-                    !MailReward(save, *uid, reward._reward_id(), reward._reward_amount(), "check-in",
-                                request.now))
+                    !MailReward(request.options, save, *uid, reward._reward_id(), reward._reward_amount(),
+                                "check-in", request.now))
                     return false;
             reply.body["RT"] = ResultTable(1);
             return true;

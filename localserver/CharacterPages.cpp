@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "GrantPages.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "Reference.h"
@@ -39,7 +40,7 @@ PageReply ProduceCharacterOptionItem(const PageRequest& request) {
     const auto claim = listed && *listed == "-1" ? std::optional<int>(-1) : IdField(request, "buff_id", true);
     if (!uid || !claim) return PageReply::Error(400, "no player_uid or buff_id");
     const auto document = ReferenceDocument(request.options);
-    const auto buffs = document ? ReferenceRows<r_buff>(*document, "r_buff") : std::nullopt;
+    const auto buffs = document ? ReferenceRows<r_buff>(*document, "r_buff") : nullptr;
     if (!buffs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     bool unknownSlot = false;
@@ -65,6 +66,8 @@ PageReply ProduceCharacterOptionItem(const PageRequest& request) {
                             request.now >= start.AddSeconds(hours * 3600)) {
                             if (!AddSaveMail(
                                     save, NewMail(*uid, production.product->first, production.product->second,
+                                                  ItemNameOf(request.options, production.product->first,
+                                                             production.buff->_buff_name()),
                                                   production.buff->_buff_name(), request.now)))
                                 return false;
                             start = request.now;

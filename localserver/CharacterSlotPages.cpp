@@ -59,8 +59,8 @@ PageReply CharacterPieceAssemble(const PageRequest& request) {
     const auto pieceId = IdField(request, "piece_id");
     if (!uid || !pieceId) return PageReply::Error(400, "a field is missing or bad");
     const auto document = ReferenceDocument(request.options);
-    const auto costs = document ? ReferenceRows<r_need_piece>(*document, "r_need_piece") : std::nullopt;
-    const auto buffs = document ? ReferenceRows<r_buff>(*document, "r_buff") : std::nullopt;
+    const auto costs = document ? ReferenceRows<r_need_piece>(*document, "r_need_piece") : nullptr;
+    const auto buffs = document ? ReferenceRows<r_buff>(*document, "r_buff") : nullptr;
     if (!costs || !buffs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     bool unknown = false;

@@ -101,7 +101,7 @@ PageReply CollectionReward(const PageRequest& request) {
         for (const auto& [id, amount] : {std::pair{reward->_reward1_id(), reward->_reward1_amount()},
                                          std::pair{reward->_reward2_id(), reward->_reward2_amount()},
                                          std::pair{reward->_reward3_id(), reward->_reward3_amount()}})
-            if (!MailReward(save, *uid, id, amount, title, request.now)) return false;
+            if (!MailReward(request.options, save, *uid, id, amount, title, request.now)) return false;
         reply.body["p_collection_info"].push_back(RowToJson(claim));
         return true;
     });

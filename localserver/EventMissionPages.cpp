@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "GrantPages.h"
+#include "Grants.h"
 #include "SavePages.h"
 #include "core/JsonRows.h"
 #include "core/PlayerRecord.h"
@@ -17,13 +18,12 @@ constexpr int kMissionsClaimedMission = 6401010;
 constexpr int kMissionsClaimedMost = 5;
 constexpr std::string_view kMissionWallet[] = {"gold", "gem", "star", "v_point"};
 
-// The daily-mission reward goes straight into the wallet the reply carries; any other reward
-// is mailed. False for a reward outside those four columns.
-bool AddToWallet(p_info& player, int rewardId, int amount) {
+// The daily-mission reward goes straight into the wallet the reply carries (a mail when over its
+// cap); any other reward is mailed.
+bool InWallet(int rewardId) {
     const std::string_view column = PlayerInfoColumnForReward(rewardId);
-    if (std::find(std::begin(kMissionWallet), std::end(kMissionWallet), column) == std::end(kMissionWallet))
-        return false;
-    return AddToPlayerInfo(player, rewardId, amount);
+    return std::find(std::begin(kMissionWallet), std::end(kMissionWallet), column) !=
+           std::end(kMissionWallet);
 }
 
 PageReply MissionReward(const PageRequest& request) {
@@ -33,6 +33,9 @@ PageReply MissionReward(const PageRequest& request) {
     const auto mission = ReferenceRow<r_mission>(
         request.options, "r_mission", [&](const r_mission& row) { return row._mission_id() == *missionId; });
     if (!mission) return PageReply::Error(404, "no such mission");
+    const auto reference = ReferenceDocument(request.options);
+    const auto refs = reference ? GrantRefs::From(*reference) : std::nullopt;
+    if (!refs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     const PlayerSaves saves(request.options);
     const auto result = saves.Write(*uid, [&](sqlite3* save) {
@@ -45,8 +48,12 @@ PageReply MissionReward(const PageRequest& request) {
             reply = PageReply::Error(404, "the save holds no such mission");
             return false;
         }
-        if (row->_isRewarded() != 0 || row->_current_amount() < row->_condition_amount()) {
-            reply = Refused("the mission is not done or was rewarded");
+        if (row->_isRewarded() != 0) {
+            reply = AlreadyDone("the mission was rewarded");
+            return false;
+        }
+        if (row->_current_amount() < row->_condition_amount()) {
+            reply = Refused("the mission is not done");
             return false;
         }
         // Exactly what the client marks in memory: the claim, and the claimed-missions count.
@@ -57,9 +64,13 @@ PageReply MissionReward(const PageRequest& request) {
                       " WHERE mission_id = ? AND current_amount < ?",
                       {kMissionsClaimedMission, kMissionsClaimedMost}))
             return false;
-        if (AddToWallet(*player, mission->_reward_id(), mission->_reward_amount())) {
-            if (!WriteSavePlayer(save, *player, kMissionWallet)) return false;
-        } else if (!MailReward(save, *uid, mission->_reward_id(), mission->_reward_amount(),
+        if (InWallet(mission->_reward_id())) {
+            SaveGrant grant(save, *player, *refs, request.now);
+            if (!grant.Give(mission->_reward_id(), mission->_reward_amount(), OverCap::Mail,
+                            mission->_mission_text()) ||
+                !WriteSavePlayer(save, *player, kMissionWallet))
+                return false;
+        } else if (!MailReward(request.options, save, *uid, mission->_reward_id(), mission->_reward_amount(),
                                mission->_mission_text(), request.now)) {
             return false;
         }
@@ -107,12 +118,12 @@ PageReply EventMissionReward(const PageRequest& request) {
             sqlite3_finalize(statement);
             const std::string title = mission->_mission_name();
             ok = ok &&
-                 MailReward(save, *uid, mission->_reward1_id(), mission->_reward1_amount(), title,
-                            request.now) &&
-                 MailReward(save, *uid, mission->_reward2_id(), mission->_reward2_amount(), title,
-                            request.now) &&
-                 MailReward(save, *uid, mission->_reward3_id(), mission->_reward3_amount(), title,
-                            request.now);
+                 MailReward(request.options, save, *uid, mission->_reward1_id(), mission->_reward1_amount(),
+                            title, request.now) &&
+                 MailReward(request.options, save, *uid, mission->_reward2_id(), mission->_reward2_amount(),
+                            title, request.now) &&
+                 MailReward(request.options, save, *uid, mission->_reward3_id(), mission->_reward3_amount(),
+                            title, request.now);
             if (!ok) return false;
         }
         const auto after = SaveTable<p_event_mission>(save, "p_event_mission");

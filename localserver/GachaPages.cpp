@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "Grants.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "Reference.h"
@@ -23,35 +24,22 @@ namespace {
 constexpr int kNormalDraw = 1;
 
 struct DrawTables {
-    std::vector<r_gacha> gachas;
-    std::vector<r_gacha_detail> details;
-    std::vector<r_gacha_coupon> coupons;
-    std::vector<r_character_norm> characters;
-    std::vector<r_need_piece> costs;
-    std::vector<r_currency> currencies;
-    std::vector<r_buff> buffs;
+    std::shared_ptr<const std::vector<r_gacha>> gachas;
+    std::shared_ptr<const std::vector<r_gacha_detail>> details;
+    std::shared_ptr<const std::vector<r_gacha_coupon>> coupons;
+    std::shared_ptr<const std::vector<r_buff>> buffs;
+    GrantRefs grants;
 };
 
 std::optional<DrawTables> ReadDrawTables(const ServerOptions& options) {
-    const auto document = ReferenceDocument(options);
-    if (!document) return std::nullopt;
-    DrawTables t;
-    auto gachas = ReferenceRows<r_gacha>(*document, "r_gacha");
-    auto details = ReferenceRows<r_gacha_detail>(*document, "r_gacha_detail");
-    auto coupons = ReferenceRows<r_gacha_coupon>(*document, "r_gacha_coupon");
-    auto characters = ReferenceRows<r_character_norm>(*document, "r_character_norm");
-    auto costs = ReferenceRows<r_need_piece>(*document, "r_need_piece");
-    auto currencies = ReferenceRows<r_currency>(*document, "r_currency");
-    auto buffs = ReferenceRows<r_buff>(*document, "r_buff");
-    if (!gachas || !details || !coupons || !characters || !costs || !currencies || !buffs)
-        return std::nullopt;
-    t.gachas = std::move(*gachas);
-    t.details = std::move(*details);
-    t.coupons = std::move(*coupons);
-    t.characters = std::move(*characters);
-    t.costs = std::move(*costs);
-    t.currencies = std::move(*currencies);
-    t.buffs = std::move(*buffs);
+    const auto reference = ReferenceDocument(options);
+    if (!reference) return std::nullopt;
+    auto grants = GrantRefs::From(*reference);
+    DrawTables t{ReferenceRows<r_gacha>(*reference, "r_gacha"),
+                 ReferenceRows<r_gacha_detail>(*reference, "r_gacha_detail"),
+                 ReferenceRows<r_gacha_coupon>(*reference, "r_gacha_coupon"),
+                 ReferenceRows<r_buff>(*reference, "r_buff"), grants.value_or(GrantRefs{})};
+    if (!t.gachas || !t.details || !t.coupons || !t.buffs || !grants) return std::nullopt;
     return t;
 }
 
@@ -99,94 +87,41 @@ const r_gacha_detail* DrawProduct(std::mt19937_64& random, const std::vector<con
     return candidates.back();
 }
 
-// What a draw did to the save: the prizes, the characters it changed (in order of change),
-// whether pieces hit their cap and whether a character was new.
+// What a draw did: the prizes, whether pieces went over their cap and whether a character was
+// new. The grant keeps the characters it changed.
 struct DrawOutcome {
     nlohmann::json rewards = nlohmann::json::array();
-    std::vector<int> changed;  // character_uid
     int ort = 0;
     int nrt = 0;
 };
 
-// Draws `count` prizes and takes them into the save, and currency prizes into `player` when the
-// reply carries the wallet (else they are mailed).
-bool Draw(sqlite3* save, p_info& player, const DrawTables& t, std::mt19937_64& random,
-          const std::vector<const r_gacha_detail*>& pool, const std::array<double, 5>& weights, int count,
-          bool walletInReply, const DateTime& now, DrawOutcome& out) {
+// Draws `count` prizes and grants them under the one grant rule: pieces over their cap and
+// currency prizes the reply does not carry (`walletInReply` false) arrive as mails.
+bool Draw(SaveGrant& grant, std::mt19937_64& random, const std::vector<const r_gacha_detail*>& pool,
+          const std::array<double, 5>& weights, int count, bool walletInReply, DrawOutcome& out) {
     for (int i = 0; i < count; ++i) {
         const auto grade = DrawGrade(random, weights);
         const r_gacha_detail* prize = DrawProduct(random, pool, grade.value_or(1));
         if (!prize) return false;
+        // From the least up to, not including, the most (the least alone when they meet).
         const int low = prize->_gacha_min_amount();
-        const int high = std::max(low, prize->_gacha_max_amount());
+        const int high = std::max(low, prize->_gacha_max_amount() - 1);
         const int amount = std::uniform_int_distribution<int>(low, high)(random);
-        const bool piece = ClassifyRewardId(prize->_product_id()) == RewardIdKind::Piece;
-        out.rewards.push_back({{"product_id", prize->_product_id()},
+        const int id = prize->_product_id();
+        const bool piece = ClassifyRewardId(id) == RewardIdKind::Piece;
+        out.rewards.push_back({{"product_id", id},
                                {"product_name", prize->_product_name()},
                                {"amount", amount},
                                {"product_type", prize->_gacha_product_type()},
                                {"isPiece", piece ? 1 : 0}});
-        if (!piece) {
-            if (walletInReply && AddToPlayerInfo(player, prize->_product_id(), amount)) continue;
-            if (!AddSaveMail(save, NewMail(player._player_uid(), prize->_product_id(), amount,
-                                           prize->_product_name(), now)))
-                return false;
-            continue;
-        }
-        const auto currency =
-            std::find_if(t.currencies.begin(), t.currencies.end(),
-                         [&](const r_currency& row) { return row._currency_id() == prize->_product_id(); });
-        const int cap = currency == t.currencies.end() ? 999 : currency->_target_currency_max();
-        auto held = SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE piece_id = ?",
-                                              {static_cast<long long>(prize->_product_id())});
-        if (!held) {
-            const auto norm = std::find_if(
-                t.characters.begin(), t.characters.end(),
-                [&](const r_character_norm& row) { return row._piece_id() == prize->_product_id(); });
-            if (norm == t.characters.end()) return false;
-            const auto cost = std::find_if(t.costs.begin(), t.costs.end(), [&](const r_need_piece& row) {
-                return row._character_grade() == norm->_character_grade() && row._character_level() == 1;
-            });
-            p_character_info made;
-            made._player_uid(player._player_uid());
-            made._character_id(norm->_character_id());
-            made._piece_id(norm->_piece_id());
-            made._need_piece(cost == t.costs.end() ? 0 : cost->_need_piece());
-            made._character_name(norm->_character_name());
-            made._character_type(norm->_character_type());
-            made._character_grade(norm->_character_grade());
-            made._character_variation(norm->_character_variation());
-            made._character_option1(norm->_character_option1());
-            made._character_option2(norm->_character_option2());
-            made._character_option3(norm->_character_option3());
-            made._character_option4(norm->_character_option4());
-            made._character_option5(norm->_character_option5());
-            made._sub_option1(norm->_sub_option1());
-            made._sub_option2(norm->_sub_option2());
-            made._sub_option3(norm->_sub_option3());
-            made._character_image(norm->_character_image());
-            made._max_level_reward(norm->_max_level_reward());
-            made._reward_amount(norm->_reward_amount());
-            made._theme_id(norm->_theme_id());
-            made._piece_count(std::min(amount, cap));
-            made._new_get(1);
-            if (amount > cap) out.ort = 1;
-            const auto rowid = InsertSaveRow(save, "p_character_info", made, "character_uid");
-            if (!rowid) return false;
-            out.nrt = 1;
-            out.changed.push_back(static_cast<int>(*rowid));
-            continue;
-        }
-        long long pieces = static_cast<long long>(held->_piece_count()) + amount;
-        if (pieces > cap) {
-            pieces = cap;
-            out.ort = 1;
-        }
-        if (!SaveExec(save, "UPDATE p_character_info SET piece_count = ? WHERE character_uid = ?",
-                      {pieces, held->_character_uid()}))
-            return false;
-        out.changed.push_back(held->_character_uid());
+        const bool mailed = !piece && !walletInReply;
+        const auto granted = mailed ? grant.Mail(id, amount, prize->_product_name())
+                                    : grant.Give(id, amount, OverCap::Mail, prize->_product_name());
+        if (!granted) return false;
+        if (*granted == Granted::Unknown) return false;
     }
+    out.ort = grant.PieceOverCap() ? 1 : 0;
+    out.nrt = grant.MadeCharacter() ? 1 : 0;
     return true;
 }
 
@@ -213,12 +148,12 @@ PageReply RunGacha(const PageRequest& request) {
     if (!uid || !gachaId) return PageReply::Error(400, "a draw field is missing or bad");
     const auto tables = ReadDrawTables(request.options);
     if (!tables) return PageReply::Error(500, "the reference data cannot be read");
-    const auto gacha = std::find_if(tables->gachas.begin(), tables->gachas.end(),
+    const auto gacha = std::find_if(tables->gachas->begin(), tables->gachas->end(),
                                     [&](const r_gacha& row) { return row._gacha_id() == *gachaId; });
-    if (gacha == tables->gachas.end() || gacha->_gacha_count() <= 0)
+    if (gacha == tables->gachas->end() || gacha->_gacha_count() <= 0)
         return PageReply::Error(400, "no such draw");
     std::vector<const r_gacha_detail*> pool;
-    for (const auto& row : tables->details)
+    for (const auto& row : *tables->details)
         if (row._gacha_type() == gacha->_gacha_type()) pool.push_back(&row);
     PageReply reply;
     return WriteStorePlayer(request, *uid, reply, [&](sqlite3* save, p_info& player) {
@@ -240,14 +175,14 @@ PageReply RunGacha(const PageRequest& request) {
             const std::array<double, 5> weights = {gacha->_n_probability(), gacha->_r_probability(),
                                                    gacha->_sr_probability(), gacha->_ssr_probability(),
                                                    gacha->_ur_probability()};
-            if (!Draw(save, player, *tables, random, pool, weights, count, true, request.now, outcome))
-                return false;
+            SaveGrant grant(save, player, tables->grants, request.now);
+            if (!Draw(grant, random, pool, weights, count, true, outcome)) return false;
             if (!WriteSavePlayer(save, player, kDrawColumns)) return false;
         }
         auto characters =
             SaveRows<p_character_info>(save, "SELECT * FROM p_character_info ORDER BY character_uid");
         auto missions = SaveRows<p_event_mission>(save, "SELECT * FROM p_event_mission ORDER BY rowid");
-        auto slots = ProductionSlots(save, *uid, tables->buffs, request.now);
+        auto slots = ProductionSlots(save, *uid, *tables->buffs, request.now);
         if (!characters || !missions || !slots) return false;
         reply.body["GachaRewardList"] = std::move(outcome.rewards);
         reply.body["p_info"] = nlohmann::json::array({RowToJson(player)});
@@ -261,8 +196,10 @@ PageReply RunGacha(const PageRequest& request) {
     });
 }
 
-// Redeems the save's coupon mails of that coupon not redeemed yet, oldest first, until they
-// cover the count, and draws that many times at no cost. Too few coupons is refused.
+// Spends `count` coupons of the save's open coupon mails of that coupon (not expired), oldest
+// first, each mail only by what the draw takes from it: a mail spent whole is received, a mail
+// spent in part keeps the rest. Then draws that many times at no cost. Too few coupons is
+// refused and spends nothing.
 PageReply RunCouponGacha(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     const auto couponId = IdField(request, "coupon_id");
@@ -272,12 +209,12 @@ PageReply RunCouponGacha(const PageRequest& request) {
     const auto tables = ReadDrawTables(request.options);
     if (!tables) return PageReply::Error(500, "the reference data cannot be read");
     const auto coupon =
-        std::find_if(tables->coupons.begin(), tables->coupons.end(),
+        std::find_if(tables->coupons->begin(), tables->coupons->end(),
                      [&](const r_gacha_coupon& row) { return row._ticket_id() == *couponId; });
-    if (coupon == tables->coupons.end()) return PageReply::Error(400, "no such coupon");
+    if (coupon == tables->coupons->end()) return PageReply::Error(400, "no such coupon");
     // Each product once, whichever draw kind lists it.
     std::vector<const r_gacha_detail*> pool;
-    for (const auto& row : tables->details)
+    for (const auto& row : *tables->details)
         if (std::none_of(pool.begin(), pool.end(),
                          [&](const auto* held) { return held->_product_id() == row._product_id(); }))
             pool.push_back(&row);
@@ -285,23 +222,28 @@ PageReply RunCouponGacha(const PageRequest& request) {
     bool tooFew = false;
     const PageReply written = WriteStoreSave(request, *uid, reply, [&](sqlite3* save) {
         auto player = SavePlayer(save, *uid);
+        // Mails an earlier server redeemed whole are listed in its own file.
         auto mails = SaveRows<p_mailbox_info>(
             save,
-            "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND mail_uid NOT "
-            "IN"
-            " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY "
-            "mail_uid",
-            {static_cast<long long>(*couponId), static_cast<long long>(*uid)});
+            "SELECT * FROM p_mailbox_info WHERE item_id = ? AND is_receive = 0 AND ? < expiration_date"
+            " AND amount > 0 AND mail_uid NOT IN"
+            " (SELECT mail_uid FROM state.coupon_redeemed WHERE player_uid = ?) ORDER BY mail_uid",
+            {static_cast<long long>(*couponId), request.now.ToString(), static_cast<long long>(*uid)});
         if (!player || !mails) return false;
-        int covered = 0;
+        int left = *count;
         for (const auto& mail : *mails) {
-            if (covered >= *count) break;
-            covered += std::max(0, mail._amount());
-            if (!SaveExec(save, "INSERT INTO state.coupon_redeemed(player_uid, mail_uid) VALUES(?, ?)",
-                          {*uid, mail._mail_uid()}))
+            if (left == 0) break;
+            const int spent = std::min(left, mail._amount());
+            left -= spent;
+            const bool whole = spent == mail._amount();
+            if (!SaveExec(save,
+                          whole ? "UPDATE p_mailbox_info SET amount = 0, is_receive = 1 WHERE mail_uid = ?"
+                                : "UPDATE p_mailbox_info SET amount = amount - ? WHERE mail_uid = ?",
+                          whole ? std::initializer_list<long long>{mail._mail_uid()}
+                                : std::initializer_list<long long>{spent, mail._mail_uid()}))
                 return false;
         }
-        if (covered < *count) return !(tooFew = true);
+        if (left > 0) return !(tooFew = true);
         long long draws = 0;
         if (!CountDraws(save, *uid, *count, draws)) return false;
         auto random = Generator(request.options, *uid, draws);
@@ -310,13 +252,10 @@ PageReply RunCouponGacha(const PageRequest& request) {
             static_cast<double>(coupon->_sr_probability()), static_cast<double>(coupon->_ssr_probability()),
             static_cast<double>(coupon->_ur_probability())};
         DrawOutcome outcome;
-        if (!Draw(save, *player, *tables, random, pool, weights, *count, false, request.now, outcome))
-            return false;
+        SaveGrant grant(save, *player, tables->grants, request.now);
+        if (!Draw(grant, random, pool, weights, *count, false, outcome)) return false;
         nlohmann::json changed = nlohmann::json::array();
-        std::vector<int> sent;
-        for (int characterUid : outcome.changed) {
-            if (std::find(sent.begin(), sent.end(), characterUid) != sent.end()) continue;
-            sent.push_back(characterUid);
+        for (int characterUid : grant.ChangedCharacters()) {
             auto row =
                 SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE character_uid = ?",
                                           {static_cast<long long>(characterUid)});

@@ -14,8 +14,11 @@
 
 #include "Boards.h"
 #include "PageRegistry.h"
+#include "Reference.h"
 #include "ServerState.h"
 #include "core/CipherSettings.h"
+#include "core/InflateAtMost.h"
+#include "core/Journals.h"
 #include "core/LocalDatabase.h"
 
 namespace volix::localserver {
@@ -128,12 +131,13 @@ DateTime LocalNow() {
 }
 
 // A request value: Base64, AES-CBC with the fixed IV, raw DEFLATE; the reverse of EncryptPacket.
-CipherResult DecipherField(std::string_view value, const CipherKeys& keys) {
+// It inflates to at most `most` bytes.
+CipherResult DecipherField(std::string_view value, const CipherKeys& keys, std::size_t most) {
     auto bytes = Base64DecodeBytes(value);
     if (!bytes) return bytes;
     auto plain = AesCbcDecrypt(bytes.text, keys.aesKey, keys.salt);
     if (!plain) return plain;
-    return InflateRaw(plain.text);
+    return InflateRawAtMost(plain.text, most);
 }
 
 }  // namespace
@@ -284,6 +288,7 @@ struct LocalServer::Impl {
             request.sendTime = UtcTimeOfDay(*sendTime);
             auto reply = run(*form, request);
             if (!reply) return;
+            AnswerRefusal(req, *reply);
             if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
             if (reply->deflated) return SendDeflated(req, res, *reply);
             res.set_content(reply->body.dump(), "application/json");
@@ -294,8 +299,14 @@ struct LocalServer::Impl {
         if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
 
         PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+        std::size_t inflated = 0;
         for (const auto& [name, value] : params) {
-            auto plainValue = DecipherField(value, options.keys);
+            auto plainValue = DecipherField(value, options.keys, kMaxInflatedRequestBytes - inflated);
+            if (plainValue.error == CipherError::kTooLarge)
+                return Fail(
+                    req, res, 413,
+                    "the fields inflate to over " + std::to_string(kMaxInflatedRequestBytes) + " bytes");
+            if (plainValue) inflated += plainValue.text.size();
             if (!plainValue)
                 return Fail(req, res, 400,
                             "field \"" + Shown(name, 64) + "\" does not decipher (" +
@@ -311,12 +322,21 @@ struct LocalServer::Impl {
 
         auto reply = run(*handler, request);
         if (!reply) return;
+        AnswerRefusal(req, *reply);
         if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
         if (reply->deflated) return SendDeflated(req, res, *reply);
         auto body = cipher::EncryptReply(reply->body.dump(), request.sendTime, options.keys);
         if (!body)
             return Fail(req, res, 500, std::string("cannot encipher the reply: ") + ToString(body.error));
         res.set_content(body.text, "text/plain");
+    }
+
+    // A refusal goes out as the normal reply of its result code; only the log says why.
+    void AnswerRefusal(const httplib::Request& req, PageReply& reply) const {
+        if (!reply.Refused()) return;
+        Log("refused " + Shown(req.path) + ": " + reply.problem);
+        reply.body = nlohmann::json{{"RT", nlohmann::json::array({{{"rt", reply.refusal}}})}};
+        reply.status = 200;
     }
 
     void SendDeflated(const httplib::Request& req, httplib::Response& res, const PageReply& reply) const {
@@ -386,6 +406,7 @@ struct LocalServer::Impl {
 
 LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    if (!impl_->options.reference) impl_->options.reference = std::make_shared<ReferenceCache>();
     RegisterInitPages(impl_->pages);
     RegisterCarrierPages(impl_->pages);
     RegisterAccountPages(impl_->pages);
@@ -413,6 +434,11 @@ LocalServer::~LocalServer() {
 }
 
 bool LocalServer::Start(std::string* error) {
+    // Transactions a killed server cut off are rolled back before anything reads the files.
+    for (const auto& dir : {impl_->options.stateDir, impl_->options.savesDir})
+        if (!dir.empty())
+            if (const int settled = SettleLeftJournals(dir); settled > 0)
+                impl_->Log("settled " + std::to_string(settled) + " journals left in " + dir.string());
     if (!impl_->state.Open(impl_->options.stateDir, error)) return false;
     SeedRivals(impl_->state, impl_->options.contentDir);
     impl_->Routes();

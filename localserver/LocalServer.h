@@ -21,10 +21,14 @@
 namespace volix::localserver {
 
 class PageRegistry;
+class ReferenceCache;
 class ServerState;
 
 // The longest request body the server takes; a longer one is answered 413.
 inline constexpr std::size_t kMaxBodyBytes = 256 * 1024;
+// The most a request's fields may inflate to, all together; more is answered 413. A deflated
+// field of the body limit could otherwise inflate past 100 MB.
+inline constexpr std::size_t kMaxInflatedRequestBytes = 4 * 1024 * 1024;
 
 struct ServerOptions {
     int port = 0;                      // 0 picks a free port
@@ -48,6 +52,8 @@ struct ServerOptions {
     std::vector<std::string> systemMessages;
     // The plain pages by name: "notice", "terms", "privacy", "coupon".
     std::map<std::string, WebPageText> webPages;
+    // The parsed reference data the pages share; the server makes one when none is given.
+    std::shared_ptr<ReferenceCache> reference;
 };
 
 // Switches the tests (and a maintainer) flip while the server runs.

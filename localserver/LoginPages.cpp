@@ -26,7 +26,7 @@ p_stage_info FirstStageRow(const ServerOptions& options, int uid) {
     row._player_uid(uid);
     row._stage_id(kFirstStageId);
     const auto document = ReferenceDocument(options);
-    const auto stages = document ? ReferenceRows<r_stage_info>(*document, "r_stage_info") : std::nullopt;
+    const auto stages = document ? ReferenceRows<r_stage_info>(*document, "r_stage_info") : nullptr;
     if (stages)
         for (const r_stage_info& stage : *stages)
             if (stage._stage_id() == kFirstStageId) {
@@ -42,9 +42,8 @@ p_stage_info FirstStageRow(const ServerOptions& options, int uid) {
 // equipped characters always hold a main (none when the reference cannot be read).
 std::optional<p_character_info> FirstCharacterRow(const ServerOptions& options, int uid) {
     const auto document = ReferenceDocument(options);
-    const auto refs =
-        document ? ReferenceRows<r_character_norm>(*document, "r_character_norm") : std::nullopt;
-    const auto needs = document ? ReferenceRows<r_need_piece>(*document, "r_need_piece") : std::nullopt;
+    const auto refs = document ? ReferenceRows<r_character_norm>(*document, "r_character_norm") : nullptr;
+    const auto needs = document ? ReferenceRows<r_need_piece>(*document, "r_need_piece") : nullptr;
     if (!refs || !needs) return std::nullopt;
     for (const r_character_norm& ref : *refs) {
         if (ref._character_grade() != 1) continue;

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "Grants.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "Reference.h"
@@ -21,6 +22,9 @@ constexpr int kRtCharacter = 10;  // a character or its pieces
 constexpr int kRtCannot = 2;      // no such open mail, or nothing it can grant here
 // The item the random-box page opens.
 constexpr int kRandomBoxId = 4310501;
+constexpr int kGemId = 4110102;
+constexpr int kGoldId = 4110103;
+constexpr int kStarId = 4110104;
 // The most boxes one request may open.
 constexpr int kMostBoxes = 100;
 
@@ -46,111 +50,22 @@ bool MarkReceived(sqlite3* save, int mailUid, const DateTime& now) {
     return ok;
 }
 
-// A new character row from its reference row.
-p_character_info CharacterFromReference(const r_character_norm& norm, int playerUid, int level, int pieces) {
-    p_character_info row;
-    nlohmann::json fields = RowToJson(norm);
-    FillRowFromJson(fields, row, JsonRead::PresentKeys);
-    row._character_uid(0);
-    row._player_uid(playerUid);
-    row._character_level(level);
-    row._piece_count(pieces);
-    row._new_get(1);
-    return row;
+// A claim under the one grant rule: a mail whose goods do not fit waits, unchanged. kRtCannot
+// changes nothing; none on a failed statement.
+std::optional<int> Claim(SaveGrant& grant, sqlite3* save, const p_mailbox_info& mail, const DateTime& now) {
+    const auto granted = grant.Give(mail._item_id(), mail._amount(), OverCap::Wait, mail._item_title());
+    if (!granted) return std::nullopt;
+    const int rt = *granted == Granted::Wallet      ? kRtWallet
+                   : *granted == Granted::Character ? kRtCharacter
+                                                    : kRtCannot;
+    if (rt != kRtCannot && !MarkReceived(save, mail._mail_uid(), now)) return std::nullopt;
+    return rt;
 }
 
-// Grants and their reference data, read once per request when first needed.
-class Granter {
-public:
-    Granter(sqlite3* save, const ServerOptions& options, const DateTime& now)
-        : save_(save), options_(options), now_(now) {}
-
-    // Claims an open mail into the save and `player`; kRtCannot changes nothing.
-    std::optional<int> Claim(p_info& player, const p_mailbox_info& mail) {
-        int rt = kRtCannot;
-        const int id = mail._item_id();
-        switch (ClassifyRewardId(id)) {
-            case RewardIdKind::Currency:
-                if (mail._amount() > 0 && AddToPlayerInfo(player, id, mail._amount())) rt = kRtWallet;
-                break;
-            case RewardIdKind::Character:
-            case RewardIdKind::Piece: {
-                auto granted = GrantCharacter(player._player_uid(), id, mail._amount());
-                if (!granted) return std::nullopt;
-                if (*granted) rt = kRtCharacter;
-                break;
-            }
-        }
-        if (rt == kRtCannot) return rt;
-        if (!MarkReceived(save_, mail._mail_uid(), now_)) return std::nullopt;
-        return rt;
-    }
-
-    // The character row the last grant changed, as the save holds it.
-    const std::optional<p_character_info>& Changed() const { return changed_; }
-
-    const nlohmann::json* Document() {
-        if (!document_) document_ = ReferenceDocument(options_).value_or(nlohmann::json());
-        return document_->is_object() ? &*document_ : nullptr;
-    }
-
-private:
-    // True when granted, false when it cannot be (already made, unknown id); none on an error.
-    std::optional<bool> GrantCharacter(int playerUid, int id, int amount) {
-        const bool piece = ClassifyRewardId(id) == RewardIdKind::Piece;
-        if (piece && amount <= 0) return false;
-        const char* find =
-            piece ? "SELECT * FROM p_character_info WHERE piece_id = ? ORDER BY character_uid LIMIT 1"
-                  : "SELECT * FROM p_character_info WHERE character_id = ? ORDER BY character_uid LIMIT 1";
-        auto held = SaveRows<p_character_info>(save_, find, {static_cast<long long>(id)});
-        if (!held) return std::nullopt;
-        long long uid = 0;
-        if (!held->empty()) {
-            const p_character_info& row = held->front();
-            uid = row._character_uid();
-            if (piece) {
-                if (!SaveExec(
-                        save_,
-                        "UPDATE p_character_info SET piece_count = piece_count + ? WHERE character_uid = ?",
-                        {amount, uid}))
-                    return std::nullopt;
-            } else {
-                // A made character is not made twice.
-                if (row._character_level() != 0) return false;
-                if (!SaveExec(save_,
-                              "UPDATE p_character_info SET character_level = 1, new_get = 1 WHERE "
-                              "character_uid = ?",
-                              {uid}))
-                    return std::nullopt;
-            }
-        } else {
-            const nlohmann::json* document = Document();
-            if (!document) return false;
-            auto norms = ReferenceRows<r_character_norm>(*document, "r_character_norm");
-            if (!norms) return false;
-            const r_character_norm* norm = nullptr;
-            for (const auto& row : *norms)
-                if ((piece ? row._piece_id() : row._character_id()) == id) norm = &row;
-            if (!norm) return false;
-            auto inserted = InsertSaveRow(
-                save_, "p_character_info",
-                CharacterFromReference(*norm, playerUid, piece ? 0 : 1, piece ? amount : 0), "character_uid");
-            if (!inserted) return std::nullopt;
-            uid = *inserted;
-        }
-        auto row = SaveRows<p_character_info>(save_, "SELECT * FROM p_character_info WHERE character_uid = ?",
-                                              {uid});
-        if (!row || row->empty()) return std::nullopt;
-        changed_ = row->front();
-        return true;
-    }
-
-    sqlite3* save_;
-    const ServerOptions& options_;
-    DateTime now_;
-    std::optional<nlohmann::json> document_;
-    std::optional<p_character_info> changed_;
-};
+std::optional<GrantRefs> Refs(const ServerOptions& options) {
+    const auto reference = ReferenceDocument(options);
+    return reference ? GrantRefs::From(*reference) : std::nullopt;
+}
 
 std::optional<p_mailbox_info> OpenMail(sqlite3* save, int mailUid, const DateTime& now) {
     auto rows = SaveRows<p_mailbox_info>(
@@ -195,26 +110,33 @@ PageReply AddMailboxInfo(const PageRequest& request) {
 PageReply GetMailboxItem(const PageRequest& request) {
     const auto mailUid = IdField(request, "mail_uid");
     if (!mailUid) return PageReply::Error(400, "no mail_uid");
+    const auto refs = Refs(request.options);
+    if (!refs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     const auto result = PlayerSaves(request.options).Write(std::nullopt, [&](sqlite3* save) {
         const auto uid = SavePlayerUid(save);
         auto player = uid ? SavePlayer(save, *uid) : std::nullopt;
         if (!player) return false;
-        Granter granter(save, request.options, request.now);
+        SaveGrant grant(save, *player, *refs, request.now);
         int rt = kRtCannot;
         if (const auto mail = OpenMail(save, *mailUid, request.now)) {
-            const auto claimed = granter.Claim(*player, *mail);
+            const auto claimed = Claim(grant, save, *mail, request.now);
             if (!claimed) return false;
             rt = *claimed;
         }
-        if (rt == kRtWallet && !WriteSavePlayer(save, *player, kWalletColumns)) return false;
+        if (rt == kRtWallet && !WriteSavePlayer(save, *player, grant.Columns())) return false;
         auto mails = OpenMails(save, request.now);
         if (!mails) return false;
         reply.body["RT"] = ResultTable(rt);
         reply.body["p_info"] = nlohmann::json::array({RowToJson(*player)});
         reply.body["p_character_info"] = nlohmann::json::array();
-        if (rt == kRtCharacter && granter.Changed())
-            reply.body["p_character_info"].push_back(RowToJson(*granter.Changed()));
+        for (int characterUid : grant.ChangedCharacters()) {
+            auto row =
+                SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE character_uid = ?",
+                                          {static_cast<long long>(characterUid)});
+            if (!row) return false;
+            reply.body["p_character_info"].push_back(RowToJson(*row));
+        }
         reply.body["p_mailbox_info"] = std::move(*mails);
         return true;
     });
@@ -226,20 +148,22 @@ PageReply GetMailboxItem(const PageRequest& request) {
 PageReply GetMailboxItemAll(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     if (!uid) return PageReply::Error(400, "no player_uid");
+    const auto refs = Refs(request.options);
+    if (!refs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     const auto result = PlayerSaves(request.options).Write(*uid, [&](sqlite3* save) {
         auto player = SavePlayer(save, *uid);
         auto open = SaveRows<p_mailbox_info>(save, kOpenMails, {request.now.ToString(), 0LL});
         if (!player || !open) return false;
-        Granter granter(save, request.options, request.now);
+        SaveGrant grant(save, *player, *refs, request.now);
         nlohmann::json items = nlohmann::json::array();
         for (const auto& mail : *open) {
-            const auto claimed = granter.Claim(*player, mail);
+            const auto claimed = Claim(grant, save, mail, request.now);
             if (!claimed) return false;
             if (*claimed != kRtCannot)
                 items.push_back({{"item_id", mail._item_id()}, {"item_cnt", mail._amount()}});
         }
-        if (!WriteSavePlayer(save, *player, kWalletColumns)) return false;
+        if (!WriteSavePlayer(save, *player, grant.Columns())) return false;
         auto mails = OpenMails(save, request.now);
         if (!mails) return false;
         reply.body["RT"] = ResultTable(kRtWallet);
@@ -261,6 +185,8 @@ PageReply GetMailBoxRandomItem(const PageRequest& request) {
     if (!uid || !item || !count) return PageReply::Error(400, "a box field is missing");
     if (*item != kRandomBoxId) return PageReply::Error(400, "the item is not a random box");
     if (*count > kMostBoxes) return PageReply::Error(400, "too many boxes at once");
+    const auto refs = Refs(request.options);
+    if (!refs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
     bool held = true;
     bool noPrizes = false;
@@ -274,15 +200,16 @@ PageReply GetMailBoxRandomItem(const PageRequest& request) {
             {request.now.ToString(), static_cast<long long>(*item), static_cast<long long>(*count)});
         if (!box) return false;
         if (box->empty()) return held = false;
-        Granter granter(save, request.options, request.now);
-        const nlohmann::json* document = granter.Document();
-        auto prizes =
-            document ? ReferenceRows<r_ranking_randombox>(*document, "r_ranking_randombox") : std::nullopt;
+        const auto reference = ReferenceDocument(request.options);
+        const auto prizes =
+            reference ? ReferenceRows<r_ranking_randombox>(*reference, "r_ranking_randombox") : nullptr;
         int total = 0;
         if (prizes)
             for (const auto& prize : *prizes) total += std::max(0, prize._reward_probability());
         if (!prizes || total <= 0) return !(noPrizes = true);
         std::mt19937 generator{std::random_device{}()};
+        SaveGrant grant(save, *player, *refs, request.now);
+        const std::string title = refs->ItemName(kRandomBoxId);
         nlohmann::json items = nlohmann::json::array();
         for (int i = 0; i < *count; ++i) {
             int pick = std::uniform_int_distribution<int>(0, total - 1)(generator);
@@ -295,17 +222,15 @@ PageReply GetMailBoxRandomItem(const PageRequest& request) {
                 }
             }
             const int id = won->_reward_id();
-            const std::string_view column = PlayerInfoColumnForReward(id);
-            if (column == "gold" || column == "gem" || column == "star") {
-                AddToPlayerInfo(*player, id, won->_reward_count());
-            } else if (!AddSaveMail(save,
-                                    NewMail(*uid, id, won->_reward_count(), "random box", request.now))) {
-                return false;
-            }
+            // Gold, gems and stars go into the wallet under their caps; the rest, and what does
+            // not fit, arrive as mails.
+            const bool wallet = id == kGoldId || id == kGemId || id == kStarId;
+            const auto granted = wallet ? grant.Give(id, won->_reward_count(), OverCap::Mail, title)
+                                        : grant.Mail(id, won->_reward_count(), title);
+            if (!granted) return false;
             items.push_back({{"item_id", id}, {"item_cnt", won->_reward_count()}});
         }
-        static constexpr std::string_view kPrizeColumns[] = {"gold", "gem", "star"};
-        if (!WriteSavePlayer(save, *player, kPrizeColumns)) return false;
+        if (!WriteSavePlayer(save, *player, grant.Columns())) return false;
         if (!MarkReceived(save, box->front()._mail_uid(), request.now)) return false;
         reply.body["RT"] = ResultTable(kRtWallet);
         reply.body["p_info"] = nlohmann::json::array({RowToJson(*player)});

@@ -64,7 +64,7 @@ PageReply NewMarks(const PageRequest& request, bool confirming) {
     if (!uid || !type || (*type != kCharacterMark && *type != kEventMissionMark && *type != kPlannerMark))
         return PageReply::Error(400, "a new-mark field is missing or bad");
     const auto document = ReferenceDocument(request.options);
-    const auto events = document ? ReferenceRows<r_event>(*document, "r_event") : std::nullopt;
+    const auto events = document ? ReferenceRows<r_event>(*document, "r_event") : nullptr;
     if (!events) return PageReply::Error(500, "the reference data does not read");
     const int openEvent = RunningEvent(*events, kOpenEventType, request.now);
     const int plannerEvent = RunningEvent(*events, kPlannerEventType, request.now);

@@ -13,6 +13,7 @@
 #include "LocalServer.h"
 #include "core/Cipher.h"
 #include "core/DateTime.h"
+#include "core/ResultCodes.h"
 
 namespace volix::localserver {
 
@@ -32,17 +33,28 @@ struct PageRequest {
 };
 
 // A page answers with a JSON object, or with an HTTP status of its own (a bad field value).
+// A refusal (status 409: a claim already made, a step the record does not allow) is an answer,
+// not an error: the frame sends it as a normal reply {"RT":[{"rt": refusal}]}, keeps none of the
+// page's writes and records nothing, so the game shows a notice instead of its retry question.
 struct PageReply {
     nlohmann::json body = nlohmann::json::object();
     int status = 200;
     // The body goes out as Base64 of raw DEFLATE, not enciphered (the replies the client only
     // inflates).
     bool deflated = false;
-    std::string problem;  // for the log when status is not 200; no field values
+    std::string problem;             // for the log when status is not 200; no field values
+    int refusal = kRT_NOT_POSSIBLE;  // the result code of a 409
 
     static PageReply Error(int status, std::string problem) {
         return {nlohmann::json(), status, false, std::move(problem)};
     }
+    // A refusal with `rt`: kRT_ALREADY_DONE, kRT_NOT_POSSIBLE, or a code the operation names.
+    static PageReply Refusal(int rt, std::string problem) {
+        PageReply reply = Error(409, std::move(problem));
+        reply.refusal = rt;
+        return reply;
+    }
+    bool Refused() const { return status == 409; }
 };
 
 using PageHandler = std::function<PageReply(const PageRequest&)>;

@@ -121,6 +121,7 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
     if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
     const auto file = Resolve(uid);
     if (!file) return {Outcome::NoSave, "no save holds the player"};
+    std::lock_guard writer(ServerWriterLock());
     Connection c;
     Result result;
     if (!c.Open(*file, SQLITE_OPEN_READWRITE, result.error)) return result;
@@ -259,12 +260,13 @@ std::optional<int> AddSaveMail(sqlite3* save, const p_mailbox_info& mail) {
     return uid;
 }
 
-p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& title, const DateTime& now) {
+p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& itemName,
+                       const std::string& title, const DateTime& now) {
     p_mailbox_info mail;
     mail._player_uid(playerUid);
     mail._item_id(itemId);
     mail._amount(amount);
-    mail._item_name(title);
+    mail._item_name(itemName);
     mail._item_title(title);
     mail._send_date(now);
     mail._item_get_date(now);

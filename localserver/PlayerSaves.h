@@ -105,8 +105,10 @@ std::optional<Row> SaveRow(sqlite3* save, const char* sql, std::initializer_list
     if (!rows || rows->empty()) return std::nullopt;
     return rows->front();
 }
-// A mail of `itemId` x `amount` to the player, sent now and kept for 365 days.
-p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& title, const DateTime& now);
+// A mail of `itemId` x `amount` to the player under `title`, naming the item `itemName`, sent now
+// and kept for 365 days.
+p_mailbox_info NewMail(int playerUid, int itemId, int amount, const std::string& itemName,
+                       const std::string& title, const DateTime& now);
 
 bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params);
 

@@ -9,12 +9,15 @@
 #include "Boards.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
+#include "Reference.h"
 #include "SavePages.h"
 #include "ServerState.h"
 #include "WeekScores.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
+#include "core/OwnedCharacter.h"
 #include "core/ProfileRows.h"
+#include "core/RefCharacterRows.h"
 #include "core/SqliteRows.h"
 
 namespace volix::localserver {
@@ -52,40 +55,66 @@ PageReply GetRankingPercent(const PageRequest& request) {
     return reply;
 }
 
-// The profile of another player's save. No stage or star leaderboard is kept here, so those
-// ranks are 0 (unranked). An unknown player gets empty tables.
+// The rank by `rankingType` of the board entry and its share of the ranked players (0 when not
+// ranked), as the leaderboards give it.
+std::pair<int, float> BoardRank(const std::vector<BoardEntry>& entries, int uid, int rankingType) {
+    const std::vector<BoardEntry> ranked = RankedBy(entries, rankingType);
+    const int rank = RankOf(ranked, uid);
+    const float share =
+        rank > 0 ? 100.0f * static_cast<float>(rank) / static_cast<float>(ranked.size()) : 0.0f;
+    return {rank, share};
+}
+
+// The public profile of any player the boards list: a save's player as the save holds it, a
+// rival from its record; the stage and star ranks are the leaderboards' own. An unknown player
+// gets empty tables.
 PageReply GetOtherPlayerInfo(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     if (!uid || !IdField(request, "type", true)) return PageReply::Error(400, "no player_uid or type");
     PageReply reply;
     reply.body["User_Info"] = nlohmann::json::array();
     reply.body["p_character_info"] = nlohmann::json::array();
-    PlayerSaves saves(request.options);
+    const PlayerSaves saves(request.options);
+    const auto entries = BoardEntries(saves, request.state);
+    if (!entries) return PageReply::Error(500, "a save could not be read");
+    const auto entry =
+        std::find_if(entries->begin(), entries->end(), [&](const BoardEntry& e) { return e.uid == *uid; });
+    if (entry == entries->end()) return reply;
     o_user_info info;
+    info._nickname(entry->nickname);
+    info._have_character(entry->made);
+    info._clear_stage(entry->clears);
+    info._star_count(entry->stars);
+    const auto [stageRank, stageShare] = BoardRank(*entries, *uid, 1);
+    const auto [starRank, starShare] = BoardRank(*entries, *uid, 2);
+    info._stage_rank(stageRank);
+    info._stage_rank_per(stageShare);
+    info._star_rank(starRank);
+    info._star_rank_per(starShare);
     p_character_info selected;
-    const auto result = saves.Read(*uid, [&](sqlite3* save) {
-        const auto player = SavePlayer(save, *uid);
-        auto characters = ReadTableRows<p_character_info>(save, "p_character_info");
-        auto stages = ReadTableRows<p_stage_info>(save, "p_stage_info");
-        if (!player || !characters || !stages) return false;
-        info._nickname(player->_nickname());
-        int made = 0, cleared = 0, stars = 0;
-        for (const p_character_info& c : characters.value()) {
-            if (c._character_level() >= 1) ++made;
-            if (c._is_select() == 1) selected = c;
-        }
-        for (const p_stage_info& s : stages.value()) {
-            if (s._clear_time() <= 0) continue;
-            ++cleared;
-            stars += s._get_star();
-        }
-        info._have_character(made);
-        info._clear_stage(cleared);
-        info._star_count(stars);
-        return true;
-    });
-    if (result.outcome == PlayerSaves::Outcome::NoSave) return reply;
-    if (!result.ok()) return SaveRefusal(result);
+    if (entry->rival) {
+        // A rival's main character is its reference row at the level and grade of its record.
+        const auto reference = ReferenceDocument(request.options);
+        const auto norms =
+            reference ? ReferenceRows<r_character_norm>(*reference, "r_character_norm") : nullptr;
+        if (norms)
+            for (const r_character_norm& norm : *norms)
+                if (norm._character_id() == entry->characterId)
+                    selected = NewOwnedCharacter(norm, entry->uid, entry->characterLevel, 0, 0);
+        selected._character_id(entry->characterId);
+        selected._character_level(entry->characterLevel);
+        selected._character_grade(entry->characterGrade);
+        selected._is_select(1);
+    } else {
+        const auto result = saves.Read(*uid, [&](sqlite3* save) {
+            auto row =
+                SaveRow<p_character_info>(save, "SELECT * FROM p_character_info WHERE is_select = 1 LIMIT 1");
+            if (row) selected = *row;
+            return true;
+        });
+        if (result.outcome == PlayerSaves::Outcome::NoSave) return reply;
+        if (!result.ok()) return SaveRefusal(result);
+    }
     bool failed = false;
     if (const auto standing = StandingThisWeek(request, *uid, failed)) {
         info._weekly_rank(standing->rank);
@@ -148,7 +177,9 @@ nlohmann::json CountryRows(const std::vector<BoardEntry>& all, const BoardEntry&
                               {"country_score", e.countryScore.at(country)},
                               {"country_clear_time", 0}};
     };
-    for (auto& [country, players] : byCountry) {
+    for (auto& [id, players] : byCountry) {
+        // Clang 14 lets no lambda capture a structured binding: a plain copy.
+        const int country = id;
         std::sort(players.begin(), players.end(), [country](const BoardEntry* a, const BoardEntry* b) {
             const long long sa = a->countryScore.at(country), sb = b->countryScore.at(country);
             return sa != sb ? sa > sb : a->uid < b->uid;

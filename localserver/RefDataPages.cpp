@@ -14,10 +14,6 @@ namespace volix::localserver {
 
 namespace {
 
-std::optional<nlohmann::json> ReferenceDocument(const PageRequest& request) {
-    return localserver::ReferenceDocument(request.options);
-}
-
 // The bundles the content builder wrote, as it listed them; none when it listed none.
 nlohmann::json AssetBundleList(const PageRequest& request) {
     std::ifstream in(request.options.contentDir / "AssetBundles.json", std::ios::binary);
@@ -29,10 +25,10 @@ nlohmann::json AssetBundleList(const PageRequest& request) {
 }
 
 PageReply GetInitData(const PageRequest& request) {
-    auto document = ReferenceDocument(request);
-    if (!document) return PageReply::Error(500, "the reference data cannot be read");
+    const auto reference = ReferenceDocument(request.options);
+    if (!reference) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
-    reply.body = std::move(*document);
+    reply.body = reference->Document();
     reply.body["b_assetbundle_info"] = AssetBundleList(request);
     return reply;
 }
@@ -41,8 +37,9 @@ PageReply GetInitData(const PageRequest& request) {
 PageReply RequestMap(const PageRequest& request) {
     const auto name = request.Field("name");
     if (!name) return PageReply::Error(400, "no name");
-    auto document = ReferenceDocument(request);
-    if (!document) return PageReply::Error(500, "the reference data cannot be read");
+    const auto reference = ReferenceDocument(request.options);
+    if (!reference) return PageReply::Error(500, "the reference data cannot be read");
+    const nlohmann::json* document = &reference->Document();
     PageReply reply;
     reply.body["data1"] = nlohmann::json::array();
     const auto stages = document->find("r_stage_info");

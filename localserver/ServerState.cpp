@@ -14,6 +14,9 @@ constexpr const char* kSchema =
     " PRIMARY KEY(player_uid, week_start));"
     "CREATE TABLE IF NOT EXISTS world_rank_player(player_uid INTEGER PRIMARY KEY, nickname TEXT,"
     " character_id INTEGER);"
+    // The play each player was handed and has not reported yet: one at a time.
+    "CREATE TABLE IF NOT EXISTS world_rank_open(player_uid INTEGER PRIMARY KEY, week_start TEXT,"
+    " stage_id INTEGER);"
     "CREATE TABLE IF NOT EXISTS world_rank_paid(week_start TEXT, player_uid INTEGER,"
     " PRIMARY KEY(week_start, player_uid));"
     "CREATE TABLE IF NOT EXISTS rival(player_uid INTEGER PRIMARY KEY, nickname TEXT,"
@@ -23,6 +26,11 @@ constexpr const char* kSchema =
     " player_uid INTEGER, buff_id INTEGER, start_time TEXT, PRIMARY KEY(player_uid, buff_id));";
 
 }  // namespace
+
+std::recursive_mutex& ServerWriterLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 ServerState::~ServerState() {
     Close();
@@ -39,7 +47,7 @@ bool ServerState::Open(const std::filesystem::path& dir, std::string* error) {
         db_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     char* message = nullptr;
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
         if (error) *error = file.string() + ": " + (message ? message : "cannot create the tables");
@@ -58,6 +66,7 @@ void ServerState::Close() {
 }
 
 bool ServerState::Transaction(const std::function<bool(sqlite3*)>& work, std::string* error) {
+    std::lock_guard writer(ServerWriterLock());
     std::lock_guard lock(mutex_);
     if (!db_) {
         if (error) *error = "the state file is not open";

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "BillingPages.h"
+#include "GrantPages.h"
+#include "Grants.h"
 #include "PageRegistry.h"
 #include "PlayerSaves.h"
 #include "Reference.h"
@@ -32,14 +34,8 @@ bool InGameCurrency(int id) {
 }
 
 template <class Row>
-std::optional<std::vector<Row>> Rows(const nlohmann::json& document, std::string_view table) {
-    return ReferenceRows<Row>(document, table);
-}
-
-// Grants `amount` of `id`: into the record when it has a member for it, else as a mail.
-bool Grant(sqlite3* save, p_info& player, int id, int amount, const std::string& title, const DateTime& now) {
-    if (AddToPlayerInfo(player, id, amount)) return true;
-    return AddSaveMail(save, NewMail(player._player_uid(), id, amount, title, now)).has_value();
+std::shared_ptr<const std::vector<Row>> Rows(const Reference& reference, std::string_view table) {
+    return ReferenceRows<Row>(reference, table);
 }
 
 nlohmann::json PlayerTable(const p_info& player) {
@@ -82,10 +78,12 @@ PageReply BuyCurrency(const PageRequest& request) {
     const auto storeId = IdField(request, "store_id");
     if (!uid || !currencyId || !storeId) return PageReply::Error(400, "a purchase field is missing or bad");
     const auto document = ReferenceDocument(request.options);
-    const auto products = document ? Rows<r_item_currency>(*document, "r_item_currency") : std::nullopt;
-    const auto currencies = document ? Rows<r_currency>(*document, "r_currency") : std::nullopt;
-    const auto buffs = document ? Rows<r_buff>(*document, "r_buff") : std::nullopt;
-    if (!products || !currencies || !buffs) return PageReply::Error(500, "the reference data cannot be read");
+    const auto products = document ? Rows<r_item_currency>(*document, "r_item_currency") : nullptr;
+    const auto currencies = document ? Rows<r_currency>(*document, "r_currency") : nullptr;
+    const auto buffs = document ? Rows<r_buff>(*document, "r_buff") : nullptr;
+    const auto grants = document ? GrantRefs::From(*document) : std::nullopt;
+    if (!products || !currencies || !buffs || !grants)
+        return PageReply::Error(500, "the reference data cannot be read");
     const auto product = std::find_if(products->begin(), products->end(), [&](const r_item_currency& row) {
         return row._currency_id() == *currencyId && row._store_id() == *storeId;
     });
@@ -94,6 +92,13 @@ PageReply BuyCurrency(const PageRequest& request) {
         return PageReply::Error(400, "the product is not sold here");
     const bool starStore = product->_store_id() == kStarStore;
     const bool level = ClassifyRewardId(*currencyId) == RewardIdKind::Character;
+    const auto currency = std::find_if(currencies->begin(), currencies->end(), [&](const r_currency& row) {
+        return row._currency_id() == *currencyId;
+    });
+    const int target = currency == currencies->end() ? *currencyId : currency->_target_currency_id();
+    const int amount = currency == currencies->end() ? 1 : currency->_amount();
+    const auto cap = std::find_if(currencies->begin(), currencies->end(),
+                                  [&](const r_currency& row) { return row._currency_id() == target; });
     PageReply reply;
     return WriteStorePlayer(request, *uid, reply, [&](sqlite3* save, p_info& player) {
         long long bought = 0;
@@ -104,7 +109,12 @@ PageReply BuyCurrency(const PageRequest& request) {
             return false;
         const auto price = static_cast<int>(product->_buy_price());
         int rt = 1;
+        // An item that would pass its holding cap is not sold (pieces over theirs are mailed).
+        const auto holding = level ? std::nullopt : PlayerInfoAmount(player, target);
         if (product->_max_buyCount() > 0 && bought >= product->_max_buyCount())
+            rt = 0;
+        else if (holding && cap != currencies->end() &&
+                 static_cast<long long>(*holding) + amount > cap->_target_currency_max())
             rt = 0;
         else if (PlayerInfoAmount(player, product->_buy_currency()).value_or(0) < price)
             rt = -1;
@@ -113,6 +123,7 @@ PageReply BuyCurrency(const PageRequest& request) {
             return true;
         }
         AddToPlayerInfo(player, product->_buy_currency(), -price);
+        SaveGrant grant(save, player, *grants, request.now);
         std::optional<p_character_info> levelled;
         if (level) {
             auto held = SaveRow<p_character_info>(
@@ -125,20 +136,17 @@ PageReply BuyCurrency(const PageRequest& request) {
                     return false;
                 levelled = held;
             } else if (held) {
-                if (!Grant(save, player, held->_max_level_reward(), held->_reward_amount(),
-                           product->_currency_name(), request.now))
+                if (!grant.Give(held->_max_level_reward(), held->_reward_amount(), OverCap::Mail,
+                                product->_currency_name()))
                     return false;
-            } else if (!AddSaveMail(save,
-                                    NewMail(*uid, *currencyId, 1, product->_currency_name(), request.now))) {
+            } else if (!grant.Mail(*currencyId, 1, product->_currency_name())) {
                 return false;
             }
         } else {
-            const auto currency =
-                std::find_if(currencies->begin(), currencies->end(),
-                             [&](const r_currency& row) { return row._currency_id() == *currencyId; });
-            const int target = currency == currencies->end() ? *currencyId : currency->_target_currency_id();
-            const int amount = currency == currencies->end() ? 1 : currency->_amount();
-            if (!Grant(save, player, target, amount, product->_currency_name(), request.now)) return false;
+            const auto granted = grant.Give(target, amount, OverCap::Mail, product->_currency_name());
+            if (!granted) return false;
+            if (*granted == Granted::Unknown && !grant.Mail(target, amount, product->_currency_name()))
+                return false;
         }
         if (!WriteSavePlayer(save, player, kBuyCurrencyColumns)) return false;
         if (starStore &&
@@ -170,7 +178,7 @@ PageReply BuyPackage(const PageRequest& request) {
     const auto packageId = IdField(request, "package_id");
     if (!uid || !packageId) return PageReply::Error(400, "a purchase field is missing or bad");
     const auto document = ReferenceDocument(request.options);
-    const auto packages = document ? Rows<r_package_item>(*document, "r_package_item") : std::nullopt;
+    const auto packages = document ? Rows<r_package_item>(*document, "r_package_item") : nullptr;
     if (!packages) return PageReply::Error(500, "the reference data cannot be read");
     const auto package = std::find_if(packages->begin(), packages->end(), [&](const r_package_item& row) {
         return row._package_id() == *packageId;
@@ -205,8 +213,7 @@ PageReply BuyPackage(const PageRequest& request) {
                                              {package->_item4_id(), package->_item4_value()},
                                              {package->_item5_id(), package->_item5_value()}};
         for (const auto& [id, amount] : goods)
-            if (id != 0 && amount > 0 &&
-                !AddSaveMail(save, NewMail(*uid, id, amount, package->_package_name(), request.now)))
+            if (!MailReward(request.options, save, *uid, id, amount, package->_package_name(), request.now))
                 return false;
         sqlite3_stmt* statement = nullptr;
         bool ok = sqlite3_prepare_v2(save, "INSERT INTO state.package_sale VALUES(?, ?, ?)", -1, &statement,
@@ -230,7 +237,7 @@ PageReply ItemBuy(const PageRequest& request) {
     if (!uid || !itemId || !count || !IdField(request, "isPlay", true))
         return PageReply::Error(400, "a purchase field is missing or bad");
     const auto document = ReferenceDocument(request.options);
-    const auto items = document ? Rows<r_playitem>(*document, "r_playitem") : std::nullopt;
+    const auto items = document ? Rows<r_playitem>(*document, "r_playitem") : nullptr;
     if (!items) return PageReply::Error(500, "the reference data cannot be read");
     const auto item = std::find_if(items->begin(), items->end(),
                                    [&](const r_playitem& row) { return row._item_id() == *itemId; });

@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "GrantPages.h"
+#include "Grants.h"
 #include "PageRegistry.h"
 #include "Reference.h"
 #include "SavePages.h"
+#include "SaveReplies.h"
 #include "ServerState.h"
 #include "WeekScores.h"
 #include "core/FieldConvert.h"
 #include "core/JsonRows.h"
+#include "core/RefCharacterRows.h"
 #include "core/RefCollectionRows.h"
 #include "core/RefStageRows.h"
 #include "core/SqliteRows.h"
@@ -27,11 +32,12 @@ constexpr int kPlayRewardGold = 50;
 constexpr int kWorldRankContinent = 20009;
 constexpr int kBoardPage = 10;
 constexpr int kBoardEnd = 100;
-// The weekly reward mails' title.
+// The weekly reward mails' title, and the play reward's when it arrives as a mail.
 constexpr const char* kRewardTitle = "주간 랭킹전 보상";
+constexpr const char* kPlayRewardTitle = "월드 랭킹 플레이 보상";
 
 // The week's stage: the world-rank continent's stages in turn, one a week.
-std::optional<int> WeekStage(const nlohmann::json& reference, const WeekTimes& week) {
+std::optional<int> WeekStage(const Reference& reference, const WeekTimes& week) {
     auto stages = ReferenceRows<r_stage_info>(reference, "r_stage_info");
     if (!stages) return std::nullopt;
     std::vector<int> ids;
@@ -41,6 +47,49 @@ std::optional<int> WeekStage(const nlohmann::json& reference, const WeekTimes& w
     std::sort(ids.begin(), ids.end());
     const long long n = static_cast<long long>(ids.size());
     return ids[static_cast<std::size_t>(((week.index % n) + n) % n)];
+}
+
+// Seconds the time-add booster gives a play.
+constexpr float kTimeAddSeconds = 10.0f;
+// Time skills of kind 209 count for the main character and the two subs.
+constexpr int kTimeSkillKind = 209;
+constexpr int kCharactersInPlay = 3;
+
+// What a board of the stage can give: time left up to its limit with the booster and the best
+// time skills on every character in play, and the score of that time with every pair in one
+// combo (5^(time / limit) x 100000 x 1.5). None when the stage is unknown or has no limit.
+struct PlayBounds {
+    float time = 0;
+    double score = 0;
+};
+std::optional<PlayBounds> BoundsOf(const Reference& reference, int stageId) {
+    const auto stages = ReferenceRows<r_stage_info>(reference, "r_stage_info");
+    const auto skills = ReferenceRows<r_character_skill>(reference, "r_character_skill");
+    if (!stages || !skills) return std::nullopt;
+    const auto stage = std::find_if(stages->begin(), stages->end(),
+                                    [&](const r_stage_info& s) { return s._stage_id() == stageId; });
+    if (stage == stages->end() || stage->_stage_clear_time() <= 0) return std::nullopt;
+    float skill = 0;
+    for (const r_character_skill& row : *skills)
+        if (row._skill_kind() == kTimeSkillKind)
+            for (float value : row._skill_value()) skill = std::max(skill, value);
+    const float limit = stage->_stage_clear_time();
+    PlayBounds bounds;
+    bounds.time = limit + kTimeAddSeconds + kCharactersInPlay * skill;
+    bounds.score = std::pow(5.0, bounds.time / limit) * 100000.0 * 1.5;
+    return bounds;
+}
+
+// Takes the play handed out for this week's stage, if there is one: true when there was.
+std::optional<bool> TakeOpenPlay(sqlite3* save, int uid, const std::string& week, int stage) {
+    long long found = 0;
+    if (!SaveScalar(save,
+                    "SELECT COUNT(*) FROM state.world_rank_open WHERE player_uid = ? AND week_start = ?"
+                    " AND stage_id = ?",
+                    {static_cast<long long>(uid), week, static_cast<long long>(stage)}, found) ||
+        !SaveExec(save, "DELETE FROM state.world_rank_open WHERE player_uid = ?", {uid}))
+        return std::nullopt;
+    return found > 0;
 }
 
 nlohmann::json BoardRow(const WeekRow& row, int rank, int stage) {
@@ -106,7 +155,7 @@ bool MarkWeekPaid(sqlite3* save, const std::string& week, int uid) {
 // Pays every week that has ended (or is settling) and still has unpaid players: each player's
 // band goes into the save as mails, with the paid mark in the same commit. A save that cannot be
 // written now is paid at a later request.
-bool SettleDueWeeks(const PageRequest& request, const nlohmann::json& reference) {
+bool SettleDueWeeks(const PageRequest& request, const Reference& reference) {
     const WeekTimes now = WeekOf(request.now);
     std::vector<std::string> weeks;
     const bool listed = request.state.Transaction([&](sqlite3* db) {
@@ -147,8 +196,8 @@ bool SettleDueWeeks(const PageRequest& request, const nlohmann::json& reference)
                     if (WeekPaid(save, week, row.uid)) return true;
                     if (band != nullptr)
                         for (const Slot& slot : Slots(*band))
-                            if (slot.id != 0 && !AddSaveMail(save, NewMail(row.uid, slot.id, slot.count,
-                                                                           kRewardTitle, request.now)))
+                            if (!MailReward(request.options, save, row.uid, slot.id, slot.count, kRewardTitle,
+                                            request.now))
                                 return false;
                     return MarkWeekPaid(save, week, row.uid);
                 },
@@ -275,7 +324,21 @@ PageReply PlayWorldRank(const PageRequest& request) {
                     }
                     auto selected = SaveRow<p_character_info>(
                         save, "SELECT * FROM p_character_info WHERE is_select = 1 LIMIT 1");
-                    if (!TakePlay(save, "state", *uid, week.start) ||
+                    const auto stage = WeekStage(*reference, week);
+                    if (!stage) return false;
+                    // The play handed out: its report counts once (a new play replaces one
+                    // never reported).
+                    sqlite3_stmt* st = nullptr;
+                    bool opened =
+                        sqlite3_prepare_v2(save,
+                                           "INSERT OR REPLACE INTO state.world_rank_open(player_uid,"
+                                           " week_start, stage_id) VALUES(?, ?, ?)",
+                                           -1, &st, nullptr) == SQLITE_OK &&
+                        BindSaveParams(
+                            st, {static_cast<long long>(*uid), week.start, static_cast<long long>(*stage)}) &&
+                        sqlite3_step(st) == SQLITE_DONE;
+                    sqlite3_finalize(st);
+                    if (!opened || !TakePlay(save, "state", *uid, week.start) ||
                         !KeepWeekPlayer(save, "state", *uid, player->_nickname(),
                                         selected ? selected->_character_id() : 0))
                         return false;
@@ -291,9 +354,11 @@ PageReply PlayWorldRank(const PageRequest& request) {
     return reply;
 }
 
-// Keeps the week's best score, pays the play's reward into the save (none without time left)
-// and answers the player's rank this week. 0 outside the open week or for another stage than the
-// week's; nothing is kept then.
+// The report of a play this server handed out ("PlayWorldRank"), once: keeps the week's best
+// score, pays the play's reward into the save (none without time left) and answers the player's
+// rank this week. Refused with 0, nothing kept or paid: outside the open week, for another stage
+// than the week's, without a play handed out (or a second report of it), or with a score or a
+// time the stage cannot give.
 PageReply RankPlayFinish(const PageRequest& request) {
     const auto uid = IdField(request, "player_uid");
     const auto stage = IdField(request, "stage_id", true);
@@ -303,9 +368,13 @@ PageReply RankPlayFinish(const PageRequest& request) {
     if (!uid || !stage || !score || !timeText || !ParseFloatText(*timeText, clearTime))
         return PageReply::Error(400, "a report field is missing");
     const auto reference = ReferenceDocument(request.options);
-    if (!reference) return PageReply::Error(503, "no reference data");
+    const auto refs = reference ? GrantRefs::From(*reference) : std::nullopt;
+    if (!refs) return PageReply::Error(503, "no reference data");
     const WeekTimes week = WeekOf(request.now);
     const auto weekStage = WeekStage(*reference, week);
+    const auto bounds = BoundsOf(*reference, *stage);
+    const bool inBounds = bounds && std::isfinite(clearTime) && clearTime >= 0 && clearTime <= bounds->time &&
+                          *score <= bounds->score;
     const bool open =
         request.switches.worldRankCheck == 1 && !week.settling && weekStage && *weekStage == *stage;
     PageReply reply;
@@ -315,9 +384,12 @@ PageReply RankPlayFinish(const PageRequest& request) {
         [&](sqlite3* save) {
             auto player = SavePlayer(save, *uid);
             if (!player) return false;
-            const int reward = open && clearTime > 0 ? kPlayRewardGold : 0;
+            const auto handed = TakeOpenPlay(save, *uid, week.start, *stage);
+            if (!handed) return false;
+            const bool counts = open && *handed && inBounds;
             int rank = 0;
-            if (open) {
+            int reward = 0;
+            if (counts) {
                 auto selected = SaveRow<p_character_info>(
                     save, "SELECT * FROM p_character_info WHERE is_select = 1 LIMIT 1");
                 if (!KeepWeekBest(save, "state", *uid, week.start, *score, clearTime) ||
@@ -327,17 +399,19 @@ PageReply RankPlayFinish(const PageRequest& request) {
                 const auto standing = WeekStandingOf(save, "state", *uid, week.start);
                 if (!standing) return false;
                 rank = standing->rank;
-            }
-            if (reward > 0) {
-                player->_gold(player->_gold() + reward);
-                static constexpr std::string_view kColumns[] = {"gold"};
-                if (!WriteSavePlayer(save, *player, kColumns)) return false;
+                if (clearTime > 0) {
+                    SaveGrant grant(save, *player, *refs, request.now);
+                    if (!grant.Give(kGoldCurrencyId, kPlayRewardGold, OverCap::Mail, kPlayRewardTitle) ||
+                        !WriteSavePlayer(save, *player, grant.Columns()))
+                        return false;
+                    reward = kPlayRewardGold;
+                }
             }
             reply.body["rank_play_reward"] =
                 nlohmann::json::array({{{"reward1_id", kGoldCurrencyId}, {"reward1_amount", reward}}});
             reply.body["p_info"] = nlohmann::json::array({RowToJson(*player)});
-            nlohmann::json rt = {{"rt", open ? 1 : 0}};
-            if (open) rt["new_rank"] = rank;
+            nlohmann::json rt = {{"rt", counts ? 1 : 0}};
+            if (counts) rt["new_rank"] = rank;
             reply.body["RT"] = nlohmann::json::array({rt});
             return true;
         },

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: a normal build and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run).
+# with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run). The tree is
+# also compiled with clang, without a third run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -20,6 +21,13 @@ echo "== normal build"
 cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLIX_LINK_JOBS="$link_jobs" >/dev/null
 cmake --build build/normal -j "$jobs"
 ctest --test-dir build/normal -j "$jobs" --output-on-failure --no-tests=error
+
+echo "== clang build (compile only)"
+# The whole tree must compile with clang as well; its tests already ran in the normal build, and
+# the links are skipped to keep the time down.
+CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+mapfile -t objects < <(ninja -C build/clang -t targets all | awk -F: '/\.o: / {print $1}')
+ninja -C build/clang -j "$jobs" "${objects[@]}"
 
 if [ -x scripts/fuzz.sh ]; then
     echo "== fuzz targets"

@@ -4,9 +4,11 @@
 #include <zlib.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+#include "core/InflateAtMost.h"
 
 namespace volix {
 
@@ -233,7 +235,7 @@ CipherResult DeflateRaw(std::string_view bytes) {
     return CipherResult{std::move(out)};
 }
 
-CipherResult InflateRaw(std::string_view bytes) {
+CipherResult InflateRawAtMost(std::string_view bytes, std::size_t most) {
     z_stream zs{};
     if (inflateInit2(&zs, -15) != Z_OK) return CipherResult::Fail(CipherError::kInternal);
     struct End {
@@ -246,7 +248,7 @@ CipherResult InflateRaw(std::string_view bytes) {
     struct Free {
         void operator()(char* p) const { std::free(p); }
     };
-    size_t capacity = std::min(kMaxInflatedBytes, std::max<size_t>(bytes.size() * 4, 4096));
+    size_t capacity = std::min(most, std::max<size_t>(bytes.size() * 4, 4096));
     std::unique_ptr<char, Free> buffer(static_cast<char*>(std::malloc(capacity)));
     if (!buffer) return CipherResult::Fail(CipherError::kTooLarge);
     zs.next_in = const_cast<Bytef*>(Bytes(bytes));
@@ -254,8 +256,8 @@ CipherResult InflateRaw(std::string_view bytes) {
     size_t produced = 0;
     for (;;) {
         if (produced == capacity) {
-            if (capacity >= kMaxInflatedBytes) return CipherResult::Fail(CipherError::kTooLarge);
-            const size_t grown = std::min(kMaxInflatedBytes, capacity * 2);
+            if (capacity >= most) return CipherResult::Fail(CipherError::kTooLarge);
+            const size_t grown = std::min(most, capacity * 2);
             char* moved = static_cast<char*>(std::realloc(buffer.get(), grown));
             if (!moved) return CipherResult::Fail(CipherError::kTooLarge);
             buffer.release();
@@ -275,6 +277,10 @@ CipherResult InflateRaw(std::string_view bytes) {
             return CipherResult::Fail(CipherError::kBadDeflate);  // truncated
         if (rc != Z_OK && rc != Z_BUF_ERROR) return CipherResult::Fail(CipherError::kBadDeflate);
     }
+}
+
+CipherResult InflateRaw(std::string_view bytes) {
+    return InflateRawAtMost(bytes, kMaxInflatedBytes);
 }
 
 CipherResult AesCbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv) {

@@ -119,7 +119,8 @@ DbResult RunSaveScript(const std::filesystem::path& file, std::string_view scrip
         return DbResult::Fail(SQLITE_MISUSE, "script holds a NUL byte");
     Db db = Open(file, true, &result);
     if (!db) return result;
-    sqlite3_busy_timeout(db.get(), 2000);
+    // The local server may be writing the same save; its writes are short, one at a time.
+    sqlite3_busy_timeout(db.get(), 5000);
     if (!Exec(db.get(), "BEGIN IMMEDIATE")) {
         const int rc = sqlite3_errcode(db.get());
         return DbResult::Fail(rc, "cannot start the save transaction: error " + CodeText(rc));

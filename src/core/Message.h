@@ -46,6 +46,9 @@ public:
     std::string LOGOUT_MSG;
     std::string REQUEST_FAIL_USE_IN_STARTSCENE;
     std::string REQUEST_FAIL;
+    // Our own notices for a refusal that the operation names no text for.
+    std::string REFUSED_ALREADY_DONE;
+    std::string REFUSED_NOT_POSSIBLE;
     std::string MOVE_TO_START_SCENE;
     std::string PURCHASE_FAIL;
     std::string LOGINTYPE_CHANGE;

@@ -45,11 +45,13 @@ inline constexpr std::string_view kItemBuyColumns[] = {
     "easy_combo_item_count",
 };
 
-// A paid draw.
+// A paid draw: the payment, and the prizes that are not pieces.
 inline constexpr std::string_view kDrawColumns[] = {
     "carrier",
     "gold",
     "gem",
+    "star",
+    "v_point",
     "hint_item_count",
     "shuffle_item_count",
     "beak_item_count",

@@ -1,6 +1,7 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -52,6 +53,32 @@ int OpenUniqueTemporary(const std::filesystem::path& file, std::filesystem::path
 }
 
 }  // namespace
+
+int RemoveLeftTemporaries(const std::filesystem::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        // "<file>.<pid>-<count>.tmp", as OpenUniqueTemporary names them.
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        const std::string stem = name.substr(0, name.size() - 4);
+        const std::size_t dash = stem.rfind('-');
+        const std::size_t dot = stem.rfind('.', dash == std::string::npos ? dash : dash - 1);
+        if (dash == std::string::npos || dot == std::string::npos || dot + 1 >= dash) continue;
+        const std::string pidText = stem.substr(dot + 1, dash - dot - 1);
+        const std::string countText = stem.substr(dash + 1);
+        auto digits = [](const std::string& s) {
+            return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!digits(pidText) || !digits(countText)) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        // A live writer's file is its own; only a writer that is gone left it behind.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code gone;
+        if (std::filesystem::remove(entry.path(), gone)) ++removed;
+    }
+    return removed;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
     std::filesystem::path temp;

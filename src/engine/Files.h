@@ -16,4 +16,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* error = nullptr);
 
+// Removes the temporary files of atomic writes in `dir` that a killed program left: those whose
+// writer is no longer running. Returns how many were removed.
+int RemoveLeftTemporaries(const std::filesystem::path& dir);
+
 }  // namespace volix::engine

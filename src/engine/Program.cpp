@@ -9,6 +9,7 @@
 #include "engine/DataDirLock.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace volix::engine {
@@ -115,6 +116,8 @@ int RunProgram(const AppOptions& options, const ProgramParts& parts) {
     std::string lockError;
     const std::optional<DataDirLock> lock = DataDirLock::Take(dataDir, &lockError);
     if (!lock) return Fail(lockError);
+    // Writes that a killed run left half done; the lock says no other run writes here now.
+    RemoveLeftTemporaries(dataDir);
 
     EngineOptions engineOptions;
     engineOptions.dataDir = dataDir;

@@ -42,6 +42,7 @@ Routine GameDataManager::CoEventAttendance(std::function<void()> EventAttendance
     call.fields = [this] { return UidFields(PlayerInfo); };
     call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
     call.retry = [this, EventAttendanceFinish] { StartRoutine(ReEventAttendance(EventAttendanceFinish)); };
+    call.refresh = [this] { CheckEventAttendance(nullptr); };
     call.parts = {TableRows<p_character_info>(
         "p_character_info", [this](auto rows) { RefillList(PlayerCharacterInfoList, std::move(rows)); })};
     call.done = [&] {
@@ -84,10 +85,11 @@ Routine GameDataManager::CoTodayCheckReward(std::function<void(int)> DayCheckFin
     ServerCall call;
     call.page = "TodayCheck/TodayCheck";
     call.fields = [this] { return UidFields(PlayerInfo); };
-    // The reply is not read: a check-in the server refuses comes back as an error status.
+    // The reply is not read for parts; a check-in already taken comes back as a refusal.
     call.replyKind = CallReply::NotRead;
     call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
     call.retry = [this, DayCheckFinish] { StartRoutine(ReTodayCheckReward(DayCheckFinish)); };
+    call.refresh = [this] { GetPlayerDayCheck(nullptr); };
     call.done = [&] {
         if (DayCheckFinish) DayCheckFinish(0);
     };

@@ -30,9 +30,10 @@ Routine GameDataManager::CoMissionReward(int mission_id, std::function<void(int)
     };
     call.failEvent = EVENT_TYPE::LIGHT_LOADING_INACTIVE;
     call.retry = [this, mission_id, MissionInit] { StartRoutine(ReMissionReward(mission_id, MissionInit)); };
+    call.refresh = [this] { GetMissionProgress(nullptr); };
     call.parts = {PlayerColumns(PlayerInfo, kMissionRewardWallet)};
     call.done = [&] {
-        // The server answers only a claim it accepted; a refusal is an error status.
+        // Only a claim the server accepted gets here; a refusal reloads the progress instead.
         if (PlayerMissionProgressList) {
             for (auto& row : *PlayerMissionProgressList)
                 if (row._mission_id() == mission_id) row._isRewarded(1);

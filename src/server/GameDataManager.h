@@ -465,6 +465,7 @@ private:
     static ServerCall ServerInfoCall(std::span<const std::string_view> only,
                                      std::function<void(std::vector<b_server_info>)> apply);
     void Failed(ServerCall& call, CallStatus status, std::string_view why);
+    void Refused(ServerCall& call, int rt);
     std::filesystem::path SaveFile(std::string_view name) const;
     // Opens `connection` for reading into dbCon, closing what was open.
     bool OpenForLoad();

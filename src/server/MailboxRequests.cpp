@@ -91,6 +91,7 @@ Routine GameDataManager::CoGetMailBoxItem(p_mailbox_info aMailBoxInfo,
     call.retry = [this, aMailBoxInfo, OnGetMailBoxItem] {
         StartRoutine(ReGetMailboxItem(aMailBoxInfo, OnGetMailBoxItem));
     };
+    call.refresh = [this] { GetMailboxInfo(nullptr); };
     int rt = 0;
     // The code decides which grant table is read: a character row for 10, the wallet for 1.
     call.parts = {{"",

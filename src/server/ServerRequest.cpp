@@ -3,6 +3,7 @@
 #include "core/Define.h"
 #include "core/JsonRows.h"
 #include "core/Message.h"
+#include "core/ResultCodes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -208,13 +209,27 @@ Routine GameDataManager::Send(ServerCall& call) {
         Failed(call, CallStatus::TransferFailed, request.Error());
         co_return;
     }
-    if (call.replyKind != CallReply::NotRead) {
+    if (call.replyKind == CallReply::NotRead) {
+        // Not read for its parts, but a refusal still is one.
+        ServerCall probe;
+        probe.sendTime = call.sendTime;
+        if (auto body = ReadReplyBody(probe, request.Text())) {
+            if (const auto rt = ReplyCode(body.value()); rt && IsRefusalCode(*rt)) {
+                Refused(call, *rt);
+                co_return;
+            }
+        }
+    } else {
         auto body = ReadReplyBody(call, request.Text());
         if (!body) {
             Failed(call, CallStatus::BadReply, body.error().message);
             co_return;
         }
         call.reply = std::move(body).value();
+        if (const auto rt = ReplyCode(call.reply); rt && IsRefusalCode(*rt)) {
+            Refused(call, *rt);
+            co_return;
+        }
         // Every part is read before the first one is applied, so a bad part changes nothing.
         std::vector<std::function<void()>> applies;
         for (const ReplyPart& part : call.parts) {
@@ -255,6 +270,18 @@ void GameDataManager::Failed(ServerCall& call, CallStatus status, std::string_vi
     // that popup has closed: a failed run never ends without its retry.
     Popups().PopUp_YesORNo(
         Message::Ins().REQUEST_FAIL, call.retry, [this] { ReturnStartScene(); }, 2);
+}
+
+void GameDataManager::Refused(ServerCall& call, int rt) {
+    call.status = CallStatus::Refused;
+    call.failure = "refused (" + std::to_string(rt) + ")";
+    engine::LogInfo("request " + call.page + " " + call.failure);
+    if (call.onFail) call.onFail();
+    if (call.failEvent) PostEvent(*call.failEvent);
+    if (call.refresh) call.refresh();
+    const Message& texts = Message::Ins();
+    Popups().displayPopupMessage(
+        rt == kRT_ALREADY_DONE ? texts.REFUSED_ALREADY_DONE : texts.REFUSED_NOT_POSSIBLE, nullptr);
 }
 
 Routine GameDataManager::Restart(std::function<Routine()> again) {

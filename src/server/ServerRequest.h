@@ -57,9 +57,9 @@ ServerGate TestServerGate(const b_server_info& info, std::string_view devicePref
                           std::span<const std::string> enableDeviceID,
                           const std::array<std::string, 3>& clientVersion, bool versionTestWhenListed);
 
-// How a run of a request ended. BadReply: the transfer ended, but its reply could not be read
-// or was refused.
-enum class CallStatus { Pending, GateClosed, TransferFailed, BadReply, Replied };
+// How a run of a request ended. BadReply: the transfer ended, but its reply could not be read.
+// Refused: the server answered with a refusal's result code (a claim already made).
+enum class CallStatus { Pending, GateClosed, TransferFailed, BadReply, Refused, Replied };
 
 // How an operation's request goes out.
 enum class CallForm {
@@ -113,6 +113,10 @@ struct ServerCall {
     std::function<void()> onFail;
     std::optional<EVENT_TYPE> failEvent;
     std::function<void()> retry;
+    // A refusal (kRT_ALREADY_DONE, kRT_NOT_POSSIBLE) runs the error variant and the event as a
+    // failure does, then `refresh` (reloads the rows the refusal shows to be stale) and a short
+    // notice; never the retry question.
+    std::function<void()> refresh;
 
     CallStatus status = CallStatus::Pending;
     std::chrono::system_clock::time_point sendTime{};

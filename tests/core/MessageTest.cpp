@@ -36,7 +36,7 @@ TEST(Message, DataFileHoldsNoNameTheTableLacks) {
         ASSERT_NE(field, nullptr) << name;
         EXPECT_EQ(*field, text.get<std::string>()) << name;
     }
-    EXPECT_EQ(texts.size(), 153u);  // every text but the support address, which is a setting
+    EXPECT_EQ(texts.size(), 155u);  // every text but the support address, which is a setting
     EXPECT_FALSE(table.FAQ_MAIL.empty());
 }
 

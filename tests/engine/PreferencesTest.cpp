@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -170,6 +172,31 @@ TEST(AtomicWriteTest, ReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_FALSE(WriteFileAtomically(dir.Path() / "c.json", "x", &error));
     EXPECT_NE(error.find("cannot replace"), std::string::npos);
     EXPECT_EQ(NamesStartingWith(dir.Path(), "c.json"), std::vector<std::string>{"c.json"});
+}
+
+// A killed run leaves its half-written temporary files; the next run removes those whose writer
+// is gone and leaves a live writer's, its own and any other file alone.
+TEST(AtomicWriteTest, TemporariesOfWritersThatAreGoneAreRemoved) {
+    test::TempDir dir;
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string dead = std::to_string(gone), live = std::to_string(getppid()),
+                      own = std::to_string(getpid());
+    const std::vector<std::string> names = {"prefs.json." + dead + "-0.tmp",
+                                            "prefs.json." + dead + "-17.tmp",
+                                            "prefs.json." + live + "-0.tmp",
+                                            "prefs.json." + own + "-3.tmp",
+                                            "prefs.json",
+                                            "notes.tmp",
+                                            "prefs.json.x-1.tmp"};
+    for (const auto& name : names) std::ofstream(dir.Path() / name) << "x";
+    EXPECT_EQ(RemoveLeftTemporaries(dir.Path()), 2);
+    for (const auto& name : names)
+        EXPECT_EQ(std::filesystem::exists(dir.Path() / name), name.find(dead + "-") == std::string::npos)
+            << name;
 }
 
 TEST(AtomicWriteTest, AnotherWritersTemporaryFileIsLeftAlone) {

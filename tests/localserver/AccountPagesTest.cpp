@@ -48,7 +48,6 @@ TEST_F(CreatePlayerTest, ANicknameOutsideTheTitleRuleIsRefusedAsBannedAndNothing
         const char* name;
         std::string nick;
     } cases[] = {
-        {"five megabytes", std::string(5 * 1024 * 1024, 'a')},
         {"thirteen letters", "abcdefghijklm"},
         {"seven syllables", "가나다라마바사"},
         {"one letter", "a"},
@@ -63,6 +62,8 @@ TEST_F(CreatePlayerTest, ANicknameOutsideTheTitleRuleIsRefusedAsBannedAndNothing
         {"a nul", std::string("ab\0cd", 5)},
     };
     for (const auto& c : cases) EXPECT_EQ(Create(Guest(c.nick)), -1) << c.name;
+    // Five megabytes of name inflate past what a request may: refused before the page.
+    EXPECT_EQ(Create(Guest(std::string(5 * 1024 * 1024, 'a'))), -413);
     EXPECT_TRUE(Accounts().empty());
     for (const auto& line : fx.LogLines()) EXPECT_NE(line.rfind("500 ", 0), 0u) << line;
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "PlayerSaves.h"
+#include "core/ResultCodes.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
 
@@ -12,6 +13,11 @@ namespace volix::localserver {
 namespace {
 
 using test::SaveFolder;
+
+// The result code of a reply, 0 when it has none.
+int ReplyCode(const nlohmann::json& reply) {
+    return reply.contains("RT") ? reply["RT"][0].value("rt", 0) : 0;
+}
 
 class FeaturePagesTest : public ::testing::Test {
 protected:
@@ -80,12 +86,19 @@ TEST_F(FeaturePagesTest, BadFieldsAndUnknownPlayersAreErrorStatusesLoggedWithout
 TEST_F(FeaturePagesTest, TwoClaimsOfTheSameDayAtOnceGrantOnce) {
     for (const char* page : {"TodayCheck/TodayCheck", "TodayCheck/EventAttendance"}) {
         SCOPED_TRACE(page);
-        int statuses[2] = {};
-        std::thread other([&] { statuses[0] = Post(page, {{"player_uid", "7"}}).status; });
-        statuses[1] = Post(page, {{"player_uid", "7"}}).status;
+        // Two packets (their send times differ), so neither is a repeat of the other.
+        test::LocalServerFixture::Reply replies[2];
+        std::thread other([&] {
+            replies[0] = server.Post(page, {{"player_uid", "7"}}, test::UtcSendTime(9, 8, 7));
+        });
+        replies[1] = server.Post(page, {{"player_uid", "7"}}, test::UtcSendTime(9, 8, 8));
         other.join();
-        EXPECT_EQ(std::min(statuses[0], statuses[1]), 200);
-        EXPECT_EQ(std::max(statuses[0], statuses[1]), 409);
+        int refusals = 0;
+        for (const auto& reply : replies) {
+            ASSERT_EQ(reply.status, 200);
+            refusals += ReplyCode(nlohmann::json::parse(reply.plain.text)) == kRT_ALREADY_DONE;
+        }
+        EXPECT_EQ(refusals, 1);
     }
     EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT COUNT(*) FROM p_mailbox_info"), "2");
     EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT accumulate_days FROM p_today_check"), "1");

@@ -4,6 +4,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "core/LocalDatabase.h"
 #include "core/ServerRows.h"
 #include "support/LocalServerFixture.h"
+#include "support/SaveFolder.h"
 
 namespace volix::localserver {
 namespace {
@@ -468,6 +470,127 @@ TEST(LocalServer, ManyClientsAtOnceLoseNothing) {
     EXPECT_EQ(bad.load(), 0);
     std::printf("load: %d requests from %d clients in %.3f s (%.0f requests/s)\n", kClients * kRequests,
                 kClients, seconds, kClients * kRequests / seconds);
+}
+
+// A small body may inflate to far more than the body limit: the fields of a request inflate to a
+// few MB at most, all together, and more is answered 413 with a line in the log.
+TEST(LocalServer, FieldsThatInflatePastTheLimitAreRefused) {
+    LocalServerFixture fx(FixedClock);
+    auto client = fx.Client();
+    const std::string big(kMaxInflatedRequestBytes / 2, 'a');
+    auto form = fx.Form({{"a", big}}, UtcSendTime(4, 5, 6));
+    auto res = PostRaw(*client, "Carrier/GetServerTime", form);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << "half the limit is taken";
+
+    form = fx.Form({{"a", big}, {"b", big}, {"c", "x"}}, UtcSendTime(4, 5, 6));
+    std::size_t sent = 0;
+    for (const auto& [name, value] : form) sent += value.size();
+    ASSERT_LT(sent, kMaxBodyBytes) << "the body itself is small";
+    res = PostRaw(*client, "Carrier/GetServerTime", form);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    const auto lines = fx.LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("413 POST /page/Carrier/GetServerTime.aspx: the fields inflate", 0), 0u)
+        << lines.back();
+}
+
+// 48 clients at once on one save, every kind of page (reads, writes to the save, writes to the
+// save and the server's own file together), while the game runs its own save scripts on the same
+// file: no request fails and no game script fails. Each client sends a fixed number of requests.
+TEST(LocalServer, FortyEightClientsOnOneSaveGetNoLockFailures) {
+    test::SaveFolder folder;
+    folder.MakeSave(folder.Active(), test::SaveFolder::Player(7, 100000, 100000, 1000));
+    LocalServerFixture fx([&](ServerOptions& o) {
+        FixedClock(o);
+        o.savesDir = folder.Path();
+    });
+    constexpr int kClients = 48, kRequests = 12;
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>> pages = {
+        {"Collection/GetCollectionNew", {{"player_uid", "7"}, {"collection_type", "3"}, {"check", "1"}}},
+        {"Store/GetLogIAP", {{"player_uid", "7"}}},
+        {"Mission/GetMissionProgress", {{"player_uid", "7"}}},
+        {"WorldRank/PlayWorldRank", {{"player_uid", "7"}}},
+        {"Ranking/GetOtherPlayerInfo", {{"player_uid", "7"}, {"type", "1"}}},
+        {"MailBox/GetMailboxItemAll", {{"player_uid", "7"}}},
+        {"Item/ItemBuy", {{"player_uid", "7"}, {"isPlay", "0"}, {"item_id", "4310101"}, {"item_cnt", "1"}}},
+    };
+    std::atomic<int> good{0};
+    std::mutex failuresMutex;
+    std::vector<std::string> failures;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            auto client = fx.Client();
+            client->set_keep_alive(true);
+            for (int i = 0; i < kRequests; ++i) {
+                const auto& [page, fields] = pages[static_cast<std::size_t>(c + i) % pages.size()];
+                const auto reply = fx.Post(page, fields, UtcSendTime(1, 2, 3), client.get());
+                if (reply.status == 200 && reply.plain) {
+                    ++good;
+                } else {
+                    std::lock_guard lock(failuresMutex);
+                    failures.push_back(page + " " + std::to_string(reply.status));
+                }
+            }
+        });
+    // The game's own writes, at the same time.
+    std::vector<std::string> gameFailures;
+    std::thread game([&] {
+        for (int i = 0; i < 40; ++i) {
+            const DbResult saved = RunSaveScript(folder.Active(), "UPDATE p_info SET gem = gem + 1;");
+            if (!saved) gameFailures.push_back(saved.what);
+        }
+    });
+    for (auto& t : clients) t.join();
+    game.join();
+    EXPECT_EQ(good.load(), kClients * kRequests);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, the first " << failures.front();
+    EXPECT_TRUE(gameFailures.empty()) << gameFailures.front();
+    for (const auto& line : fx.LogLines()) EXPECT_EQ(line.find("locked"), std::string::npos) << line;
+}
+
+// A server killed inside a transaction leaves a hot journal beside the save: the next start
+// rolls it back (the save as it was before) and removes it, and a journal without its database
+// goes too.
+TEST(LocalServer, StartSettlesTheJournalsAKilledServerLeft) {
+    test::SaveFolder folder;
+    folder.MakeSave(folder.Active(), test::SaveFolder::Player(7, 100));
+    const auto aside = folder.Aside(8);
+    folder.MakeSave(aside, test::SaveFolder::Player(8, 100));
+    for (const auto& file : {folder.Active(), aside}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Inside a transaction whose pages spill to the file, then gone without a word.
+            sqlite3* db = nullptr;
+            sqlite3_open(file.c_str(), &db);
+            sqlite3_exec(db,
+                         "PRAGMA cache_size = 1; BEGIN; UPDATE p_info SET gold = 999;"
+                         " CREATE TABLE filler(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+                         " FROM n WHERE i < 20000) INSERT INTO filler SELECT randomblob(200) FROM n;",
+                         nullptr, nullptr, nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder.Active().string() + "-journal"));
+    ASSERT_TRUE(std::filesystem::exists(aside.string() + "-journal"));
+    const auto orphan = folder.Path() / "VOLIX_PlayerDB_9.sqlite-journal";
+    { std::ofstream(orphan) << "left"; }
+
+    LocalServerFixture fx([&](ServerOptions& o) {
+        FixedClock(o);
+        o.savesDir = folder.Path();
+    });
+    EXPECT_FALSE(std::filesystem::exists(folder.Active().string() + "-journal"));
+    EXPECT_FALSE(std::filesystem::exists(aside.string() + "-journal"));
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_EQ(test::SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "100");
+    EXPECT_EQ(test::SaveFolder::Scalar(aside, "SELECT gold FROM p_info"), "100");
+    EXPECT_EQ(test::SaveFolder::Scalar(aside, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

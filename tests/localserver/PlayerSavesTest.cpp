@@ -50,11 +50,12 @@ TEST(PlayerSaves, AReadCannotWriteAndAFailedWriteLeavesTheSaveAsItWas) {
               Outcome::Failed);
     EXPECT_EQ(
         saves
-            .Write(7,
-                   [](sqlite3* db) {
-                       SaveExec(db, "UPDATE p_info SET gold = 1");
-                       return AddSaveMail(db, NewMail(7, 4110101, 5, "t", {2026, 1, 1, 0, 0, 0})) && false;
-                   })
+            .Write(
+                7,
+                [](sqlite3* db) {
+                    SaveExec(db, "UPDATE p_info SET gold = 1");
+                    return AddSaveMail(db, NewMail(7, 4110101, 5, "t", "t", {2026, 1, 1, 0, 0, 0})) && false;
+                })
             .outcome,
         Outcome::Failed);
     EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "100");
@@ -80,15 +81,15 @@ TEST(PlayerSaves, NewMailGetsTheSavesUidAndMarksNewMailOnce) {
     PlayerSaves saves(folder.Path());
     std::vector<int> uids;
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(
-            saves
-                .Write(7,
-                       [&](sqlite3* db) {
-                           auto uid = AddSaveMail(db, NewMail(7, 4110101, 5, "gift", {2026, 1, 1, 0, 0, 0}));
-                           if (uid) uids.push_back(*uid);
-                           return uid.has_value();
-                       })
-                .ok());
+        ASSERT_TRUE(saves
+                        .Write(7,
+                               [&](sqlite3* db) {
+                                   auto uid = AddSaveMail(
+                                       db, NewMail(7, 4110101, 5, "gift", "gift", {2026, 1, 1, 0, 0, 0}));
+                                   if (uid) uids.push_back(*uid);
+                                   return uid.has_value();
+                               })
+                        .ok());
     EXPECT_EQ(uids, (std::vector<int>{1, 2}));
     EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT count(*) || ',' || max(mail_new) FROM p_newcheck"),
               "1,1");

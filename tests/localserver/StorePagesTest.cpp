@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalServer.h"
+#include "core/ResultCodes.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
 
@@ -11,8 +12,9 @@ namespace {
 
 using test::SaveFolder;
 
-// The store, draw and slot pages' refusals: each an error status, a save left as it was and a
-// log line that names no field value.
+// The store, draw and slot pages' refusals: an error status for a bad request, the answer
+// "not possible now" for one the save does not allow; a save left as it was and a log line that
+// names no field value.
 TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
     SaveFolder saves;
     saves.MakeSave(saves.Active(), SaveFolder::Player(7, 100000, 100000, 100000));
@@ -23,8 +25,9 @@ TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
     struct Case {
         const char* page;
         std::map<std::string, std::string> fields;
-        int status;
+        int status;  // kRefused: answered with the result code of a refusal
     };
+    constexpr int kRefused = 0;
     const Case cases[] = {
         {"Store/BuyCurrency", {{"player_uid", "7"}, {"currency_id", "4110124"}}, 400},
         {"Store/BuyCurrency", {{"player_uid", "7"}, {"currency_id", "4110124"}, {"store_id", "x9"}}, 400},
@@ -47,7 +50,9 @@ TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
          400},
         {"Store/GetLogIAP", {{"player_uid", "9"}}, 404},
         {"Gacha/RunGacha", {{"player_uid", "7"}, {"gacha_id", "4249999"}}, 400},
-        {"Gacha/RunCouponGacha", {{"player_uid", "7"}, {"coupon_id", "4110245"}, {"coupon_count", "1"}}, 409},
+        {"Gacha/RunCouponGacha",
+         {{"player_uid", "7"}, {"coupon_id", "4110245"}, {"coupon_count", "1"}},
+         kRefused},
         {"Gacha/RunCouponGacha",
          {{"player_uid", "7"}, {"coupon_id", "4110245"}, {"coupon_count", "1000"}},
          400},
@@ -62,14 +67,19 @@ TEST(StorePages, BadFieldsUnknownIdsAndPlayersWithoutASaveAreRefused) {
           {"main_character_uid", "5"},
           {"sub1_character_uid", "0"},
           {"sub2_character_uid", "0"}},
-         409},
+         kRefused},
         {"Character/CharacterPieceAssemble", {{"player_uid", "7"}, {"piece_id", "1211001"}}, 404},
     };
     const std::string before = SaveFolder::Dump(saves.Active(), "p_info");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         const auto reply = server.Post(c.page, c.fields, test::UtcSendTime(10, 0, 0));
-        EXPECT_EQ(reply.status, c.status);
+        if (c.status != kRefused) {
+            EXPECT_EQ(reply.status, c.status);
+            continue;
+        }
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_EQ(nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"], kRT_NOT_POSSIBLE);
     }
     EXPECT_EQ(SaveFolder::Dump(saves.Active(), "p_info"), before);
     for (const auto& line : server.LogLines()) {
@@ -98,8 +108,8 @@ TEST(StorePages, ASeededDrawRepeats) {
     EXPECT_EQ(rewards[0], rewards[1]);
 }
 
-// Pieces past their cap set the overflow code and stay at the cap in the save.
-TEST(StorePages, PiecesPastTheirCapAreFlaggedAndKeptAtTheCap) {
+// Pieces past their cap set the overflow code, stay at the cap in the save and arrive as mails.
+TEST(StorePages, PiecesPastTheirCapAreFlaggedKeptAtTheCapAndMailed) {
     SaveFolder saves;
     saves.MakeSave(saves.Active(), SaveFolder::Player(7, 100000, 100000, 100000));
     SaveFolder::Exec(
@@ -125,6 +135,38 @@ TEST(StorePages, PiecesPastTheirCapAreFlaggedAndKeptAtTheCap) {
     EXPECT_EQ(body["NRT"][0]["nrt"], 0);
     EXPECT_EQ(body["RT"][0]["rt"], 1);
     EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT MAX(piece_count) FROM p_character_info"), "999");
+    int over = 0;
+    for (const auto& reward : body["GachaRewardList"]) {
+        const int id = reward["product_id"];
+        over += (id > 1211000 && id <= 1211010) || (id > 1212000 && id <= 1212008) ||
+                (id > 1213000 && id <= 1213003);
+    }
+    EXPECT_GT(over, 0);
+    EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT COUNT(*) FROM p_mailbox_info"), std::to_string(over))
+        << "each prize of a held piece at its cap is a mail";
+}
+
+// A star-store pack that would pass its item's holding cap is not sold: no stars taken, the
+// count stays under the cap.
+TEST(StorePages, AStarStorePackPastTheItemsCapIsNotSold) {
+    SaveFolder saves;
+    saves.MakeSave(saves.Active(), SaveFolder::Player(7, 100, 100, 1000));
+    SaveFolder::Exec(saves.Active(), "UPDATE p_info SET hint_item_count = 97");
+    test::LocalServerFixture server([&](ServerOptions& o) { o.savesDir = saves.Path(); });
+    const auto buy = [&] {
+        const auto reply = server.Post(
+            "Store/BuyCurrency", {{"player_uid", "7"}, {"currency_id", "4130201"}, {"store_id", "4210009"}},
+            test::UtcSendTime(10, 0, 0));
+        EXPECT_EQ(reply.status, 200);
+        return reply.status == 200 ? nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"].get<int>() : -9;
+    };
+    EXPECT_EQ(buy(), 0);
+    EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT hint_item_count || ' ' || star FROM p_info"),
+              "97 1000");
+    SaveFolder::Exec(saves.Active(), "UPDATE p_info SET hint_item_count = 96");
+    EXPECT_EQ(buy(), 1);
+    EXPECT_EQ(SaveFolder::Scalar(saves.Active(), "SELECT hint_item_count || ' ' || star FROM p_info"),
+              "99 980");
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ TEST_F(RankingServerTest, FinishesRankTheWeekAndTheBoardPagesToRankOneHundred) {
     EXPECT_EQ(Int(Finish(kA, 9000)["RT"][0]["new_rank"]), 1);
     Play(kB);
     EXPECT_EQ(Int(Finish(kB, 12000)["RT"][0]["new_rank"]), 1);
+    EXPECT_EQ(Int(Finish(kB, 13000)["RT"][0]["rt"]), 0) << "a play counts once";
+    Play(kA);
     EXPECT_EQ(Int(Finish(kA, 5000)["RT"][0]["new_rank"]), 2) << "the best score stays";
+    Play(kA);
     EXPECT_EQ(Int(Finish(kA, 9000, 200110101)["RT"][0]["rt"]), 0) << "another stage is refused";
     const auto week = Week(kA);
     EXPECT_EQ(Int(week["RT"][0]["rt"]), 0);
@@ -163,6 +166,7 @@ TEST_F(RankingServerTest, TheWeekSettlesOnceIntoTheMailboxesAndANewWeekOpens) {
     EXPECT_EQ(monday["r_world_rank_info"][0]["start_date"], "2027-01-04");
     Play(kA);
     EXPECT_EQ(Int(Finish(kA, 7000)["RT"][0]["rt"]), 0) << "last week's stage";
+    Play(kA);
     EXPECT_EQ(Int(Finish(kA, 7000, 200900102)["RT"][0]["new_rank"]), 1);
     // And the week after comes round to the first again.
     At(DateTime{2027, 1, 11, 9, 0, 0});

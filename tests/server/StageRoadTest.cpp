@@ -164,6 +164,13 @@ protected:
         });
         Await(checked);
         EXPECT_EQ(check, 1);
+        // The play the world-rank screen took before the board.
+        EXPECT_EQ(server
+                      .Post("WorldRank/PlayWorldRank",
+                            {{"player_uid", std::to_string(manager->PlayerInfo->_player_uid())}},
+                            test::UtcSendTime(1, 2, 3))
+                      .status,
+                  200);
         manager->WorldRankPlayFinish(score, time, stageId, [&](int r) {
             rank = r;
             reported = true;
