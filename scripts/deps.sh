@@ -7,7 +7,7 @@ packages=(
     build-essential g++ clang libclang-rt-14-dev cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev zlib1g-dev libssl-dev libcurl4-openssl-dev
-    nlohmann-json3-dev libcpp-httplib-dev
+    nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
     fonts-nanum fonts-noto-color-emoji xvfb xauth
 )

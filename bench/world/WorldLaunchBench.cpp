@@ -132,6 +132,23 @@ struct Returning {
     ~Returning() { std::filesystem::remove_all(data); }
 };
 
+// Headless, frames run back to back and a routine's wait costs only its frames. In the window
+// (540 by 960 under Xvfb, a returning player, the local server; three relaunches on a machine
+// shared with other builds, about 3.3 s each) the time went:
+//   0    - 0.37 s  program start, services, the window; the title scene is built (0.04 s)
+//   0.37 - 0.47 s  the title's first frames, its textures made (0.06 to 0.36 s)
+//   0.40 - 1.17 s  the title show: the logo's 0.8 s scale tween, then one frame
+//   1.17 - 1.24 s  the server-information request
+//   1.24 - 1.30 s  reference database check and the reference document read
+//   1.30 - 1.35 s  the new-player check
+//   1.35 - 1.51 s  player database and the login
+//   1.51 - 1.88 s  the main scene built (0.16 s in one frame) and its first draw (0.21 s)
+//   1.88 - 2.43 s  start-up steps 0 to 3: package shop, purchase log, server time, and the first
+//                  set-up of every window (one frame of 0.28 s, their textures made)
+//   2.43 - 2.77 s  steps 4 to 11: missions, the daily missions' preparation, collection marks
+//   2.77 - 3.28 s  step 12's 0.5 s of scaled time, then the overlay goes
+// Every wait on the way is one the start-up asks for (the title tween, step 12, one frame each
+// where a step says so); the rest is requests at one a frame and first draws.
 void BM_ReturningLaunchToMainIdle(benchmark::State& state) {
     Returning player;
     if (!player.error.empty()) {
@@ -157,8 +174,9 @@ void BM_ReturningLaunchToMainIdle(benchmark::State& state) {
 BENCHMARK(BM_ReturningLaunchToMainIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One frame of the world map as the launch leaves it: update and layout, and with `draw` the
-// software renderer's picture at 540 by 960 too.
-void WorldMapFrame(benchmark::State& state, bool draw) {
+// software renderer's picture at 540 by 960 too; `wholeCopies` draws each texture in one copy, the
+// way before rounded panels were copied in parts, for the comparison.
+void WorldMapFrame(benchmark::State& state, bool draw, bool wholeCopies = false) {
     Returning player;
     if (!player.error.empty()) {
         state.SkipWithError(player.error.c_str());
@@ -180,11 +198,17 @@ void WorldMapFrame(benchmark::State& state, bool draw) {
             state.SkipWithError(error.c_str());
             return;
         }
+        renderer->SetWholeTextureCopies(wholeCopies);
         ui.SetRenderer(renderer.get());
     }
     for (int i = 0; i < 60; ++i) engine->Tick(kFrame);  // a second on the map, caches warm
     for (auto _ : state) engine->Tick(kFrame);
     state.counters["drawItems"] = double(ui.BuildDrawList().items.size());
+    if (renderer) {
+        // What the picture costs: target pixels blended over what was there, and copied or filled.
+        state.counters["blendedPixels"] = double(renderer->LastFramePixels().blended);
+        state.counters["copiedPixels"] = double(renderer->LastFramePixels().copied);
+    }
     ui.SetRenderer(nullptr);
 }
 
@@ -194,8 +218,12 @@ void BM_WorldMapFrame_UpdateLayout(benchmark::State& state) {
 void BM_WorldMapFrame_UpdateLayoutDraw(benchmark::State& state) {
     WorldMapFrame(state, true);
 }
+void BM_WorldMapFrame_UpdateLayoutDraw_WholeCopies(benchmark::State& state) {
+    WorldMapFrame(state, true, true);
+}
 BENCHMARK(BM_WorldMapFrame_UpdateLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldMapFrame_UpdateLayoutDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldMapFrame_UpdateLayoutDraw_WholeCopies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace volix

@@ -67,7 +67,8 @@ void SachunsungAI::InitMapSize(int row, int col) {
     stride_ = col + 2;
     const size_t cells = static_cast<size_t>(row + 2) * stride_;
     m_MapList.assign(cells, 0);
-    for (int r = 0; r < row; ++r) std::fill_n(m_MapList.begin() + Index(r, 0), col, uint8_t{1});
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < col; ++c) SetMoveAble(r, c, true);
     cellNodes_.assign(cells, CellNodes{});
     stamp_ = 0;
     if (slots_.size() < kFirstSlots) {
@@ -77,7 +78,18 @@ void SachunsungAI::InitMapSize(int row, int col) {
 }
 
 void SachunsungAI::SetMoveAble(int row, int col, bool able) {
-    m_MapList[Index(row, col)] = able ? 1 : 0;
+    const int i = Index(row, col);
+    uint8_t* map = m_MapList.data();
+    // Each neighbour sees this cell in the step opposite to the one that leads to it.
+    const uint8_t set = able ? 0xFF : 0;
+    auto mark = [set](uint8_t& flags, uint8_t bit) {
+        flags = static_cast<uint8_t>((flags & ~bit) | (bit & set));
+    };
+    mark(map[i], kSelf);
+    mark(map[i - stride_], 1 << 2);
+    mark(map[i + 1], 1 << 3);
+    mark(map[i + stride_], 1 << 0);
+    mark(map[i - 1], 1 << 1);
 }
 
 std::optional<std::vector<Coord>> SachunsungAI::FindPath(int sRow, int sCol, int eRow, int eCol) {
@@ -87,11 +99,12 @@ std::optional<std::vector<Coord>> SachunsungAI::FindPath(int sRow, int sCol, int
 }
 
 bool SachunsungAI::FindPath(int sRow, int sCol, int eRow, int eCol, std::vector<Coord>* out) {
-    SetMoveAble(sRow, sCol, true);
+    // Only the end cell is opened: no path of three segments comes back to its start, so the search
+    // never asks whether the start cell is walkable. Both ends count as tiles afterwards.
     SetMoveAble(eRow, eCol, true);
     const bool found = Search(sRow, sCol, eRow, eCol, out);
-    SetMoveAble(sRow, sCol, false);
     SetMoveAble(eRow, eCol, false);
+    if (IsMoveAble(sRow, sCol)) SetMoveAble(sRow, sCol, false);
     if (!found) closedCount_ = 0;
     return found;
 }
@@ -150,12 +163,14 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
     Slot* slots = slots_.data();
     int* closed = closed_.data();
     int capacity = static_cast<int>(slots_.size());
-    // A step changes cell, row and col by fixed amounts and adds one to g: one addition per child.
-    const int64_t stepNode[4] = {
-        -stride + (int64_t{-1} << 16) + (int64_t{1} << 32),
-        1 + (int64_t{1} << 24) + (int64_t{1} << 32),
-        stride + (int64_t{1} << 16) + (int64_t{1} << 32),
-        -1 + (int64_t{-1} << 24) + (int64_t{1} << 32),
+    // A step changes cell, row and col by fixed amounts, adds one to g and sets its dir: one addition
+    // per child.
+    const int stepCell[4] = {-stride, 1, stride, -1};
+    const uint64_t stepNode[4] = {
+        static_cast<uint64_t>(-stride + (int64_t{-1} << 16) + (int64_t{1} << 32) + (int64_t{1} << 50)),
+        static_cast<uint64_t>(1 + (int64_t{1} << 24) + (int64_t{1} << 32) + (int64_t{2} << 50)),
+        static_cast<uint64_t>(stride + (int64_t{1} << 16) + (int64_t{1} << 32) + (int64_t{3} << 50)),
+        static_cast<uint64_t>(-1 + (int64_t{-1} << 24) + (int64_t{1} << 32) + (int64_t{4} << 50)),
     };
     constexpr uint64_t kKept = (uint64_t{1} << 50) - 1;  // cell, row, col, g, f and turn
     const uint64_t endRow = static_cast<uint64_t>(eRow) << 16;
@@ -171,26 +186,66 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
     int maxF = startH;
     int endDir = -1;
 
+    // Room for a node's children before it is expanded.
+    auto makeRoom = [&] {
+        if (count + 4 <= capacity) return;
+        Grow();
+        slots = slots_.data();
+        closed = closed_.data();
+        capacity = static_cast<int>(slots_.size());
+    };
     for (;;) {
-        if (count + 4 > capacity) {
-            Grow();
-            slots = slots_.data();
-            closed = closed_.data();
-            capacity = static_cast<int>(slots_.size());
-        }
+        makeRoom();
         closed[closedCount++] = current;
-        const int p = CellOf(cur);
+        int p = CellOf(cur);
         const int curDir = DirOf(cur);
-        const int curF = FOf(cur);
+        int curF = FOf(cur);
         cells[p].lastParentDir[curDir + 1] = static_cast<int8_t>(ParentDirOf(cur));
 
-        const unsigned tried = kTried[cur >> 48 & 0x1F];
+        // The steps this node may take onto walkable cells, in the order tried.
+        const unsigned straightTried = kTried[cur >> 48 & 0x1F];
+        unsigned tried = straightTried & walk[p];
+        if (curDir >= 0 && tried == 1u << curDir) {
+            // Along a corridor, node after node: the one child goes straight on onto a cell this
+            // search has not reached and, unless an open node of its parent's f waits, is picked and
+            // expanded at once. Its turn and directions stay those of its parent.
+            const int step = stepCell[curDir];
+            const uint64_t stepped = stepNode[curDir] - (static_cast<uint64_t>(curDir + 1) << 50);
+            const uint64_t endBits = curDir == 0 || curDir == 2 ? endRow : endCol;
+            const uint64_t lineMask =
+                curDir == 0 || curDir == 2 ? uint64_t{0xFF} << 16 : uint64_t{0xFF} << 24;
+            const bool awayWhenBelow = curDir == 0 || curDir == 3;  // north and west: away while <= the end's
+            if (ParentDirOf(cur) != curDir) {
+                // The first child of the run gets the parent's dir once; after that a step keeps it.
+                // Nothing reads the parent's dir of cur past this point.
+                cur = (cur & ~(uint64_t{7} << 53)) | static_cast<uint64_t>(curDir + 1) << 53;
+            }
+            for (;;) {
+                const int cell = p + step;
+                const uint64_t line = cur & lineMask;
+                const bool isHigh = awayWhenBelow ? line <= endBits : line >= endBits;
+                CellNodes& on = cells[cell];
+                if (on.stamp == stamp || cell == endCell || curF + 2 >= kMaxF || (isHigh && top[curF] >= 0))
+                    break;
+                on.stamp = stamp;
+                on.head = -1;
+                cur = cur + stepped + (static_cast<uint64_t>(isHigh) << 41);
+                current = count++;
+                slots[current].node = cur;
+                makeRoom();
+                closed[closedCount++] = current;
+                p = cell;
+                curF += isHigh ? 2 : 0;
+                cells[p].lastParentDir[curDir + 1] = static_cast<int8_t>(curDir);
+                tried = straightTried & walk[p];
+                if (tried != 1u << curDir) break;
+            }
+        }
         // A child: the parent's cell, row, col, g, f and turn moved by its step, a new segment
         // counted, then its dir and the parent's dir.
         const uint64_t base = (cur & kKept) + (uint64_t{1} << 48) + (static_cast<uint64_t>(curDir + 1) << 53);
         const uint64_t rowBits = cur & (uint64_t{0xFF} << 16);
         const uint64_t colBits = cur & (uint64_t{0xFF} << 24);
-
         // The children, in the order made; the newest of f curF and of curF + 2 stay at hand.
         const int firstKid = count;
         int low = -1, high = -1;
@@ -200,7 +255,6 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
             constexpr int d = decltype(direction)::value;
             if (!(tried & (1u << d))) return false;
             const int cell = p + (d == 0 ? -stride : d == 1 ? 1 : d == 2 ? stride : -1);
-            if (!walk[cell]) return false;
             // A step away from the end cell adds one to h, a step towards it takes one off.
             const bool isHigh = d == 0   ? rowBits <= endRow
                                 : d == 1 ? colBits >= endCol
@@ -223,9 +277,8 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
                 endDir = d;
                 return true;
             }
-            const uint64_t node =
-                base + static_cast<uint64_t>(stepNode[d]) + (static_cast<uint64_t>(isHigh) << 41) +
-                (static_cast<uint64_t>(d + 1) << 50) - (d == curDir ? uint64_t{1} << 48 : 0);
+            const uint64_t node = base + stepNode[d] + (static_cast<uint64_t>(isHigh) << 41) -
+                                  (d == curDir ? uint64_t{1} << 48 : 0);
             const int index = count++;
             slots[index].node = node;
             if (isHigh) {
@@ -291,31 +344,44 @@ bool SachunsungAI::Search(int sRow, int sCol, int eRow, int eCol, std::vector<Co
     maxF_ = maxF;
     closedCount_ = closedCount;
     if (out == nullptr) return true;
-    out->clear();
-    out->emplace_back(eRow, eCol, endDir);
     // Each step back takes the newest closed node matching the parent's cell and direction; that
     // node sits on the key's own cell and enters it by the key's own dir, so only its parent's dir
-    // needs looking up.
+    // needs looking up. The path has at most one cell per expanded node and the end cell.
+    out->resize(static_cast<size_t>(closedCount) + 2);
+    Coord* const first = out->data();
+    Coord* const last = first + closedCount + 2;
+    Coord* at = first;
+    *at++ = Coord(eRow, eCol, endDir);
     const int startCell = Index(sRow, sCol);
-    const int stepCell[4] = {-stride, 1, stride, -1};
     int cell = CellOf(cur);
     int row = RowOf(cur);
     int col = ColOf(cur);
     int dir = DirOf(cur);
-    int guard = closedCount + 1;
-    for (;;) {
-        if (guard-- == 0) {
-            out->clear();
-            return false;
+    auto finish = [&](bool found) {
+        out->resize(found ? static_cast<size_t>(at - first) : 0);
+        return found;
+    };
+    while (dir >= 0) {
+        // One segment at a time: while the direction holds, the next cell back is known before its
+        // entry is read, so the reads of a long segment overlap.
+        const int segment = dir;
+        const int backCell = stepCell[segment], backRow = kStepRow[segment], backCol = kStepCol[segment];
+        int parentDir = segment;
+        while (parentDir == segment) {
+            if (at == last) return finish(false);
+            *at++ = Coord(row, col, segment);
+            if (cell == startCell) return finish(true);
+            parentDir = cells[cell].lastParentDir[segment + 1];
+            cell -= backCell;
+            row -= backRow;
+            col -= backCol;
         }
-        out->emplace_back(row, col, dir);
-        if (cell == startCell) return true;
-        const int parentDir = cells[cell].lastParentDir[dir + 1];
-        cell -= stepCell[dir];
-        row -= kStepRow[dir];
-        col -= kStepCol[dir];
         dir = parentDir;
     }
+    // Only the start cell is entered by no step.
+    if (cell != startCell || at == last) return finish(false);
+    *at++ = Coord(row, col, -1);
+    return finish(true);
 }
 
 }  // namespace volix

@@ -35,7 +35,8 @@ struct Node {
 // direction order, the rejection tests, the pick rule (least f, the newest among equals) and the
 // rebuild from the closed list. It runs once per same-face pair after every board change, so the
 // lists live in fixed tables reused from search to search: open nodes kept in stacks by f, the
-// oldest open node of each cell one link away, and the grid ringed with blocked cells.
+// oldest open node of each cell one link away, the grid ringed with blocked cells, each cell's
+// walkable neighbours in one byte, and straight runs down corridors expanded without the open lists.
 class SachunsungAI {
 public:
     SachunsungAI() { bucketTop_.fill(-1); }
@@ -44,7 +45,7 @@ public:
     // Grids up to 250 rows and columns.
     void InitMapSize(int row, int col);
     void SetMoveAble(int row, int col, bool able);
-    bool IsMoveAble(int row, int col) const { return m_MapList[Index(row, col)] != 0; }
+    bool IsMoveAble(int row, int col) const { return (m_MapList[Index(row, col)] & kSelf) != 0; }
     int MaxRow() const { return m_nMaxRow; }
     int MaxCol() const { return m_nMaxCol; }
 
@@ -58,6 +59,7 @@ public:
 
 private:
     static constexpr int kMaxF = 256;
+    static constexpr uint8_t kSelf = 0x10;  // the cell's own walkable flag; bit d: the neighbour in step d
 
     // Cells are numbered on the grid with its ring: (row + 1) * stride_ + col + 1.
     int Index(int row, int col) const { return (row + 1) * stride_ + col + 1; }
@@ -66,8 +68,10 @@ private:
 
     int m_nMaxRow = 0;
     int m_nMaxCol = 0;
-    std::vector<uint8_t> m_MapList;  // walkable flags, with a ring of blocked cells round the board
-    int stride_ = 2;                 // cells from one row to the next
+    // Per cell its own walkable flag and its four neighbours', with a ring of blocked cells round the
+    // board: a node reads where it may step in one load, with no branch per direction.
+    std::vector<uint8_t> m_MapList;
+    int stride_ = 2;  // cells from one row to the next
 
     // One search node packed in a word, written and read whole: the search is one long chain of
     // make-a-child, pick-it, read-it-back, and a word forwards straight from store to load.

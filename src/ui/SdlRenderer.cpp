@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "ui/Fonts.h"
@@ -88,16 +89,28 @@ void Over(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
     if (s != src) SDL_FreeSurface(s);
 }
 
-// Every pixel solid: such a texture drawn at full alpha needs no blending.
-bool Opaque(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+// The corners that hold every see-through pixel: each quadrant's see-through pixels lie within a
+// box of width x height at its own corner, so all the rest is solid and, drawn at full alpha, is
+// copied without blending. 0 by 0 when every pixel is solid; -1 by -1 when the format is not known.
+struct SeeThroughCorners {
+    int width = -1, height = -1;
+};
+SeeThroughCorners CornersOf(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return {};
     SDL_LockSurface(s);
     const auto* p = static_cast<const uint32_t*>(s->pixels);
-    bool all = true;
-    for (int y = 0; y < s->h && all; ++y)
-        for (int x = 0; x < s->w && all; ++x) all = (p[y * (s->pitch / 4) + x] >> 24) == 0xFF;
+    const int pitch = s->pitch / 4;
+    SeeThroughCorners corners{0, 0};
+    for (int y = 0; y < s->h; ++y) {
+        const int fromEdgeY = std::min(y, s->h - 1 - y) + 1;
+        for (int x = 0; x < s->w; ++x) {
+            if ((p[y * pitch + x] >> 24) == 0xFF) continue;
+            corners.width = std::max(corners.width, std::min(x, s->w - 1 - x) + 1);
+            corners.height = std::max(corners.height, fromEdgeY);
+        }
+    }
     SDL_UnlockSurface(s);
-    return all;
+    return corners;
 }
 
 // A plain rectangle of one colour: drawn as a filled rectangle, no texture.
@@ -234,7 +247,14 @@ const SdlRenderer::Cached* SdlRenderer::Store(std::string key, std::string famil
                                               SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-    Cached c{tex, surface->w, surface->h, size, frame_, family, Opaque(surface)};
+    const SeeThroughCorners corners = CornersOf(surface);
+    Cached c{tex, surface->w, surface->h, size, frame_, family, corners.width == 0};
+    // Only worth the extra copies when the corners leave at least half the texture solid.
+    if (corners.width > 0 && 2 * corners.width <= surface->w && 2 * corners.height <= surface->h &&
+        8LL * corners.width * corners.height <= 1LL * surface->w * surface->h) {
+        c.cornerW = corners.width;
+        c.cornerH = corners.height;
+    }
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
     ++texturesMade_;
@@ -468,9 +488,14 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
         DrawPolygon(renderer_, tex, at, color, flipX, flipY, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         return;
     }
-    // Whole pixels, so that a texture made at its shown size is copied texel for texel.
+    // Whole pixels, so that a texture made at its shown size is copied texel for texel: a size that
+    // rounds to the texture's own is taken as it, or the copy would go through scaling.
     int x0 = int(std::lround(at.cx - at.w / 2)), y0 = int(std::lround(at.cy - at.h / 2));
     SDL_Rect dst{x0, y0, int(std::lround(at.cx + at.w / 2)) - x0, int(std::lround(at.cy + at.h / 2)) - y0};
+    if (tex && std::lround(at.w) == texture->width && std::lround(at.h) == texture->height) {
+        dst.w = texture->width;
+        dst.h = texture->height;
+    }
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = ToSdl(color);
     if (!tex) {
@@ -482,19 +507,50 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &dst);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        Count(dst, c.a != 255);
         return;
     }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_SetTextureBlendMode(
-        tex, texture->opaque && c.a == 255 && at.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (at.angle == 0 && !flipX && !flipY) {
+    const bool blend = !(texture->opaque && c.a == 255 && at.angle == 0);
+    const bool still = at.angle == 0 && !flipX && !flipY;
+    if (!wholeCopies_ && still && c.a == 255 && texture->cornerW > 0 && dst.w == texture->width &&
+        dst.h == texture->height) {
+        // A rounded panel: the solid cross is copied, only the four corners blended.
+        const int w = dst.w, h = dst.h, cw = texture->cornerW, ch = texture->cornerH;
+        auto part = [&](int x, int y, int pw, int ph, bool blended) {
+            if (pw <= 0 || ph <= 0) return;
+            const SDL_Rect src{x, y, pw, ph};
+            const SDL_Rect to{dst.x + x, dst.y + y, pw, ph};
+            SDL_SetTextureBlendMode(tex, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, tex, &src, &to);
+            Count(to, blended);
+        };
+        part(0, ch, w, h - 2 * ch, false);
+        part(cw, 0, w - 2 * cw, ch, false);
+        part(cw, h - ch, w - 2 * cw, ch, false);
+        for (const auto& [x, y] : {std::pair{0, 0}, {w - cw, 0}, {0, h - ch}, {w - cw, h - ch}})
+            part(x, y, cw, ch, true);
+        return;
+    }
+    SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (still) {
         SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+        Count(dst, blend);
         return;
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     // SDL turns clockwise; our angles count counter-clockwise.
     SDL_RenderCopyEx(renderer_, tex, nullptr, &dst, -at.angle, nullptr, SDL_RendererFlip(flip));
+}
+
+void SdlRenderer::Count(const SDL_Rect& dst, bool blended) {
+    SDL_Rect bounds{0, 0, 0, 0}, clip, shown;
+    SDL_GetRendererOutputSize(renderer_, &bounds.w, &bounds.h);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_RectEmpty(&clip)) SDL_IntersectRect(&bounds, &clip, &bounds);
+    if (!SDL_IntersectRect(&dst, &bounds, &shown)) return;
+    (blended ? pixels_.blended : pixels_.copied) += static_cast<long long>(shown.w) * shown.h;
 }
 
 void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
@@ -503,7 +559,9 @@ void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
     float f = std::clamp(s.fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
     if (f >= 1 && !allGeometry_ && (!s.look || SolidLook(*s.look))) {
-        DrawWhole(nullptr, item.at, s.look ? s.look->fill * item.color : item.color, false, false);
+        // A clear fill (a full-screen tap catcher) would blend every pixel it covers to no effect.
+        const Color color = s.look ? s.look->fill * item.color : item.color;
+        if (color.A8() > 0) DrawWhole(nullptr, item.at, color, false, false);
         return;
     }
     const Cached* c = nullptr;
@@ -635,6 +693,8 @@ void SdlRenderer::Draw(const DrawList& list) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
+    lastPixels_ = pixels_;
+    pixels_ = {};
     Evict();
 }
 

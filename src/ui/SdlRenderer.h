@@ -12,6 +12,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace volix::ui {
 
@@ -44,6 +45,16 @@ public:
     long long TextRendered() const { return textRendered_; }
     // The old way, kept for the benchmark's comparison: every quad through the triangle rasterizer.
     void SetGeometryForEverything(bool on) { allGeometry_ = on; }
+    // The way before it, kept for the same comparison: each texture in one copy, blended unless every
+    // pixel of it is solid.
+    void SetWholeTextureCopies(bool on) { wholeCopies_ = on; }
+    // Target pixels the last frame wrote, by how: blended over what was there, or copied and filled
+    // outright (quads through the triangle rasterizer are not counted).
+    struct PixelCounts {
+        long long blended = 0;
+        long long copied = 0;
+    };
+    PixelCounts LastFramePixels() const { return lastPixels_; }
 
 private:
     SdlRenderer() = default;
@@ -54,6 +65,9 @@ private:
         long long lastUsed = 0;
         std::string family;
         bool opaque = false;
+        // See-through pixels only in corner boxes of this size (0 when not so or not worth it): the
+        // cross between them is copied, the corners blended.
+        int cornerW = 0, cornerH = 0;
     };
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;
@@ -68,6 +82,7 @@ private:
     void DrawTextItem(const DrawItem& item);
     void DrawBoxItem(const DrawItem& item);
     void DrawWhole(const Cached* texture, const Placement& at, const Color& color, bool flipX, bool flipY);
+    void Count(const SDL_Rect& dst, bool blended);
     void Evict();
     Rect Output() const;
     Rect Screen() const;
@@ -78,6 +93,7 @@ private:
     bool ownsVideo_ = false;
     int aspectW_ = 0, aspectH_ = 0;
     bool allGeometry_ = false;
+    bool wholeCopies_ = false;
     std::unordered_map<std::string, Cached> cache_;
     std::unordered_map<std::string, std::vector<const Cached*>> families_;
     std::unordered_map<std::string, long long> missed_;  // key -> frame it was last put off
@@ -86,6 +102,7 @@ private:
         bool changing = false;
     };
     std::unordered_map<std::string, FamilyMiss> familyMisses_;
+    PixelCounts pixels_, lastPixels_;
     long long frame_ = 0;
     long long texturesMade_ = 0;
     long long textRendered_ = 0;

@@ -159,6 +159,23 @@ TEST(RefDocument, MissingKeysAndBadShapesNameWhereTheyAre) {
     }
 }
 
+// A whole number past 64 bits is more than the fast reader takes; the document is still judged as
+// the general JSON reader always judged it: a number with no exact integer, so not a whole number.
+TEST(RefDocument, NumberPastSixtyFourBitsIsNotAWholeNumber) {
+    json document = SampleDocument();
+    document["r_stage_info"][0]["stage_id"] = "HUGE";
+    std::string text = document.dump();
+    text.replace(text.find("\"HUGE\""), 6, "123456789012345678901234567890");
+    auto parsed = ParseRefDocument(text);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().ToString(), "table r_stage_info, row 0, key stage_id: not a whole number");
+    // The same digits as a text are read by the text rule: out of range.
+    document["r_stage_info"][0]["stage_id"] = "123456789012345678901234567890";
+    parsed = ParseRefDocument(document.dump());
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().message, "not a whole number in range");
+}
+
 TEST(RefDocument, FailedDocumentLeavesTheLiveTablesWhole) {
     RefTables live = SampleTables();
     json changed = SampleDocument();

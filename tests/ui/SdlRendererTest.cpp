@@ -65,6 +65,49 @@ TEST_F(SdlRendererTest, SpritesTintFillClipAndFade) {
     EXPECT_EQ(Red(185, 50), 0);
 }
 
+// Rounded panels copy their solid middle and blend only their corners: the picture is the one the
+// whole-texture blend gives, pixel for pixel, over a backdrop that shows any wrong corner.
+TEST_F(SdlRendererTest, RoundedPanelsCopiedInPartsDrawTheSamePicture) {
+    SpriteLook stripes, rounded, ringed, clear;
+    stripes.width = 200, stripes.height = 100, stripes.fill = Color::Bytes(30, 200, 90);
+    rounded.width = 90, rounded.height = 70, rounded.fill = Color::Bytes(250, 240, 20), rounded.radius = 20;
+    ringed = rounded;
+    ringed.border = Color::Bytes(200, 20, 200), ringed.borderWidth = 5, ringed.radius = 30;
+    clear = rounded;
+    clear.fill = Color::Bytes(0, 0, 0, 102);  // see-through everywhere: one blended copy
+    auto item = [](const SpriteLook& look, Placement at, Color tint) {
+        DrawItem i;
+        i.kind = DrawItem::Kind::Sprite;
+        i.at = at;
+        i.sprite.look = &look;
+        i.color = tint;
+        return i;
+    };
+    list.items = {
+        item(stripes, {100, 50, 200, 100, 0}, Color::White()),
+        item(rounded, {50, 40, 90, 70, 0}, Color::White()),
+        item(ringed, {140, 55, 91, 69, 0}, Color::White()),                     // odd sizes
+        item(ringed, {105.5f, 70.5f, 90, 70, 0}, Color::Bytes(120, 200, 255)),  // tinted, half-pixel centre
+        item(rounded, {30, 80, 90, 70, 0}, Color{1, 1, 1, 0.5f}),               // faded: blended whole
+        item(clear, {160, 20, 90, 70, 0}, Color::White()),
+    };
+    auto picture = [&](bool whole) {
+        renderer->SetWholeTextureCopies(whole);
+        renderer->Draw(list);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) pixels.push_back(renderer->PixelAt(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> whole = picture(true);
+    const SdlRenderer::PixelCounts wholeCounts = renderer->LastFramePixels();
+    const std::vector<uint32_t> parts = picture(false);
+    EXPECT_EQ(parts, whole);
+    // The faded and the see-through panel are still blended whole; the corners of the rest are all.
+    EXPECT_LT(renderer->LastFramePixels().blended, wholeCounts.blended * 9 / 10);
+    EXPECT_GT(renderer->LastFramePixels().copied, wholeCounts.copied);
+}
+
 TEST_F(SdlRendererTest, ZoomingTextKeepsFewFontsOpen) {
     if (!Fonts::Available()) GTEST_SKIP() << "no font";
     for (int size = 10; size < 90; ++size) {
