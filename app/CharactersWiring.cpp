@@ -90,6 +90,7 @@ void WireMainScenePanels() {
     links.stackPush = [](EVENT_TYPE type) {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackPush(type);
     };
+    links.openCharacterInfo = OpenCharacterInfo;
     links.setMyCharacter = [] {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->SetMyCharacter();
     };
@@ -111,6 +112,17 @@ void WireMainScenePanels() {
 }
 
 }  // namespace
+
+void OpenCharacterInfo(int characterId, bool made) {
+    MainSceneManager* manager = MainSceneManager::mainSceneManager();
+    GameObject* window = manager != nullptr ? manager->PanelWindow(MainPanel::RewardCharacter) : nullptr;
+    RewardCharacterInfoCtr* info = window != nullptr ? window->Get<RewardCharacterInfoCtr>() : nullptr;
+    if (info == nullptr) {
+        engine::LogInfo("characters: no character info popup for " + std::to_string(characterId));
+        return;
+    }
+    info->InitInfo(characterId, made);
+}
 
 void InstallCharacters(engine::Engine& engine) {
     CharacterLinks& links = Links();

@@ -10,4 +10,8 @@ namespace volix {
 // service's buff rows and the play scene's option controller, and the character showcase.
 void InstallCharacters(engine::Engine& engine);
 
+// Opens the main scene's character info popup on a character, from the character list and the
+// collection book alike.
+void OpenCharacterInfo(int characterId, bool made);
+
 }  // namespace volix

@@ -3,7 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "characters/RewardCharacterInfoCtr.h"
+#include "CharactersWiring.h"
 #include "collections/CollectionCtr.h"
 #include "collections/CollectionRules.h"
 #include "collections/CollectionWidgets.h"
@@ -270,16 +270,7 @@ void InstallCollectionsWiring(engine::Engine&) {
     links.stackPush = [](EVENT_TYPE type) {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackPush(type);
     };
-    links.openCharacterInfo = [](int characterId, bool made) {
-        MainSceneManager* manager = MainSceneManager::mainSceneManager();
-        GameObject* window = manager != nullptr ? manager->PanelWindow(MainPanel::RewardCharacter) : nullptr;
-        RewardCharacterInfoCtr* info = window != nullptr ? window->Get<RewardCharacterInfoCtr>() : nullptr;
-        if (info == nullptr) {
-            engine::LogInfo("collection: no character popup for " + std::to_string(characterId));
-            return;
-        }
-        info->InitInfo(characterId, made);
-    };
+    links.openCharacterInfo = OpenCharacterInfo;
     links.updateNewCollection = [] {
         MainSceneManager* manager = MainSceneManager::mainSceneManager();
         if (NewCtr* badges = manager != nullptr ? manager->GetNewCtr() : nullptr)

@@ -34,7 +34,7 @@ public:
         if (NewCtr* badges = manager ? manager->GetNewCtr() : nullptr) badges->UpdateNewMailBox();
     }
     bool RunCouponGacha(const p_mailbox_info& coupon) override {
-        // The draw window is hidden until then, and the engine's lookup only finds shown objects.
+        // The draw window is hidden until then.
         MainSceneManager* manager = MainSceneManager::mainSceneManager();
         GameObject* window = manager ? manager->PanelWindow(MainPanel::Gacha) : nullptr;
         GachaCtr* gacha = window ? window->Get<GachaCtr>() : nullptr;
@@ -56,6 +56,11 @@ public:
         }
         manager->StartRoutine(collection->CheckNewmark(kind));
         return true;
+    }
+    AttendanceEventCtr* AttendanceEvent() override {
+        MainSceneManager* manager = MainSceneManager::mainSceneManager();
+        GameObject* window = manager ? manager->PanelWindow(MainPanel::AttendanceEvent) : nullptr;
+        return window ? window->Get<AttendanceEventCtr>() : nullptr;
     }
 };
 

@@ -48,8 +48,8 @@ void InstallStoryLessonWiring(engine::Engine&) {
             engine::LogWarning("lesson: no play scene to start the stage in");
     };
     stage.requestClearAnimation = [] {
-        engine::Engine* engine = engine::Engine::Current();
-        StageFinishCtr* finish = engine != nullptr ? engine->FindComponent<StageFinishCtr>() : nullptr;
+        GameManager* manager = GameManager::Existing();
+        StageFinishCtr* finish = manager != nullptr ? manager->GetStageFinishCtr() : nullptr;
         if (finish == nullptr) {
             engine::LogWarning("lesson: no result panel for the clear show");
             return;

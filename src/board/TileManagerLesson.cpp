@@ -123,6 +123,9 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, TileInfo* info2) {
         return;
     }
     DestroyTileForTutorial(info1, info2);
+    // As on the stage, a joined pair ends the selection: a selection left on the hidden first tile
+    // would join the next tile of its face alone, and its marker would stay drawn.
+    UnSelectedTileForTutorial();
     if (TileKinds::IsKey(info1->m_nType) && !isUnlocked) StartRoutine(UnLockForTutorial(info1->m_nType));
     StopRoutineIfRunning(comboCoroutine);
     if (!isItemBonus) {

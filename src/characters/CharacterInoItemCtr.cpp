@@ -3,10 +3,10 @@
 #include "characters/CharacterInfoCtr.h"
 #include "characters/CharacterLinks.h"
 #include "characters/CharacterWidgets.h"
-#include "characters/RewardCharacterInfoCtr.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
 #include "engine/Handle.h"
+#include "engine/Log.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "ui/Label.h"
@@ -134,8 +134,11 @@ engine::Routine CharacterInoItemCtr::CoListRewardClick() {
         screen->AlertPlayerCharacterEmpty();
         co_return;
     }
-    if (auto* popup = GetEngine().FindComponent<RewardCharacterInfoCtr>())
-        popup->InitInfo(RefCharacterInfo._character_id(), false);
+    if (Links().openCharacterInfo)
+        Links().openCharacterInfo(RefCharacterInfo._character_id(), false);
+    else
+        engine::LogInfo("characters: no character info popup for " +
+                        std::to_string(RefCharacterInfo._character_id()));
 }
 
 void CharacterInoItemCtr::OnEvent(EVENT_TYPE type, engine::Component* sender, const EventParams&) {

@@ -19,6 +19,8 @@ struct CharacterLinks {
     // The main scene's front window (`MAINSCENE_STATE`).
     std::function<int()> mainSceneState;  // else 0
     std::function<void(EVENT_TYPE)> stackPush;
+    // Opens the main scene's character info popup (hidden until then) on a character.
+    std::function<void(int characterId, bool made)> openCharacterInfo;
     std::function<void()> setMyCharacter;
     // The collection book's new-mark check of one kind, started as its own routine.
     std::function<void(int kind)> checkNewmark;

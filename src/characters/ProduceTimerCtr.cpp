@@ -1,5 +1,8 @@
 #include "characters/ProduceTimerCtr.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "characters/CharacterRules.h"
 #include "characters/CharacterWidgets.h"
 #include "characters/ProductionItemCtr.h"
@@ -22,6 +25,11 @@ namespace {
 // Lists the productions and claims nothing.
 constexpr int kListOnly = -1;
 constexpr int kClaimAll = 0;
+
+bool AnyFinished(const std::vector<p_buff_item>& items, const DateTime& now) {
+    return std::any_of(items.begin(), items.end(),
+                       [&now](const p_buff_item& item) { return item._finish_time() <= now; });
+}
 }  // namespace
 
 void ProduceTimerCtr::OnCreate() {
@@ -29,8 +37,9 @@ void ProduceTimerCtr::OnCreate() {
     GameObject* bar = self.Parent();
     GameObject* root = bar != nullptr ? bar->Parent() : nullptr;
     GameObject* popup = root != nullptr ? root->Find("ProduceTimer") : nullptr;
-    // The top bar may sit under an anchor; the popup is then the UI root's.
-    if (popup == nullptr) popup = GetEngine().FindObject("UI Root/ProduceTimer");
+    // The top bar may sit under an anchor; the popup is then the UI root's (hidden until opened).
+    if (GameObject* uiRoot = popup == nullptr ? GetEngine().FindObject("UI Root") : nullptr)
+        popup = uiRoot->Find("ProduceTimer");
     goProduceTimerPopup = engine::Handle<GameObject>(popup);
     goNew = engine::Handle<GameObject>(self.Find("New"));
     engine::Handle<ProduceTimerCtr> handle(this);
@@ -90,7 +99,9 @@ void ProduceTimerCtr::Build() {
         GameObject* go = ui::Instantiate("PF_ProductionItemCtr", grid);
         if (go == nullptr) return nullptr;
         if (gui >= 0) go->SetLayer(gui);
-        return &go->Add<ProductionItemCtr>();
+        auto& made = go->Add<ProductionItemCtr>();
+        made.owner = this;
+        return &made;
     };
     for (const p_buff_item& row : plan.running)
         if (ProductionItemCtr* s = slot()) s->Init(row);
@@ -150,9 +161,12 @@ engine::Routine ProduceTimerCtr::CoCountProduceTimer() {
     co_await std::move(time);
     if (!data.PlayerBuffItemInfoList) co_return;
     const p_buff_item* next = ProductionRules::NextToFinish(*data.PlayerBuffItemInfoList, data.serverTime);
-    if (next == nullptr) co_return;
+    if (next == nullptr) {
+        // It ended while the time was asked (a slow reply): the mark lights at once.
+        if (AnyFinished(*data.PlayerBuffItemInfoList, data.serverTime)) ShowNew(true);
+        co_return;
+    }
     std::int64_t remaining = ProductionRules::SecondsLeft(next->_finish_time(), data.serverTime);
-    if (remaining <= 0) co_return;
     while (remaining > 0) {
         --remaining;
         co_await engine::RealSeconds(1.0);
@@ -165,11 +179,8 @@ engine::Routine ProduceTimerCtr::CheckNewMark() {
     GameDataManager& data = GameDataManager::Ins();
     engine::Routine time = data.CoGetServerTime();
     co_await std::move(time);
-    bool finished = false;
-    if (data.PlayerBuffItemInfoList) {
-        for (const p_buff_item& item : *data.PlayerBuffItemInfoList)
-            if (item._finish_time() <= data.serverTime) finished = true;
-    }
+    const bool finished =
+        data.PlayerBuffItemInfoList && AnyFinished(*data.PlayerBuffItemInfoList, data.serverTime);
     ShowNew(finished);
     if (!finished) CountProduceTimer();
 }

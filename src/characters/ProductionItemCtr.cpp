@@ -25,12 +25,6 @@ void ProductionItemCtr::OnCreate() {
     });
 }
 
-ProduceTimerCtr* ProductionItemCtr::Owner() const {
-    // A path from the scene's root: without "UI Root" nothing was found and a slot's Get did nothing.
-    GameObject* button = GetEngine().FindObject("UI Root/TopInfo/ProduceTimer");
-    return button != nullptr ? button->Get<ProduceTimerCtr>() : nullptr;
-}
-
 void ProductionItemCtr::Init(const p_buff_item& row) {
     GameObject& self = GetGameObject();
     playerBuff = row;
@@ -62,7 +56,7 @@ void ProductionItemCtr::ShowFinished() {
     GameObject& self = GetGameObject();
     W::SetActive(&self, "GetButton", true);
     W::SetActive(&self, "Producing", false);
-    if (ProduceTimerCtr* owner = Owner()) owner->SetColliderEnable();
+    if (ProduceTimerCtr* button = owner.Get()) button->SetColliderEnable();
 }
 
 engine::Routine ProductionItemCtr::CountProduceTimer() {
@@ -91,7 +85,7 @@ engine::Routine ProductionItemCtr::CountProduceTimer() {
     }
     co_await engine::NextFrame{};
     ShowFinished();
-    if (ProduceTimerCtr* owner = Owner()) owner->ShowNew(true);
+    if (ProduceTimerCtr* button = owner.Get()) button->ShowNew(true);
 }
 
 void ProductionItemCtr::NonInit(const r_buff& buff) {
@@ -123,7 +117,7 @@ engine::Routine ProductionItemCtr::CoClickGet(GameObject* go) {
     engine::Routine press = EffectManager::Ins().ClickButton(go, false);
     co_await std::move(press);
     if (!playerBuff) co_return;
-    if (ProduceTimerCtr* owner = Owner()) owner->ClaimSlot(playerBuff->_buff_id());
+    if (ProduceTimerCtr* button = owner.Get()) button->ClaimSlot(playerBuff->_buff_id());
 }
 
 }  // namespace volix

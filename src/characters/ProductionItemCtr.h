@@ -5,6 +5,7 @@
 #include "core/PlayerRows.h"
 #include "core/RefCharacterRows.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Routine.h"
 
 namespace volix {
@@ -16,6 +17,8 @@ class ProductionItemCtr : public engine::Component {
 public:
     std::optional<p_buff_item> playerBuff;
     std::optional<r_buff> refBuff;
+    // The top bar's production button that made this slot.
+    engine::Handle<ProduceTimerCtr> owner;
 
     void OnCreate() override;
     void Init(const p_buff_item& row);
@@ -25,7 +28,6 @@ public:
 
 private:
     void ShowFinished();
-    ProduceTimerCtr* Owner() const;
     engine::Routine CoClickGet(engine::GameObject* go);
 };
 

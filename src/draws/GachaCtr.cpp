@@ -216,8 +216,11 @@ void GachaCtr::SetPrice(ui::Sprite* icon, ui::Label* label, bool ticket, const s
 
 void GachaCtr::UpdateGachaPanal() {
     engine::Engine& engine = GetEngine();
-    // The top bar sits under "UI Root" by its name; the draws never count its children.
-    if (GameObject* top = engine.FindObject("UI Root/TopInfo"); top != nullptr && !top->ActiveInHierarchy())
+    // The top bar sits under "UI Root" by its name; the draws never count its children. The
+    // engine's path lookup skips a hidden bar, so it is looked up below the root.
+    GameObject* uiRoot = engine.FindObject("UI Root");
+    if (GameObject* top = uiRoot != nullptr ? uiRoot->Find("TopInfo") : nullptr;
+        top != nullptr && !top->ActiveSelf())
         top->SetActive(true);
     const std::pair<r_gacha*, int> rows[] = {{&refNormalGachaInfo, NORMAL_GACHA_ID},
                                              {&refNormal10GachaInfo, NORMAL_10GACHA_ID},

@@ -184,6 +184,24 @@ void Engine::Destroy(Component& component) {
     if (!component.destroying_) pendingComponents_.emplace_back(&component);
 }
 
+bool Engine::Doomed(const GameObject& object) const {
+    if (object.destroying_) return true;
+    for (const auto& handle : pendingObjects_) {
+        const GameObject* pending = handle.Get();
+        if (pending == nullptr) continue;
+        for (const GameObject* o = &object; o != nullptr; o = o->parent_)
+            if (o == pending) return true;
+    }
+    return false;
+}
+
+bool Engine::Doomed(const Component& component) const {
+    if (component.destroying_) return true;
+    for (const auto& handle : pendingComponents_)
+        if (handle.Get() == &component) return true;
+    return false;
+}
+
 void Engine::ProcessDestroys() {
     while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
         auto components = std::move(pendingComponents_);

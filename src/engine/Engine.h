@@ -76,8 +76,18 @@ public:
 
     // Active objects of the loaded scene and the survivors. A name with '/' is a path from a root.
     GameObject* FindObject(std::string_view nameOrPath) const;
+    // The first T of the loaded scene and the survivors, hidden objects included: openers reach
+    // windows that wait inactive. An object or component destroyed this frame counts as none.
     template <class T>
     T* FindComponent() const {
+        for (const auto& root : roots_) {
+            if (T* t = FindLive<T>(*root)) return t;
+        }
+        return nullptr;
+    }
+    // The first T on an active object.
+    template <class T>
+    T* FindActiveComponent() const {
         for (const auto& root : roots_) {
             if (T* t = root->FindInChildren<T>(false)) return t;
         }
@@ -192,6 +202,19 @@ private:
     ScreenState screen_;
     std::map<int, std::string> layerNames_{{0, "Default"}, {5, "UI"}};
     Engine* previous_ = nullptr;
+
+    // Destroyed (now or at the end of this frame).
+    bool Doomed(const GameObject& object) const;
+    bool Doomed(const Component& component) const;
+    template <class T>
+    T* FindLive(const GameObject& object) const {
+        if (Doomed(object)) return nullptr;
+        if (T* t = object.Get<T>(); t != nullptr && !Doomed(*dynamic_cast<const Component*>(t))) return t;
+        for (const auto& child : object.children_) {
+            if (T* t = FindLive<T>(*child)) return t;
+        }
+        return nullptr;
+    }
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed

@@ -24,7 +24,7 @@ T& FindOrCreate(std::string_view objectName, bool persistent) {
         LogError("no engine for \"" + std::string(objectName) + "\"");
         std::abort();
     }
-    if (T* found = engine->FindComponent<T>()) {
+    if (T* found = engine->FindActiveComponent<T>()) {
         live = found;
         return *found;
     }

@@ -19,6 +19,10 @@ public:
                         " skipped");
         return false;
     }
+    AttendanceEventCtr* AttendanceEvent() override {
+        engine::LogInfo("check-in: no attendance event board in this scene");
+        return nullptr;
+    }
 };
 
 }  // namespace

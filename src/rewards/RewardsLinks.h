@@ -6,6 +6,8 @@
 
 namespace volix {
 
+class AttendanceEventCtr;
+
 // What the reward screens need of their neighbours in the main scene: the shell's back-key stack
 // and badges, the draw screen's coupon draw and the collection book's new marks. The main scene's
 // wiring fills it; a missing neighbour is skipped with a log line.
@@ -21,6 +23,8 @@ public:
     virtual bool RunCouponGacha(const p_mailbox_info& coupon) = 0;
     // CollectionCtr::CheckNewmark(kind); false while the main scene has no collection book.
     virtual bool CheckCollectionNewmark(int kind) = 0;
+    // The attendance event board, shown or hidden; null when this scene has none.
+    virtual AttendanceEventCtr* AttendanceEvent() = 0;
 };
 
 // The links a controller was given, or a stand-in that logs and does nothing.

@@ -258,7 +258,7 @@ void TodayCheckCtr::Close() {
     if (!openedByInit_) return;
     openedByInit_ = false;
     // The day's attendance claim follows the check-in, while the event runs.
-    if (AttendanceEventCtr* attendance = GetEngine().FindComponent<AttendanceEventCtr>())
+    if (AttendanceEventCtr* attendance = LinksOr(links).AttendanceEvent())
         if (attendance->EventRunsAt(GameDataManager::Ins().serverTime)) attendance->Check();
 }
 

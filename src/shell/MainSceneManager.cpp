@@ -479,6 +479,13 @@ GameObject* MainSceneManager::PanelWindow(MainPanel slot) const {
     return nullptr;
 }
 
+bool MainSceneManager::StoryShown() const {
+    GameObject* layer = PanelWindow(MainPanel::Dialogue);
+    for (std::size_t i = 0; layer != nullptr && i < layer->ChildCount(); ++i)
+        if (layer->Child(i)->ActiveSelf() && !layer->Child(i)->IsDestroying()) return true;
+    return false;
+}
+
 Routine MainSceneManager::AwakeAllWindow() {
     co_await engine::NextFrame();
     // Each controller does its first set-up on its window's first activation and then hides it.

@@ -234,6 +234,8 @@ public:
     void AttachPanels();
     // The window a slot's controller goes on.
     engine::GameObject* PanelWindow(MainPanel slot) const;
+    // A story screen is up on the dialogue layer (the back key waits for its end).
+    bool StoryShown() const;
 
     void OnCreate() override;
     void OnStart() override;

@@ -167,7 +167,8 @@ engine::Routine MainSceneManager::CoCheckBackBtn() {
         const bool inTutorial = tutorial && tutorial() != 0;
         const MainSceneLinks& links = MainScenePanelTable::Installed().links;
         const bool loading = links.isLoading && links.isLoading();
-        if (engine.GetInput().BackPressedThisFrame() && !inTutorial && !loading) BackKey();
+        // During the opening story a quit question would wait beneath it and show over the walk.
+        if (engine.GetInput().BackPressedThisFrame() && !inTutorial && !loading && !StoryShown()) BackKey();
         co_await engine::NextFrame();
     }
 }

@@ -75,6 +75,10 @@ void DialogueCtr::OnCreate() {
     goDialogueManager = &DialogueManager::Ins().GetGameObject();
 }
 
+void DialogueCtr::OnDestroy() {
+    if (GameObject* screen = PF_Dialogue.Get()) engine::Destroy(screen);
+}
+
 void DialogueCtr::OnUpdate() {
     if (!isClick) return;
     clickTimer += static_cast<float>(GetEngine().GetTime().deltaTime);

@@ -80,6 +80,8 @@ public:
     bool Finished() const { return finished_; }
 
     void OnCreate() override;
+    // The screen sits on the persistent dialogue layer; it goes with its player (a scene load).
+    void OnDestroy() override;
     void OnUpdate() override;
 
 private:

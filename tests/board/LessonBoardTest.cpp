@@ -21,12 +21,13 @@ protected:
     FakeLesson* lesson = nullptr;
     engine::GameObject* list = nullptr;
 
-    void BuildLesson(const char* rootName, const std::vector<std::vector<int>>& rows) {
+    // `blockCount` faces cycle over the pairs, as in the lesson's map row.
+    void BuildLesson(const char* rootName, const std::vector<std::vector<int>>& rows, int blockCount = 3) {
         GameData::GetInstance().playState = GameState::PLAY_STATE::PLAY;
         board = &GetEngine().CreateObject("@TileManager").Add<TileManager>();
         board->SetServices(&services);
         board->m_Algorithm->InitMapSize(13, 12);
-        auto result = MapText::Convert(Map(rows), 3, false, false, MapLoader::Instance().m_MapArray);
+        auto result = MapText::Convert(Map(rows), blockCount, false, false, MapLoader::Instance().m_MapArray);
         ASSERT_TRUE(result.ok) << result.error;
         engine::GameObject& root = GetEngine().CreateObject(rootName);
         lesson = &root.Add<FakeLesson>();
@@ -74,6 +75,25 @@ TEST_F(LessonBoardTest, LessonTilesBurstButKeepTheirCells) {
     EXPECT_TRUE(board->m_Algorithm->IsMoveAble(pair.row, pair.col)) << "paths may cross it again";
     EXPECT_EQ(board->m_nRemainCount, 2.0f);
     EXPECT_EQ(board->comboCount, 1);
+}
+
+// Four tiles of one face in a row (one face for every pair, as faces repeat on the combo map):
+// after the first pair the selection is over, so the third tile starts a new one instead of
+// joining the hidden first tile and leaving the fourth alone.
+TEST_F(LessonBoardTest, AJoinedPairEndsTheSelection) {
+    BuildLesson("PF_Tutorial_3", {{}, {0, 0, 0, 0}}, 1);
+    ASSERT_EQ(board->At(1, 0)->m_nNo, board->At(1, 3)->m_nNo);
+    TapLesson(1, 0);
+    TapLesson(1, 1);
+    EXPECT_EQ(board->m_SelectedTile, nullptr);
+    EXPECT_EQ(board->m_nRemainCount, 2.0f);
+    TapLesson(1, 2);
+    EXPECT_TRUE(board->At(1, 2)->IsShown()) << "the first tap of a pair removes nothing";
+    EXPECT_EQ(board->m_SelectedTile, board->At(1, 2));
+    TapLesson(1, 3);
+    for (int col = 0; col < 4; ++col) EXPECT_FALSE(board->At(1, col)->IsShown()) << col;
+    EXPECT_EQ(board->m_nRemainCount, 0.0f);
+    EXPECT_EQ(board->m_SelectedTile, nullptr);
 }
 
 TEST_F(LessonBoardTest, FirstLessonKeepsAFailedPairAndAdvances) {

@@ -11,9 +11,12 @@
 #include "characters/CharacterInoItemCtr.h"
 #include "characters/CharacterRules.h"
 #include "core/EventManager.h"
+#include "core/Message.h"
 #include "play/GameManager.h"
 #include "shell/MainScenePanels.h"
 #include "support/ClockedMainScene.h"
+#include "tutorial/PlayerTaps.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 namespace {
@@ -161,6 +164,42 @@ TEST_F(CharacterMainSceneTest, FromTheMenuEquipASubMakeOneAndLeave) {
     EXPECT_TRUE(Stack().empty());
 }
 
+// A row of a character the player does not own ("Lv. 0") opens that character's info popup,
+// which waits hidden until then.
+TEST_F(CharacterMainSceneTest, ATapOnANotOwnedRowOpensItsInfo) {
+    EnterMain();
+    ASSERT_TRUE(Click("UI Root/BottomMenu/Menu/Grid/CharacterButton"));
+    StepSeconds(1);
+    ASSERT_TRUE(IsActive("UI Root/CharacterInfo/Panel"));
+    const auto& owned = *GameDataManager::Ins().PlayerCharacterInfoList;
+    // The first row on screen of a character not owned.
+    CharacterInoItemCtr* row = nullptr;
+    for (auto& handle : Screen()->characterInoItemList) {
+        if (!handle || !handle->GetGameObject().ActiveInHierarchy()) continue;
+        if (CharacterRules::FindOwned(owned, handle->RefCharacterInfo._character_id()) != nullptr) continue;
+        GameObject* background = handle->GetGameObject().Find("Background");
+        const engine::Vector2 at =
+            ui::UISystem::Ins().WorldToScreen(*background, background->WorldPosition());
+        if (at.y > 0 && at.y < ui::UISystem::Ins().ScreenHeight() &&
+            ui::UISystem::Ins().HitTest(at.x, at.y) == background) {
+            row = handle.Get();
+            break;
+        }
+    }
+    ASSERT_NE(row, nullptr) << "a not-owned row on screen";
+    EXPECT_EQ(LabelText(&row->GetGameObject(), "CharacterLevel"), Message::Ins().CHARACTER_LEVEL + "0");
+    const std::string popup = "UI Root/RewardCharacterInfo";
+    ASSERT_NE(At(popup), nullptr);
+    ASSERT_FALSE(IsActive(popup));
+
+    ASSERT_TRUE(test::TapOffCentre(row->GetGameObject().Find("Background"), 0.5f, -0.6f));
+    StepSeconds(1);
+    ASSERT_TRUE(IsActive(popup));
+    EXPECT_EQ(LabelText(popup + "/Panel/InnerPanel/CharacterName/Label"),
+              row->RefCharacterInfo._character_name());
+    EXPECT_EQ(LabelText(popup + "/Title"), Message::Ins().INFO_TITLE);
+}
+
 // Productions on the server's clock: four made characters unlock the four-hour carrier
 // production; the popup starts it, its countdown runs, the New mark comes when it ends, and
 // its Get mails the carriers and lights the mailbox badge.
@@ -204,9 +243,13 @@ TEST_F(CharacterMainSceneTest, AProductionCountsDownOnTheServersClockAndItsGetMa
     EXPECT_EQ(remain.substr(0, 7), "03:59:5") << remain;
     EXPECT_FALSE(IsActive("UI Root/TopInfo/ProduceTimer/New"));
 
-    // Close three seconds before the end: the button's own countdown lights New when it ends.
-    SetNow(serverStart.AddSeconds(4 * 3600 - 3));
+    // Close three seconds before the end: the button's own countdown lights New when it ends. It
+    // counts from the server's time, so the clock moves on once that reply is in.
+    GameDataManager& data = GameDataManager::Ins();
+    const DateTime closed = serverStart.AddSeconds(4 * 3600 - 3);
+    SetNow(closed);
     ASSERT_TRUE(Click("UI Root/ProduceTimer/Panel/CloseButton"));
+    ASSERT_TRUE(Until([&] { return data.serverTime == closed; })) << "the countdown's time request";
     StepSeconds(1);
     EXPECT_FALSE(IsActive("UI Root/ProduceTimer"));
     EXPECT_FALSE(IsActive("UI Root/TopInfo/ProduceTimer/New"));
@@ -234,6 +277,12 @@ TEST_F(CharacterMainSceneTest, AProductionCountsDownOnTheServersClockAndItsGetMa
     StepSeconds(1);
     Run(GameDataManager::Ins().CoProduceOptionItem(4520301, nullptr));
     EXPECT_EQ(Read("SELECT COUNT(*) FROM p_mailbox_info"), "1");
+
+    // Closed after the new production's end (as when the time's reply comes late): New lights at once.
+    EXPECT_FALSE(IsActive("UI Root/TopInfo/ProduceTimer/New"));
+    SetNow(claimed.AddSeconds(4 * 3600 + 1));
+    ASSERT_TRUE(Click("UI Root/ProduceTimer/Panel/CloseButton"));
+    EXPECT_TRUE(Until([&] { return IsActive("UI Root/TopInfo/ProduceTimer/New"); }));
 }
 
 // The collection book as the character screen sees it, recording the theme-set questions.

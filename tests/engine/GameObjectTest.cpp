@@ -57,6 +57,32 @@ TEST_F(GameObjectTest, EngineFindSeesOnlyActiveObjects) {
     EXPECT_EQ(GetEngine().FindComponent<Other>(), nullptr);
 }
 
+// Openers look windows up while they wait hidden; an object destroyed this frame, or one whose
+// OnDestroy runs, is gone already.
+TEST_F(GameObjectTest, FindComponentSeesHiddenObjectsAndSkipsDestroyedOnes) {
+    Other& hidden = popup->Add<Other>();
+    EXPECT_EQ(GetEngine().FindComponent<Other>(), &hidden);
+    EXPECT_EQ(GetEngine().FindActiveComponent<Other>(), nullptr);
+
+    GetEngine().Destroy(*anchor);
+    EXPECT_EQ(GetEngine().FindComponent<Marker>(), popup->Get<Marker>()) << "TopUI goes with its parent";
+    EXPECT_EQ(GetEngine().FindActiveComponent<Marker>(), top->Get<Marker>()) << "until the frame ends";
+    GetEngine().Destroy(hidden);
+    EXPECT_EQ(GetEngine().FindComponent<Other>(), nullptr);
+
+    struct Asks : Component {
+        explicit Asks(const Component** seen) : seen_(seen) {}
+        void OnDestroy() override { *seen_ = GetEngine().FindComponent<Asks>(); }
+        const Component** seen_;
+    };
+    const Component* seen = popup->Get<Marker>();
+    GetEngine().Destroy(root->AddChild("Asking").Add<Asks>(&seen).GetGameObject());
+    StepFrames(1);
+    EXPECT_EQ(seen, nullptr) << "a component's own OnDestroy no longer finds it";
+    EXPECT_EQ(GetEngine().FindComponent<Marker>(), popup->Get<Marker>());
+    EXPECT_EQ(GetEngine().FindComponent<Other>(), nullptr);
+}
+
 TEST_F(GameObjectTest, ComponentSearchesInChildrenAndParents) {
     EXPECT_EQ(root->FindInChildren<Marker>(), top->Get<Marker>());
     EXPECT_EQ(root->FindAllInChildren<Marker>(true).size(), 2u);

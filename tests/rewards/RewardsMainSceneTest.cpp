@@ -10,6 +10,8 @@
 #include "rewards/MailBoxItemCtr.h"
 #include "rewards/MailRules.h"
 #include "support/ClockedMainScene.h"
+#include "tutorial/PlayerTaps.h"
+#include "ui/UISystem.h"
 
 namespace volix::test {
 namespace {
@@ -174,6 +176,37 @@ TEST_F(RewardsMainSceneTest, TwoMissionsClaimedInOneFrameFromTheTopBarAreBothSav
     EXPECT_EQ(SavedInt("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401010"),
               claimed + 2);
     ExpectMemoryAsSaved();
+}
+
+// The day's first visit: the notice board's close brings up the check-in, and the check-in's
+// close hands over to the attendance event, whose board opens and whose day the server stamps
+// (the day's reward mailed).
+TEST_F(RewardsMainSceneTest, ClosingTheDaysCheckInStampsTheAttendanceEvent) {
+    Relogin();
+    EnterMain();
+    StepSeconds(1);
+    const int mails = SavedInt("SELECT COUNT(*) FROM p_mailbox_info");
+    Main()->LoadNaverWidget(false, false);  // as the day's first entry shows it
+    StepSeconds(1);
+    ASSERT_TRUE(test::TapOffCentre(At("UI Root/PF_ShowLandmark/Sprite/buttonClose"), -0.5f, 0.4f));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/TodayCheck/Panel/CloseButton"); }));
+    // The day's check-in reward shows first.
+    ASSERT_TRUE(Until([&] { return Popup() != nullptr && Popup()->Name() == "PF_PopupReward_Normal"; }));
+    StepSeconds(1.5);
+    ASSERT_TRUE(test::TapOffCentre(Popup()->Find("Panel/GoButton"), 0.4f, 0.3f));
+    ASSERT_TRUE(Until([&] { return Popup() == nullptr; }));
+    StepSeconds(0.5);
+    ASSERT_FALSE(IsActive("UI Root/AttendanceEvent"));
+    ASSERT_TRUE(test::TapOffCentre(At("UI Root/TodayCheck/Panel/CloseButton"), 0.5f, -0.5f));
+    ASSERT_TRUE(Until([&] { return SavedInt("SELECT COUNT(*) FROM p_mailbox_info") == mails + 1; }))
+        << "the day's attendance reward is mailed";
+    EXPECT_TRUE(IsActive("UI Root/AttendanceEvent"));
+    bool checked = false;
+    Run(GameDataManager::Ins().CoCheckEventAttendance([&checked] { checked = true; }));
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(GameDataManager::Ins().PlayerEventAttendance);
+    EXPECT_EQ(GameDataManager::Ins().PlayerEventAttendance->_isdaycheck(), 1);
+    EXPECT_EQ(GameDataManager::Ins().PlayerEventAttendance->_accumulate_days(), 1);
 }
 
 TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndCloseByEscapeChangingNothing) {

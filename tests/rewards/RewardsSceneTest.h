@@ -11,6 +11,7 @@
 #include "core/LocalDatabase.h"
 #include "core/SqliteRows.h"
 #include "engine/Engine.h"
+#include "rewards/AttendanceEventCtr.h"
 #include "rewards/RewardWindows.h"
 #include "server/GameDataManager.h"
 #include "services/PopUpManager.h"
@@ -35,6 +36,8 @@ public:
         newmarkKinds.push_back(kind);
         return false;
     }
+    AttendanceEventCtr* AttendanceEvent() override { return attendance.Get(); }
+    engine::Handle<AttendanceEventCtr> attendance;
     int pops = 0;
     int badgeRefreshes = 0;
     std::vector<p_mailbox_info> coupons;
@@ -61,7 +64,7 @@ protected:
             AttachMailBox(root->AddChild("MailBox"), links);
             AttachDailyMission(root->AddChild("DailyMission"));
             AttachTodayCheck(root->AddChild("TodayCheck"), links);
-            AttachAttendanceEvent(root->AddChild("AttendanceEvent"));
+            links->attendance = AttachAttendanceEvent(root->AddChild("AttendanceEvent"));
         });
     }
 

@@ -341,12 +341,23 @@ TEST_F(MainSceneDispatchTest, BackKeyClosesTheTopOrAsksToQuit) {
     PressBack();
     EXPECT_EQ(PopupText(), Message::Ins().QUIT_GAME);
     EXPECT_FALSE(GetEngine().QuitRequested());
+    // No keeps the game; Yes on the next question leaves it.
+    ASSERT_TRUE(Click(PopUpManager::Instance().GetPopupObject()->Path() + "/NoButton"));
+    StepSeconds(1.0);
+    EXPECT_EQ(PopUpManager::Instance().GetPopupObject(), nullptr);
+    EXPECT_FALSE(GetEngine().QuitRequested());
+    PressBack();
+    ASSERT_NE(PopUpManager::Instance().GetPopupObject(), nullptr);
+    ASSERT_TRUE(Click(PopUpManager::Instance().GetPopupObject()->Path() + "/YesButton"));
+    StepSeconds(1.0);
+    EXPECT_TRUE(GetEngine().QuitRequested());
 }
 
 struct DeadBack {
     const char* name;
     bool tutorial;
     bool loading;
+    bool story;  // a story screen on the dialogue layer
 };
 
 class BackKeyDeadTest : public MainSceneDispatchTest, public ::testing::WithParamInterface<DeadBack> {
@@ -361,6 +372,11 @@ protected:
 TEST_P(BackKeyDeadTest, NothingHappens) {
     if (GetParam().tutorial) EffectManager::Ins().tutorialState = [] { return 2; };
     GameSceneManager::Ins().isLoading = GetParam().loading;
+    if (GetParam().story) {
+        engine::GameObject* layer = Main().PanelWindow(MainPanel::Dialogue);
+        ASSERT_NE(layer, nullptr);
+        layer->AddChild("PF_Dialogue");
+    }
     SetStack({E::OPEN_OPTION});
     PressBack();
     EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_OPTION});
@@ -370,8 +386,9 @@ TEST_P(BackKeyDeadTest, NothingHappens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackKeyDeadTest,
-                         ::testing::Values(DeadBack{"Tutorial", true, false},
-                                           DeadBack{"Loading", false, true}),
+                         ::testing::Values(DeadBack{"Tutorial", true, false, false},
+                                           DeadBack{"Loading", false, true, false},
+                                           DeadBack{"Story", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -447,7 +447,7 @@ TEST_F(MainSceneRoadTest, TheTopBarsProductionButtonOpensTheProductionPopup) {
 }
 
 // A new device from the title's first screen into the main scene.
-TEST_F(MainSceneRoadTest, ANewDevicesTitleRoadEndsOnTheBareMapWhereEscapeAsksToQuit) {
+TEST_F(MainSceneRoadTest, ANewDevicesTitleRoadEndsInTheStoryWhereEscapeAsksNothing) {
     constexpr const char* kTerms = "UI Root/AnchorCenter/TermsPanel";
     constexpr const char* kInput = "UI Root/AnchorCenter/InputPanel";
     LoadScene("StartScene");
@@ -471,15 +471,25 @@ TEST_F(MainSceneRoadTest, ANewDevicesTitleRoadEndsOnTheBareMapWhereEscapeAsksToQ
     EXPECT_TRUE(fakes.webView.openings.empty()) << "no notice board on the first run";
     EXPECT_TRUE(Stack().empty());
 
+    // Escape during the story asks nothing: no quit question waits beneath the story to show over
+    // the map walk that follows it.
+    const engine::Handle<engine::GameObject> story(GetEngine().FindObject("PF_Dialogue"));
+    ASSERT_TRUE(story) << "the opening story plays";
     PressBack();
-    EXPECT_EQ(PopupText(), Message::Ins().QUIT_GAME);
-    PressPopup("NoButton");
-    EXPECT_EQ(Popup(), nullptr);
+    StepSeconds(1.0);
+    EXPECT_EQ(Popup(), nullptr) << PopupText();
+    // Read on until the skip shows (the narration hides it), then skip.
+    for (int i = 0; i < 30 && story; ++i) {
+        engine::GameObject* skip = story->Find("SkipAnchor/Skip");
+        Click(skip != nullptr && skip->ActiveInHierarchy() ? skip->Path() : story->Path() + "/Next");
+        StepSeconds(1.0);
+    }
+    ASSERT_FALSE(story) << "the skip ends the story";
+    ASSERT_TRUE(Until([&] { return GetEngine().FindObject("UI Root/PF_Tutorial_0") != nullptr; }))
+        << "the map walk starts";
+    StepSeconds(1.0);
+    EXPECT_EQ(Popup(), nullptr) << PopupText();
     EXPECT_FALSE(GetEngine().QuitRequested());
-    EXPECT_EQ(GetEngine().ActiveScene(), "MainScene");
-    PressBack();
-    PressPopup("YesButton");
-    EXPECT_TRUE(GetEngine().QuitRequested());
 }
 
 }  // namespace

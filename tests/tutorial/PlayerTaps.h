@@ -38,6 +38,26 @@ inline void TapMiddle(engine::GameObject* target) {
     ui::UISystem::Ins().Click(at.x, at.y);
 }
 
+// A tap by screen point away from the middle of the object's tap area, at fractions of its half
+// size (-1 to 1 across, up positive), through the hit test as a finger's; fails, naming the
+// winner, when something else lies on top there.
+inline testing::AssertionResult TapOffCentre(engine::GameObject* target, float fx, float fy) {
+    auto* collider = target != nullptr ? target->Get<ui::BoxCollider>() : nullptr;
+    if (collider == nullptr || !target->ActiveInHierarchy())
+        return testing::AssertionFailure() << "no shown collider";
+    const ui::LocalRect area = collider->Rect();
+    const engine::Vector2 c = area.Center();
+    ui::UISystem& input = ui::UISystem::Ins();
+    const engine::Vector2 at = input.WorldToScreen(
+        *target, target->LocalToWorld({c.x + area.Width() / 2 * fx, c.y + area.Height() / 2 * fy, 0}));
+    engine::GameObject* hit = input.HitTest(at.x, at.y);
+    if (hit != target)
+        return testing::AssertionFailure() << target->Path() << " at " << at.x << "," << at.y << " is under "
+                                           << (hit != nullptr ? hit->Path() : "nothing");
+    input.Click(at.x, at.y);
+    return testing::AssertionSuccess();
+}
+
 // One tap of the draw's result show, if it waits for one: a carrier card on screen, else the
 // result's confirm.
 inline void TapTheDrawShow(engine::Engine& engine) {

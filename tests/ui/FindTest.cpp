@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/Log.h"
 #include "ui/Find.h"
@@ -39,6 +40,10 @@ TEST_F(FindTest, APathGivesItsObjectOrTheWantedWidget) {
 
 // A miss must never hand back the root: a following SetText would land on the wrong object.
 TEST_F(FindTest, AMissGivesNullAndNamesTheTemplateAndPathOnce) {
+    // A line is logged once per process; a repeated run of this test names a template of its own.
+    static int run = 0;
+    const std::string name = "PF_Sample_" + std::to_string(run++);
+    popup->SetName(name);
     struct Case {
         const char* path;
         bool wantsLabel;
@@ -52,7 +57,8 @@ TEST_F(FindTest, AMissGivesNullAndNamesTheTemplateAndPathOnce) {
         }
     }
     EXPECT_EQ(Find<Label>(*popup, "Empty"), nullptr);
-    EXPECT_TRUE(engine::LogContains(engine::LogLevel::Error, "\"PF_Sample\" lacks \"Background/Missing\""));
+    EXPECT_TRUE(
+        engine::LogContains(engine::LogLevel::Error, "\"" + name + "\" lacks \"Background/Missing\""));
     EXPECT_EQ(MissLines("Background/Missing"), 1);
     EXPECT_EQ(MissLines("\"Empty\""), 1);
 }

@@ -160,7 +160,12 @@ TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
 }
 
 TEST_F(WorldMainSceneTest, ThePassportButtonOpensThePassportAndEscapeClosesIt) {
+    // A player past the opening story and the tutorials: the story would cover the map and hold the
+    // back key.
     NewPlayer();
+    SeedStages(200110202);
+    Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
+    Relogin();
     EnterMain();
     Tap("UI Root/WorldMap/PassportButton", 1.5);
     ASSERT_TRUE(IsActive("UI Root/Passport"));
