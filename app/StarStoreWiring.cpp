@@ -113,11 +113,22 @@ void InstallLinks() {
                                                                          : nullptr;
         return slot != nullptr ? *slot : nullptr;
     };
-    // The character screen's popup for one star-store character level; the star store holds it
-    // and never opens it.
+    // The character screen's popup for one star-store character level; a piece row's character
+    // picture opens it for that character, once the player holds it.
     links.attachLevelupPopup = [](GameObject& popup) -> engine::Component* {
         if (!LayStarStoreWindow(popup, "PF_StarLevelUpPopup", false)) return nullptr;
         return &popup.Add<StarLevelupPopupCtr>();
+    };
+    links.openLevelupPopup = [](engine::Component& popup, int characterId) {
+        auto* ctr = dynamic_cast<StarLevelupPopupCtr*>(&popup);
+        const auto& owned = GameDataManager::Ins().PlayerCharacterInfoList;
+        if (ctr == nullptr || !owned) return false;
+        for (const p_character_info& row : *owned)
+            if (row._character_id() == characterId) {
+                ctr->CharacterSet(row, true);
+                return true;
+            }
+        return false;
     };
 }
 

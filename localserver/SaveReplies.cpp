@@ -65,8 +65,8 @@ namespace {
 // Productions are the collection buffs of kind 301 and above; each takes buff_value hours.
 constexpr int kFirstProductionKind = 301;
 
-// What a production of `kind` makes; the piece production makes a piece of the first made
-// character. None for a kind that makes nothing.
+// What a production of `kind` makes, as its icon shows it; the piece productions make a piece of
+// the first made character. None for a kind that makes nothing.
 std::optional<std::pair<int, int>> ProductOf(int kind, const std::vector<p_character_info>& characters) {
     switch (kind) {
         case 301:
@@ -74,12 +74,16 @@ std::optional<std::pair<int, int>> ProductOf(int kind, const std::vector<p_chara
         case 302:
             return std::pair{4110103, 1000};  // gold
         case 303:
+        case 304:
+        case 305:
+        case 306:
+        case 307:
             for (const auto& character : characters)
                 if (character._character_level() != 0) return std::pair{character._piece_id(), 1};
             return std::nullopt;
-        case 304:
+        case 308:
             return std::pair{4310501, 1};  // a random box
-        case 305:
+        case 309:
             return std::pair{4110201, 1};  // a normal draw ticket
         default:
             return std::nullopt;

@@ -58,6 +58,10 @@ BuildReport BuildContent(const BuildOptions& options) {
     if (!source) return report;
     report.errors = ValidateDocument(source->document);
     CheckTileCoverage(source->document, report.errors);
+    // The settings sit in assets/config, beside the templates in assets/prefabs.
+    for (std::string& e :
+         ValidateTemplateSlots(kTemplateSlots, options.configFile.parent_path().parent_path() / "prefabs"))
+        report.errors.push_back(std::move(e));
     if (!report.errors.empty()) return report;
     // The client's own parser must take the document as it is.
     if (auto parsed = ParseRefDocument(source->document.dump()); !parsed) {

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/Cipher.h"
+#include "core/TemplateSlots.h"
 
 namespace volix::content {
 
@@ -38,5 +40,9 @@ void GenerateWorldTables(const nlohmann::json& world, nlohmann::json& document,
 // Checks the assembled document: every table present, every key of every row present with
 // its type, keys unique, references resolved, every map well formed and solvable.
 std::vector<std::string> ValidateDocument(const nlohmann::json& document);
+
+// The object templates the game keeps: each slot's file must ship under `prefabsDir`.
+std::vector<std::string> ValidateTemplateSlots(std::span<const TemplateSlot> slots,
+                                               const std::filesystem::path& prefabsDir);
 
 }  // namespace volix::content

@@ -6,6 +6,7 @@
 #include "ContentSource.h"
 #include "RefSchema.h"
 #include "StageMap.h"
+#include "core/EventMissionCount.h"
 
 namespace volix::content {
 
@@ -261,6 +262,131 @@ void CheckWorldRankTables(const json& document, std::vector<std::string>& errors
                              " needs exactly one name row (text_type 0)");
 }
 
+// The level-up costs: a row per grade and level up to the exchange at the cap (level 16), each
+// charged in gold, and at each level a higher grade costs at least as much as a lower one; a
+// character's cap reward is gold or brand points, and a gold exchange pays more than it takes.
+void CheckCharacterCosts(const json& document, std::vector<std::string>& errors) {
+    constexpr int kExchangeLevel = 16;
+    constexpr long long kGold = 4110103, kBrandPoints = 4110129;
+    const auto table = [&](const char* name) -> const json* {
+        auto t = document.find(name);
+        return t != document.end() && t->is_array() ? &*t : nullptr;
+    };
+    const json* costs = table("r_need_piece");
+    const json* characters = table("r_character_norm");
+    if (costs == nullptr || characters == nullptr) return;
+    std::map<std::pair<long long, long long>, const json*> cost;
+    for (const json& c : *costs)
+        if (c.is_object()) cost[{c.value("character_grade", 0LL), c.value("character_level", 0LL)}] = &c;
+    std::set<long long> grades;
+    for (const json& c : *characters)
+        if (c.is_object()) grades.insert(c.value("character_grade", 0LL));
+    for (long long grade : grades)
+        for (int level = 1; level <= kExchangeLevel; ++level) {
+            const std::string where =
+                "r_need_piece grade " + std::to_string(grade) + " level " + std::to_string(level);
+            auto it = cost.find({grade, level});
+            if (it == cost.end()) {
+                errors.push_back(where + ": the row is missing (levels 1 to 16 each need a price)");
+                continue;
+            }
+            if (it->second->value("currency_id", 0LL) != kGold)
+                errors.push_back(where + ": key \"currency_id\" must be gold, which the step takes");
+            auto lower = cost.find({grade - 1, level});
+            if (lower == cost.end()) continue;
+            for (const char* key : {"need_piece", "currency_amount"})
+                if (it->second->value(key, 0LL) < lower->second->value(key, 0LL))
+                    errors.push_back(where + ": key \"" + key + "\" is below grade " +
+                                     std::to_string(grade - 1) + "'s");
+        }
+    for (const json& c : *characters) {
+        if (!c.is_object()) continue;
+        const std::string where = "r_character_norm " + c.value("character_id", json()).dump();
+        const long long reward = c.value("max_level_reward", 0LL);
+        if (reward != kGold && reward != kBrandPoints) {
+            errors.push_back(where + ": key \"max_level_reward\" must be gold or brand points");
+            continue;
+        }
+        auto price = cost.find({c.value("character_grade", 0LL), kExchangeLevel});
+        if (reward == kGold && price != cost.end() &&
+            price->second->value("currency_amount", 0LL) >= c.value("reward_amount", 0LL))
+            errors.push_back(where + ": the exchange at the cap takes more gold than its reward_amount pays");
+    }
+}
+
+// The productions (collection buffs of kind 301 and above): each kind one of the icon table's,
+// and no two first levels making the same thing, since the icon is all that tells them apart.
+void CheckProductions(const json& document, std::vector<std::string>& errors) {
+    auto t = document.find("r_buff");
+    if (t == document.end() || !t->is_array()) return;
+    // The icon of each kind, as the production slot shows it.
+    const auto product = [](long long kind) -> std::string {
+        if (kind == 301) return "carriers";
+        if (kind == 302) return "gold";
+        if (kind >= 303 && kind <= 307) return "pieces";
+        if (kind == 308) return "a random box";
+        if (kind == 309) return "a general ticket";
+        if (kind == 310) return "stars";
+        return {};
+    };
+    std::map<std::string, long long> made;
+    for (const json& b : *t) {
+        if (!b.is_object() || b.value("buff_kind", 0LL) <= 300) continue;
+        const long long kind = b.value("buff_kind", 0LL);
+        const std::string where = "r_buff " + b.value("buff_id", json()).dump();
+        const std::string what = product(kind);
+        if (what.empty()) {
+            errors.push_back(where + ": key \"buff_kind\" " + std::to_string(kind) +
+                             " is no production kind");
+            continue;
+        }
+        if (b.value("buff_level", 0LL) != 1) continue;
+        auto [it, fresh] = made.emplace(what, b.value("buff_id", 0LL));
+        if (!fresh)
+            errors.push_back(where + ": makes " + what + " with the same icon as r_buff " +
+                             std::to_string(it->second));
+    }
+}
+
+// The event missions: each counts with a daily counter that moves it (its mission_type), towards a
+// target above 0; the planner board shows one title over each group, so a group holds one kind.
+void CheckEventMissions(const json& document, std::vector<std::string>& errors) {
+    constexpr long long kPlannerEvent = 6540100;
+    auto t = document.find("r_event_mission");
+    if (t == document.end() || !t->is_array()) return;
+    std::vector<long long> plannerKinds;
+    for (const json& row : *t) {
+        if (!row.is_object()) continue;
+        const std::string where = "r_event_mission " + row.value("mission_id", json()).dump();
+        const long long kind = row.value("mission_type", 0LL);
+        if (!IsEventMissionKind(static_cast<int>(kind)))
+            errors.push_back(where + ": key \"mission_type\" " + std::to_string(kind) +
+                             " names no daily counter that moves event missions");
+        if (row.value("mission_condition", 0LL) <= 0)
+            errors.push_back(where + ": key \"mission_condition\" must be above 0");
+        if (row.value("event_id", 0LL) == kPlannerEvent) plannerKinds.push_back(kind);
+    }
+    static const std::pair<size_t, size_t> kGroups[] = {{0, 2}, {2, 4}, {4, 7}};
+    for (size_t g = 0; g < std::size(kGroups); ++g)
+        for (size_t i = kGroups[g].first + 1; i < kGroups[g].second && i < plannerKinds.size(); ++i)
+            if (plannerKinds[i] != plannerKinds[kGroups[g].first])
+                errors.push_back("r_event_mission: planner group " + std::to_string(g + 1) +
+                                 " mixes missions of different kinds (mission_type)");
+}
+
+std::vector<std::string> ValidateTemplateSlots(std::span<const TemplateSlot> slots,
+                                               const std::filesystem::path& prefabsDir) {
+    std::vector<std::string> errors;
+    for (const TemplateSlot& slot : slots) {
+        const std::string file = std::string(TemplateFile(slot.path)) + ".json";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(prefabsDir / file, ec))
+            errors.push_back("template slot " + std::string(slot.slot) + ": \"" + std::string(slot.path) +
+                             "\" names " + file + ", which is not in " + prefabsDir.string());
+    }
+    return errors;
+}
+
 std::vector<std::string> ValidateDocument(const json& document) {
     std::vector<std::string> errors;
     if (!document.is_object()) return {"the reference document is not a JSON object"};
@@ -364,6 +490,9 @@ std::vector<std::string> ValidateDocument(const json& document) {
     CheckDrawTables(document, errors);
     CheckPackages(document, errors);
     CheckWorldRankTables(document, errors);
+    CheckEventMissions(document, errors);
+    CheckCharacterCosts(document, errors);
+    CheckProductions(document, errors);
     return errors;
 }
 

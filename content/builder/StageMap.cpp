@@ -5,6 +5,7 @@
 
 #include "board/MapText.h"
 #include "board/TileKinds.h"
+#include "core/MapPieces.h"
 
 namespace volix::content {
 
@@ -372,7 +373,7 @@ std::string FormatMapText(const std::string& header, const BoardCodes& codes) {
 }
 
 std::optional<BoardCodes> ParseMapText(const std::string& text, std::string* error) {
-    const auto pieces = MapText::SerializeMapData(text);
+    const auto pieces = MapPieces(text);
     BoardCodes codes;
     for (int i = 0; i < kCells; ++i) {
         if (i >= static_cast<int>(pieces.size())) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "board/TileKinds.h"
+#include "core/MapPieces.h"
 
 namespace volix::MapText {
 namespace {
@@ -13,35 +14,7 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-template <class Fn>
-void ForEachPiece(std::string_view mapInfo, Fn&& fn) {
-    size_t lineStart = mapInfo.find('\n');
-    if (lineStart == std::string_view::npos) return;
-    ++lineStart;
-    for (;;) {
-        size_t lineEnd = mapInfo.find('\n', lineStart);
-        std::string_view line = mapInfo.substr(
-            lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
-        size_t pieceStart = 0;
-        for (;;) {
-            size_t comma = line.find(',', pieceStart);
-            fn(line.substr(pieceStart,
-                           comma == std::string_view::npos ? std::string_view::npos : comma - pieceStart));
-            if (comma == std::string_view::npos) break;
-            pieceStart = comma + 1;
-        }
-        if (lineEnd == std::string_view::npos) break;
-        lineStart = lineEnd + 1;
-    }
-}
-
 }  // namespace
-
-std::vector<std::string> SerializeMapData(std::string_view mapInfo) {
-    std::vector<std::string> pieces;
-    ForEachPiece(mapInfo, [&](std::string_view piece) { pieces.emplace_back(piece); });
-    return pieces;
-}
 
 bool ParseCode(std::string_view piece, int& code) {
     size_t begin = 0;
@@ -64,7 +37,7 @@ ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, 
                       TileGrid& grid) {
     std::vector<std::string_view> pieces;
     pieces.reserve(kCellCount);
-    ForEachPiece(mapInfo, [&](std::string_view piece) { pieces.push_back(piece); });
+    ForEachMapPiece(mapInfo, [&](std::string_view piece) { pieces.push_back(piece); });
 
     ConvertResult result;
     result.codeCount = static_cast<int>(pieces.size());
@@ -118,7 +91,7 @@ ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, 
 
 int TileCountForEraseEnable(std::string_view mapInfo) {
     int count = 0;
-    ForEachPiece(mapInfo, [&](std::string_view piece) {
+    ForEachMapPiece(mapInfo, [&](std::string_view piece) {
         int code = 0;
         if (!ParseCode(piece, code)) return;
         count += (code == Constants::kTILE_GERM1 || code == Constants::kTILE_GERM2) ? 3 : 1;

@@ -9,11 +9,8 @@
 namespace volix {
 
 // Stage map text: line 0 is a header; the comma-separated codes of all later lines, in order,
-// fill the board row by row.
+// fill the board row by row (the cut is core's MapPieces).
 namespace MapText {
-
-// The code pieces of a map text (header skipped, empty pieces kept).
-std::vector<std::string> SerializeMapData(std::string_view mapInfo);
 
 // A code is a decimal integer with optional sign and blanks around it; anything else is not a code.
 bool ParseCode(std::string_view piece, int& code);

@@ -239,6 +239,12 @@ public:
     void ComboEffecterForTutorial(TileInfo* tile, int comboCnt);
     engine::Routine RequestBombExplosion(engine::GameObject* root);
     engine::Routine BombExplosionForTutorial(engine::GameObject* root);
+    // A lesson board's bombs count down as the stage's do, but wait at kLessonBombHold seconds
+    // until the lesson runs them out; a bomb that runs out leaves the board. Started with the board.
+    static constexpr float kLessonBombHold = 10.0f;
+    engine::Routine LessonBombClock();
+    void RunOutLessonBombs() { lessonBombsRunOut_ = true; }
+    bool LessonBombsLeft() const;
     int lessonEffects = 0;  // unpooled effects made for lesson boards
     // Drops every reference the board keeps to the tile views under `list`, before a lesson
     // destroys them for its next map.
@@ -371,6 +377,7 @@ private:
     void MakeSelectors();
     void ShowSelector(engine::GameObject* marker, TileInfo* at, engine::Vector3 offset);
     void SelectedTileTest2With(TileInfo* T, engine::GameObject* marker, engine::Vector3 offset);
+    bool lessonBombsRunOut_ = false;
     engine::GameObject* LessonSelector(TileInfo* tile) const;
     static void HideLessonSelectorBeside(TileInfo* tile);
     static engine::GameObject* LessonRoot(TileInfo* tile);

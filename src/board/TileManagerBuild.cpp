@@ -24,6 +24,7 @@ void TileManager::CreateTile() {
 
 void TileManager::CreateTileForTutorial(engine::GameObject* aRootObject) {
     BuildBoard(*aRootObject, true);
+    if (!bombTileList.empty()) StartRoutine(LessonBombClock());
 }
 
 void TileManager::BuildBoard(engine::GameObject& root, bool lesson) {

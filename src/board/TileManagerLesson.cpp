@@ -225,6 +225,31 @@ void TileManager::ForgetLessonTiles(const engine::GameObject& list) {
     std::erase_if(hammerPoolList, effectUnder);
 }
 
+bool TileManager::LessonBombsLeft() const {
+    return std::any_of(bombTileList.begin(), bombTileList.end(),
+                       [](const TileInfo* b) { return b->IsShown(); });
+}
+
+Routine TileManager::LessonBombClock() {
+    // Run out, a bomb loses two seconds a tick, so the lesson's last seconds pass in half a second.
+    constexpr int kRunOutTicks = 20;
+    lessonBombsRunOut_ = false;
+    while (LessonBombsLeft()) {
+        for (TileInfo* bomb : std::vector<TileInfo*>(bombTileList)) {
+            if (!bomb->IsShown() || (!lessonBombsRunOut_ && bomb->m_fTimer <= kLessonBombHold)) continue;
+            bool out = false;
+            for (int tick = 0; tick < (lessonBombsRunOut_ ? kRunOutTicks : 1) && !out; ++tick)
+                out = bomb->BombTimer();
+            if (!out) continue;
+            m_Algorithm->SetMoveAble(bomb->m_nRow, bomb->m_nCol, true);
+            CountRemoved(bomb->m_nType, 1);
+            bomb->DestroyTile();
+            HideLessonSelectorBeside(bomb);
+        }
+        co_await Seconds(0.1);
+    }
+}
+
 Routine TileManager::RequestBombExplosion(engine::GameObject* root) {
     co_await BombExplosionForTutorial(root);
 }

@@ -225,10 +225,9 @@ void ApplySlots(std::vector<p_character_info>& owned, const SlotIds& ids) {
 }
 
 std::optional<int> StepPrice(const std::vector<r_need_piece>& rows, int grade, int level) {
+    // The exchange at the cap has a row of its own (level 16); without it there is no price, and
+    // nothing is spent, rather than charging the last level-up's price for the cap reward.
     if (const r_need_piece* row = FindNeedPiece(rows, grade, level + 1)) return row->_currency_amount();
-    if (level >= kMaxLevel) {
-        if (const r_need_piece* row = FindNeedPiece(rows, grade, kMaxLevel)) return row->_currency_amount();
-    }
     return std::nullopt;
 }
 

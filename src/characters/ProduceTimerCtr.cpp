@@ -96,7 +96,7 @@ void ProduceTimerCtr::Build() {
     buffList = plan.running;
     const int gui = GetEngine().NameToLayer("GUI");
     auto slot = [&]() -> ProductionItemCtr* {
-        GameObject* go = ui::Instantiate("PF_ProductionItemCtr", grid);
+        GameObject* go = ui::Instantiate("PF_ProduceTimerItem", grid);
         if (go == nullptr) return nullptr;
         if (gui >= 0) go->SetLayer(gui);
         auto& made = go->Add<ProductionItemCtr>();

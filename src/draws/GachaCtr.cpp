@@ -4,6 +4,7 @@
 
 #include "core/Cipher.h"
 #include "core/Define.h"
+#include "core/EventMissionCount.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/MailRow.h"
 #include "core/Message.h"
@@ -70,12 +71,11 @@ void TakeCharacters(GameDataManager& m, std::vector<p_character_info> characters
     *m.PlayerCharacterInfoList = std::move(characters);
 }
 
-template <class Row>
-void TakeMission(std::vector<Row>* rows, const std::vector<Row>& planned) {
+void TakeMission(std::vector<p_mission_progress>* rows, const std::vector<p_mission_progress>& planned) {
     if (rows == nullptr) return;
-    for (const Row& p : planned) {
+    for (const p_mission_progress& p : planned) {
         if (p._mission_id() != kDrawMissionId) continue;
-        for (Row& row : *rows)
+        for (p_mission_progress& row : *rows)
             if (row._mission_id() == kDrawMissionId) {
                 row._current_amount(p._current_amount());
                 row._new_get(p._new_get());
@@ -403,9 +403,10 @@ void GachaCtr::RunGacha(const r_gacha& row, GachaFinish OnGachaFinish) {
 Routine GachaCtr::CoRunGacha(r_gacha row, GachaFinish OnGachaFinish) {
     GameDataManager& m = GameDataManager::Ins();
     if (!m.PlayerInfo || !m.PlayerCharacterInfoList) co_return;
-    GachaDrawState state{*m.PlayerInfo, *m.PlayerCharacterInfoList, {}, {}};
+    GachaDrawState state{*m.PlayerInfo, *m.PlayerCharacterInfoList, {}, {}, {}};
     if (m.PlayerMissionProgressList) state.missions = *m.PlayerMissionProgressList;
     if (m.PlayerEventMissionList) state.eventMissions = *m.PlayerEventMissionList;
+    if (m.RefEventMissionList) state.eventMissionKinds = *m.RefEventMissionList;
     GachaDrawOptions options;
     options.tutorialResult =
         TutorialStateNow() == EffectManager::kTUTORIAL_3 && m.PlayerInfo->_is_first_gacha() == 0;
@@ -439,7 +440,7 @@ Routine GachaCtr::CoRunGacha(r_gacha row, GachaFinish OnGachaFinish) {
     player._premium_ticket(plan.state.player._premium_ticket());
     TakeCharacters(m, std::move(plan.state.characters));
     TakeMission(m.PlayerMissionProgressList.get(), plan.state.missions);
-    TakeMission(m.PlayerEventMissionList.get(), plan.state.eventMissions);
+    if (m.PlayerEventMissionList) TakeEventMissionCounts(*m.PlayerEventMissionList, plan.state.eventMissions);
     if (OnGachaFinish) OnGachaFinish(row, plan.rewards, plan.rt, plan.ort);
 }
 

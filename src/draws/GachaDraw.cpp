@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/EventMissionCount.h"
 #include "core/SqlScript.h"
 #include "draws/GachaRoll.h"
 
@@ -9,9 +10,8 @@ namespace volix {
 
 namespace {
 
-template <class Row>
-void CountDraw(std::vector<Row>& rows, const char* table, std::string& script) {
-    for (Row& row : rows) {
+void CountDraw(std::vector<p_mission_progress>& rows, const char* table, std::string& script) {
+    for (p_mission_progress& row : rows) {
         if (row._mission_id() != kDrawMissionId) continue;
         const int c = row._current_amount() + 1;
         const int m = row._condition_amount();
@@ -64,7 +64,8 @@ GachaDrawPlan PlanGachaDraw(const r_gacha& row, std::span<const r_gacha_detail> 
         plan.script += PaymentLine(pay, plan.state.player);
     }
     CountDraw(plan.state.missions, "p_mission_progress", plan.script);
-    CountDraw(plan.state.eventMissions, "p_event_mission", plan.script);
+    plan.script +=
+        CountEventMissions(plan.state.eventMissions, plan.state.eventMissionKinds, kDrawMissionId, 1);
 
     const auto grant = [&](int pieceId, const std::string& name, int amount, bool capped) {
         const ShardGrantResult result =

@@ -6,6 +6,7 @@
 
 #include "core/PlayerRecord.h"
 #include "core/PlayerRows.h"
+#include "core/RefEventRows.h"
 #include "core/RefStoreRows.h"
 #include "core/ValueClasses.h"
 #include "engine/Random.h"
@@ -26,6 +27,8 @@ struct GachaDrawState {
     std::vector<p_character_info> characters;
     std::vector<p_mission_progress> missions;
     std::vector<p_event_mission> eventMissions;
+    // The event missions' reference rows, which say what each counts.
+    std::vector<r_event_mission> eventMissionKinds;
 };
 
 struct GachaDrawPlan {

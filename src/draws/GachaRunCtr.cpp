@@ -22,6 +22,7 @@
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -42,10 +43,7 @@ void Show(GameObject* go, bool shown) {
     if (go != nullptr) go->SetActive(shown);
 }
 
-void SetCollider(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (ui::BoxCollider* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
-}
+using ui::WidgetSteps::SetCollider;
 
 // Names of the pictures: the grade digit after the prefix, or the sprite as it was.
 std::string GradeSprite(const char* prefix, int grade, const std::string& kept) {

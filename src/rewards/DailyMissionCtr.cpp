@@ -19,6 +19,7 @@
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -27,21 +28,9 @@ using engine::Handle;
 
 namespace {
 
-void SetActive(const Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-
-void SetCollider(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (ui::BoxCollider* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
-}
-
-void SetClick(GameObject* go, std::function<void(GameObject&)> fn) {
-    if (go == nullptr) return;
-    ui::EventListener& listener = ui::EventListener::Get(*go);
-    listener.onClick.Clear();
-    if (fn) listener.onClick = std::move(fn);
-}
+using ui::WidgetSteps::BindClick;
+using ui::WidgetSteps::SetActive;
+using ui::WidgetSteps::SetCollider;
 
 void SetWindowAlpha(GameObject& window, float alpha) {
     if (ui::Panel* p = window.Get<ui::Panel>()) p->SetAlpha(alpha);
@@ -178,7 +167,7 @@ void DailyMissionCtr::FillDaily() {
     SetActive(dailyCanReward, false);
     SetActive(dailyShine, false);
     GameObject* button = dailyRewardButton.Get();
-    SetClick(button, nullptr);
+    BindClick(button, nullptr);
     if (row && row->_isRewarded() != 0) {
         SetActive(dailyComplete, true);
         SetCollider(button, false);
@@ -189,7 +178,7 @@ void DailyMissionCtr::FillDaily() {
         SetActive(dailyShine, true);
         SetCollider(button, true);
         Handle<DailyMissionCtr> handle(this);
-        SetClick(button, [handle](GameObject& b) {
+        BindClick(button, [handle](GameObject& b) {
             if (handle) handle->ClickRewardButton(&b);
         });
     }
@@ -222,7 +211,7 @@ void DailyMissionCtr::FillCell(DailyCell& cell, const r_mission& ref) {
     }
     if (ui::Label* l = cell.rewardNum.Get()) l->SetText(std::to_string(ref._reward_amount()));
     GameObject* go = cell.goCell.Get();
-    SetClick(go, nullptr);
+    BindClick(go, nullptr);
     SetActive(cell.goComplete, false);
     SetActive(cell.goCanReward, false);
     goRewardButton.push_back(cell.goCell);
@@ -248,7 +237,7 @@ void DailyMissionCtr::FillCell(DailyCell& cell, const r_mission& ref) {
         if (go && go->Get<ui::BoxCollider>() == nullptr) go->Add<ui::BoxCollider>();
         SetCollider(go, true);
         Handle<DailyMissionCtr> handle(this);
-        SetClick(go, [handle](GameObject& b) {
+        BindClick(go, [handle](GameObject& b) {
             if (handle) handle->ClickRewardButton(&b);
         });
     }

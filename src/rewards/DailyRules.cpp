@@ -221,11 +221,12 @@ std::optional<AttendancePopup> ChooseAttendancePopup(int accumulateDays, const p
     return out;
 }
 
-BoardButton BoardButtonOf(const p_event_mission* progress) {
+BoardButton BoardButtonOf(const p_event_mission* progress, bool boardPays) {
     if (progress == nullptr) return BoardButton::NotReached;
     if (progress->_isRewarded() == 1) return BoardButton::Claimed;
-    return progress->_current_amount() == progress->_condition_amount() ? BoardButton::Claimable
-                                                                        : BoardButton::NotReached;
+    return boardPays && progress->_current_amount() == progress->_condition_amount()
+               ? BoardButton::Claimable
+               : BoardButton::NotReached;
 }
 
 std::string EventRewardText(std::span<const r_currency> currencies, int rewardId, int amount,

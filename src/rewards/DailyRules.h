@@ -88,8 +88,9 @@ std::optional<AttendancePopup> ChooseAttendancePopup(int accumulateDays, const p
 // --- Event boards ---
 
 enum class BoardButton { Claimed, Claimable, NotReached };
-// Only equality counts as claimable; a missing row is not reached.
-BoardButton BoardButtonOf(const p_event_mission* progress);
+// Only equality counts as claimable; a missing row is not reached. A board that pays nothing never
+// shows a claimable button: a green button that gives nothing tells the player a lie.
+BoardButton BoardButtonOf(const p_event_mission* progress, bool boardPays);
 // The currency's name (the first two words on two lines when asked), a blank, the amount and
 // the count word; none without the currency row.
 std::string EventRewardText(std::span<const r_currency> currencies, int rewardId, int amount,

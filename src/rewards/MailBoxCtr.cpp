@@ -21,6 +21,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -33,10 +34,7 @@ void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
 }
 
-void SetCollider(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (ui::BoxCollider* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(on);
-}
+using ui::WidgetSteps::SetCollider;
 
 template <class T>
 void ShowWidget(const Handle<T>& w, bool on) {

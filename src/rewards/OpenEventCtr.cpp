@@ -3,7 +3,7 @@
 #include "core/EventManager.h"
 #include "core/Message.h"
 #include "rewards/DailyRules.h"
-#include "rewards/EventBoardParts.h"
+#include "rewards/EventBoards.h"
 #include "rewards/RewardSave.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
@@ -12,11 +12,13 @@
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
 using engine::GameObject;
 using engine::Handle;
+namespace W = ui::WidgetSteps;
 
 namespace {
 
@@ -63,27 +65,26 @@ void OpenEventCtr::Init() {
     refEventMissionList = EventMissionRows(OPEN_EVENT_ID);
     playerEventMission = GameDataManager::Ins().PlayerEventMissionList;
     if (refEvent) {
-        SetLabelText(&self, "Background/Banner/MainTitle", refEvent->_event_main_title());
-        SetLabelText(&self, "Background/Banner/MainTitle/Shadow", refEvent->_event_main_title());
+        W::SetText(&self, "Background/Banner/MainTitle", refEvent->_event_main_title());
+        W::SetText(&self, "Background/Banner/MainTitle/Shadow", refEvent->_event_main_title());
         if (ui::Label* title = ui::Find<ui::Label>(&self, "Background/Banner/MainTitle"))
             title->SetColor(ui::Color::Bytes(255, 248, 0, 255));
-        SetLabelText(&self, "Background/Banner/Explanation", refEvent->_event_explanation());
-        SetLabelText(&self, "Background/Banner/Date",
-                     "(" + refEvent->_event_startTime().ToDateString() + "~" +
-                         refEvent->_event_finishTime().ToDateString() + ")");
+        W::SetText(&self, "Background/Banner/Explanation", refEvent->_event_explanation());
+        W::SetText(&self, "Background/Banner/Date",
+                   "(" + refEvent->_event_startTime().ToDateString() + "~" +
+                       refEvent->_event_finishTime().ToDateString() + ")");
     }
     if (!refEventMissionList.empty()) {
-        SetLabelText(&self, "Background/EventPanel/Event_1/MainTitle",
-                     refEventMissionList[0]._mission_name());
-        SetLabelText(&self, "Background/EventPanel/Event_1/SubTitle",
-                     refEventMissionList[0]._mission_explanation());
+        W::SetText(&self, "Background/EventPanel/Event_1/MainTitle", refEventMissionList[0]._mission_name());
+        W::SetText(&self, "Background/EventPanel/Event_1/SubTitle",
+                   refEventMissionList[0]._mission_explanation());
     }
     for (size_t k = 0; k < 3 && k < refEventMissionList.size(); ++k) {
         const r_event_mission& m = refEventMissionList[k];
         const std::string slot = kSlots[k];
-        SetSpriteName(&self, slot + "/Sprite", "", std::to_string(m._reward1_id()));
-        SetLabelText(&self, slot + "/Condition", m._mission_stage_name());
-        SetLabelText(&self, slot + "/Label", SetRewardCount(m._reward1_id(), m._reward1_amount()));
+        W::SetSpriteSized(&self, slot + "/Sprite", "", std::to_string(m._reward1_id()));
+        W::SetText(&self, slot + "/Condition", m._mission_stage_name());
+        W::SetText(&self, slot + "/Label", SetRewardCount(m._reward1_id(), m._reward1_amount()));
     }
     SetButton();
 }
@@ -93,10 +94,11 @@ void OpenEventCtr::SetButton() {
     for (size_t k = 0; k < 3 && k < refEventMissionList.size(); ++k) {
         const std::string slot = kSlots[k];
         GameObject* button = ui::Find<GameObject>(&self, slot + "/RewardButton");
-        switch (BoardButtonOf(EventProgress(playerEventMission, refEventMissionList[k]._mission_id()))) {
+        switch (BoardButtonOf(EventProgress(playerEventMission, refEventMissionList[k]._mission_id()),
+                              kPaysOut)) {
             case BoardButton::Claimed:
                 ApplyButtonLook(button, {COMPLETE_BUTTON, false, INACTIVE_COLOR, INACTIVE_EFFECT});
-                SetLabelText(button, "Label", Message::Ins().COLLECTION_COMPLETE);
+                W::SetText(button, "Label", Message::Ins().COLLECTION_COMPLETE);
                 if (GameObject* get = ui::Find<GameObject>(&self, slot + "/Get")) get->SetActive(true);
                 break;
             case BoardButton::Claimable:

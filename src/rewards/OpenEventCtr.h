@@ -22,6 +22,8 @@ public:
     static constexpr const char* ACTIVE_BUTTON = "button_event_get";
     static constexpr const char* INACTIVE_BUTTON = "button_event_getB";
     static constexpr const char* COMPLETE_BUTTON = "none";
+    // Its buttons give the press feedback and nothing else, so a reached mission never looks claimable.
+    static constexpr bool kPaysOut = false;
 
     std::optional<r_event> refEvent;
     std::vector<r_event_mission> refEventMissionList;

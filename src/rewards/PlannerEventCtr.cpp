@@ -4,7 +4,7 @@
 #include "core/Message.h"
 #include "core/PopupTexts.h"
 #include "rewards/DailyRules.h"
-#include "rewards/EventBoardParts.h"
+#include "rewards/EventBoards.h"
 #include "rewards/RewardSave.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
@@ -13,11 +13,13 @@
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
 using engine::GameObject;
 using engine::Handle;
+namespace W = ui::WidgetSteps;
 
 namespace {
 constexpr int kMissions = 7;
@@ -68,9 +70,9 @@ void PlannerEventCtr::Init() {
     refEventMissionList = EventMissionRows(PLANNER_EVENT);
     playerEventMission = GameDataManager::Ins().PlayerEventMissionList;
     if (refEvent) {
-        SetLabelText(&self, "Panel/Banner/SubTitle", refEvent->_event_sub_title());
-        SetLabelText(&self, "Panel/Banner/MainTitle", refEvent->_event_main_title());
-        SetLabelText(&self, "Panel/Banner/Explanation", refEvent->_event_explanation());
+        W::SetText(&self, "Panel/Banner/SubTitle", refEvent->_event_sub_title());
+        W::SetText(&self, "Panel/Banner/MainTitle", refEvent->_event_main_title());
+        W::SetText(&self, "Panel/Banner/Explanation", refEvent->_event_explanation());
     }
     const auto current = [this](const r_event_mission& m) {
         const p_event_mission* p = EventProgress(playerEventMission, m._mission_id());
@@ -82,37 +84,38 @@ void PlannerEventCtr::Init() {
         const std::string slot = SlotPath(row);
         const std::string group = slot.substr(0, slot.rfind('/'));
         if (row < 4) {
-            SetLabelText(&self, slot + "/ConditionBG/Icon/Label",
-                         PlannerConditionColored(current(m), m._mission_condition()));
+            W::SetText(&self, slot + "/ConditionBG/Icon/Label",
+                       PlannerConditionColored(current(m), m._mission_condition()));
             if (row % 2 == 0) {
-                SetLabelText(&self, group + "/MainTitle", m._mission_name());
-                SetLabelText(&self, group + "/SubTitle", m._mission_explanation());
+                W::SetText(&self, group + "/MainTitle", m._mission_name());
+                W::SetText(&self, group + "/SubTitle", m._mission_explanation());
             }
-            if (row >= 2) SetLabelText(&self, slot + "/ConditionBG/Icon", m._mission_stage_name());
-            SetSpriteName(&self, slot + "/Reward", "", std::to_string(m._reward1_id()));
-            SetLabelText(&self, slot + "/Reward/Label", SetRewardCount(m._reward1_id(), m._reward1_amount()));
+            if (row >= 2) W::SetText(&self, slot + "/ConditionBG/Icon", m._mission_stage_name());
+            W::SetSpriteSized(&self, slot + "/Reward", "", std::to_string(m._reward1_id()));
+            W::SetText(&self, slot + "/Reward/Label", SetRewardCount(m._reward1_id(), m._reward1_amount()));
             continue;
         }
-        SetLabelText(&self, slot + "/ConditionBG/Condition/Label",
-                     PlannerConditionPlain(current(m), m._mission_condition()));
-        SetLabelText(&self, slot + "/ConditionBG/Condition", m._mission_stage_name());
-        if (row == 4) SetLabelText(&self, group + "/MainTitle", m._mission_name());
-        SetLabelText(&self,
-                     group + (row == 4   ? "/SubTitle"
-                              : row == 5 ? "/SubTitle_2"
-                                         : "/SubTitle_3"),
-                     m._mission_explanation());
+        W::SetText(&self, slot + "/ConditionBG/Condition/Label",
+                   PlannerConditionPlain(current(m), m._mission_condition()));
+        W::SetText(&self, slot + "/ConditionBG/Condition", m._mission_stage_name());
+        if (row == 4) W::SetText(&self, group + "/MainTitle", m._mission_name());
+        W::SetText(&self,
+                   group + (row == 4   ? "/SubTitle"
+                            : row == 5 ? "/SubTitle_2"
+                                       : "/SubTitle_3"),
+                   m._mission_explanation());
         const std::string third = std::to_string(m._reward3_id());
-        SetSpriteName(&self, slot + "/Grid/Reward_1/Sprite", "", std::to_string(m._reward1_id()));
-        SetSpriteName(&self, slot + "/Grid/Reward_2/Sprite", "", std::to_string(m._reward2_id()));
+        W::SetSpriteSized(&self, slot + "/Grid/Reward_1/Sprite", "", std::to_string(m._reward1_id()));
+        W::SetSpriteSized(&self, slot + "/Grid/Reward_2/Sprite", "", std::to_string(m._reward2_id()));
         // The coupon's picture is its grade digit; a shorter id keeps the picture it has.
-        if (third.size() >= 6) SetSpriteName(&self, slot + "/Grid/Reward_3/Sprite", "", third.substr(5, 1));
-        SetLabelText(&self, slot + "/Grid/Reward_1/Label",
-                     SetRewardCount(m._reward1_id(), m._reward1_amount()));
-        SetLabelText(&self, slot + "/Grid/Reward_2/Label",
-                     SetRewardCount(m._reward2_id(), m._reward2_amount()));
-        SetLabelText(&self, slot + "/Grid/Reward_3/Label",
-                     SetRewardCount(m._reward3_id(), m._reward3_amount()));
+        if (third.size() >= 6)
+            W::SetSpriteSized(&self, slot + "/Grid/Reward_3/Sprite", "", third.substr(5, 1));
+        W::SetText(&self, slot + "/Grid/Reward_1/Label",
+                   SetRewardCount(m._reward1_id(), m._reward1_amount()));
+        W::SetText(&self, slot + "/Grid/Reward_2/Label",
+                   SetRewardCount(m._reward2_id(), m._reward2_amount()));
+        W::SetText(&self, slot + "/Grid/Reward_3/Label",
+                   SetRewardCount(m._reward3_id(), m._reward3_amount()));
         if (GameObject* s = ui::Find<GameObject>(&self, slot + "/Grid/Reward_3/Sprite"))
             s->SetLocalScale({0.8f, 0.8f, 1});
     }
@@ -126,10 +129,11 @@ void PlannerEventCtr::SetButton() {
         const std::string slot = SlotPath(row);
         GameObject* button = ui::Find<GameObject>(&self, slot + "/GetButton");
         ui::BoxCollider* collider = button ? button->Get<ui::BoxCollider>() : nullptr;
-        switch (BoardButtonOf(EventProgress(playerEventMission, refEventMissionList[row]._mission_id()))) {
+        switch (BoardButtonOf(EventProgress(playerEventMission, refEventMissionList[row]._mission_id()),
+                              kPaysOut)) {
             case BoardButton::Claimed:
                 ApplyButtonLook(button, {COMPLETE_BUTTON, false, std::nullopt, std::nullopt});
-                SetLabelText(button, "Label", Message::Ins().COLLECTION_COMPLETE);
+                W::SetText(button, "Label", Message::Ins().COLLECTION_COMPLETE);
                 if (GameObject* done = ui::Find<GameObject>(&self, slot + "/Complete")) done->SetActive(true);
                 break;
             case BoardButton::Claimable:

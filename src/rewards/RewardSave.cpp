@@ -62,14 +62,6 @@ void AskRewardPopup(std::string title, std::string text, popup_reward reward,
     });
 }
 
-void BindClick(engine::GameObject* button, std::function<void(engine::GameObject&)> click) {
-    if (button == nullptr) return;
-    if (ui::Button* b = button->Get<ui::Button>())
-        b->onClick = std::move(click);
-    else
-        ui::EventListener::Get(*button).onClick = std::move(click);
-}
-
 engine::Routine PressThenClose(engine::Handle<engine::GameObject> button, EVENT_TYPE post,
                                engine::Handle<engine::Component> sender) {
     engine::Routine press = EffectManager::Ins().ClickButton(button.Get(), false);

@@ -11,6 +11,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "rewards/MailRules.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -30,7 +31,7 @@ void AskRewardPopup(std::string title, std::string text, popup_reward reward,
                     std::function<void()> confirmed);
 
 // Binds a button's click (its Button, else its plain click listener), replacing what it had.
-void BindClick(engine::GameObject* button, std::function<void(engine::GameObject&)> click);
+using ui::WidgetSteps::BindClick;
 
 // The press feedback on the button, then `post` from `sender` when the button is named "CloseButton".
 engine::Routine PressThenClose(engine::Handle<engine::GameObject> button, EVENT_TYPE post,

@@ -1,24 +1,21 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
+#include "server/LoginTypes.h"
 
 namespace volix {
 
 using engine::Routine;
 using platform::FormFields;
 
-std::string GameDataManager::getLoginType() const {
-    switch (GetEngine().GetPreferences().GetInt("LOGINTYPE", -1)) {
-        case 1:
-            return "google";
-        case 2:
-            return "facebook";
-        case 3:
-            return "twitter";
-        default:
-            return "guest";
-    }
+namespace {
+
+// The login type the account requests send: the stored one's name, empty before any sign-in.
+std::string StoredLoginTypeName(engine::Engine& engine) {
+    return LoginTypeName(engine.GetPreferences().GetInt("LOGINTYPE", -1)).value_or("");
 }
+
+}  // namespace
 
 Routine GameDataManager::CheckNewPlayer(std::function<void(int, int)> CheckNewPlayerFinish) {
     ServerCall call;
@@ -46,25 +43,15 @@ Routine GameDataManager::CoCreatePlayer(std::string aNick, std::function<void(in
     call.page = "Login/CreatePlayer";
     call.fields = [this, aNick] {
         id = deviceID = DevicePrefixNow();
-        loginType = "guest";
         storeType = "play";
         const std::string uid = signInUid.value_or("");
-        switch (GetEngine().GetPreferences().GetInt("LOGINTYPE", -1)) {
-            case 1:  // a Google id goes whole
-                id = uid;
-                loginType = "google";
-                break;
-            case 2:
-                id = uid.substr(0, 10);
-                loginType = "facebook";
-                break;
-            case 3:
-                id = uid.substr(0, 10);
-                loginType = "twitter";
-                break;
-            default:
-                break;
-        }
+        const int stored = GetEngine().GetPreferences().GetInt("LOGINTYPE", -1);
+        // An account made before any sign-in is a guest's.
+        loginType = LoginTypeName(stored).value_or("guest");
+        if (stored == 1)  // a Google id goes whole
+            id = uid;
+        else if (stored == 2 || stored == 3)
+            id = uid.substr(0, 10);
         return FormFields{{"nick", aNick},
                           {"id", id},
                           {"device_id", deviceID},
@@ -93,7 +80,7 @@ Routine GameDataManager::ChangeLoginTypeCheck(std::function<void(int)> ChangeLog
     call.fields = [this] {
         deviceID = DevicePrefixNow();
         loginID = signInUid.value_or("");
-        return FormFields{{"login_id", loginID}, {"login_type", getLoginType()}};
+        return FormFields{{"login_id", loginID}, {"login_type", StoredLoginTypeName(GetEngine())}};
     };
     call.retry = [this, ChangeLoginTypeCheckFinish] {
         StartRoutine(ReChangeLoginTypeCheck(ChangeLoginTypeCheckFinish));
@@ -117,7 +104,8 @@ Routine GameDataManager::ChangeLoginType(std::function<void(int)> ChangeLoginTyp
     call.fields = [this] {
         deviceID = DevicePrefixNow();
         loginID = signInUid.value_or("");
-        return FormFields{{"login_id", loginID}, {"login_type", getLoginType()}, {"device_id", deviceID}};
+        return FormFields{
+            {"login_id", loginID}, {"login_type", StoredLoginTypeName(GetEngine())}, {"device_id", deviceID}};
     };
     call.retry = [this, ChangeLoginTypeFinish] { StartRoutine(ReChangeLoginType(ChangeLoginTypeFinish)); };
     int rt = 0;

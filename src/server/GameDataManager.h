@@ -212,8 +212,6 @@ public:
     engine::Routine CoRetire(std::function<void(int)> OnConfirmFinish);
     engine::Routine ReRetire(std::function<void(int)> OnConfirmFinish);
     engine::Routine CoItemRefresh();
-    // "guest", "google", "facebook" or "twitter" for the stored "LOGINTYPE"; "guest" otherwise.
-    std::string getLoginType() const;
 
     // --- Server login and player data (LoginRequests.cpp) ---
     engine::Routine PlayerLogin(std::function<void()> OnPlayerLoginFinish);
@@ -259,8 +257,10 @@ public:
     // --- Money purchases (BillingRequests.cpp) ---
     // The store's proof of a completed purchase: 1 kept as owed (or kept before), 0 refused.
     // A transfer failure offers the retry, which calls the callback when it ends.
-    engine::Routine CoPostReceipt(int product_id, std::string transaction, std::function<void(int)> OnReceiptFinish);
-    engine::Routine RePostReceipt(int product_id, std::string transaction, std::function<void(int)> OnReceiptFinish);
+    engine::Routine CoPostReceipt(int product_id, std::string transaction,
+                                  std::function<void(int)> OnReceiptFinish);
+    engine::Routine RePostReceipt(int product_id, std::string transaction,
+                                  std::function<void(int)> OnReceiptFinish);
     // The receipt's grant is saved: 1 marked, 0 no such receipt.
     engine::Routine CoConsumeReceipt(std::string transaction, std::function<void(int)> OnConsumeFinish);
     engine::Routine ReConsumeReceipt(std::string transaction, std::function<void(int)> OnConsumeFinish);

@@ -1,4 +1,5 @@
 #include "core/JsonRows.h"
+#include "core/MapPieces.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -8,24 +9,7 @@ namespace volix {
 using engine::Routine;
 
 std::vector<std::string> GameDataManager::SerializeMapData(const r_stage_info& aStageInfo) {
-    std::vector<std::string> codes;
-    const std::string& text = aStageInfo._map_info();
-    std::size_t lineStart = text.find('\n');  // the first line holds no codes
-    while (lineStart != std::string::npos) {
-        ++lineStart;
-        const std::size_t lineEnd = text.find('\n', lineStart);
-        const std::string_view line = std::string_view(text).substr(
-            lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t comma = line.find(',', start);
-            codes.emplace_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-            if (comma == std::string_view::npos) break;
-            start = comma + 1;
-        }
-        lineStart = lineEnd;
-    }
-    return codes;
+    return MapPieces(aStageInfo._map_info());
 }
 
 Routine GameDataManager::MapLoader(std::string name, std::function<void()> OnMapLoaderFinish) {

@@ -1,4 +1,5 @@
 #include "core/Define.h"
+#include "core/EventMissionCount.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/SqlScript.h"
 #include "server/GameDataManager.h"
@@ -30,6 +31,9 @@ Routine GameDataManager::CoSetMissionProgress(int mission_id, int count,
         }
         break;
     }
+    // The event missions of the same kind count with it, memory first as well.
+    if (PlayerEventMissionList && RefEventMissionList)
+        script += CountEventMissions(*PlayerEventMissionList, *RefEventMissionList, mission_id, count);
     if (!script.empty()) {
         bool failed = false;
         co_await LocalDatabaseAccess::Ins().ChangeDataPDB(

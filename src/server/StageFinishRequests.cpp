@@ -1,4 +1,5 @@
 #include "core/Define.h"
+#include "core/EventMissionCount.h"
 #include "core/LocalDatabaseAccess.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
@@ -64,6 +65,10 @@ Routine GameDataManager::CoStageFinish(int aClearScore, int aUserGetStar, float 
     }
     co_await CoGet_Player_Mission_Progress(nullptr);
     PlanStageFinishEnd(plan, args, data(), *PlayerMissionProgressList);
+    // A clear counts for the event missions that count clears, whatever the daily row's state.
+    std::vector<p_event_mission> events = *PlayerEventMissionList;
+    if (RefEventMissionList)
+        plan.script += CountEventMissions(events, *RefEventMissionList, kMissionStageClear, 1);
 
     bool committed = false;
     co_await LocalDatabaseAccess::Ins().ChangeDataPDB(
@@ -97,6 +102,7 @@ Routine GameDataManager::CoStageFinish(int aClearScore, int aUserGetStar, float 
     if (plan.clearMissionAmount)
         for (p_mission_progress& row : *PlayerMissionProgressList)
             if (row._mission_id() == kMissionStageClear) row._current_amount(*plan.clearMissionAmount);
+    TakeEventMissionCounts(*PlayerEventMissionList, events);
     playerStageReward = std::make_shared<p_stage_reward>(plan.reward);
     finish();
 }

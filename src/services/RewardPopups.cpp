@@ -16,12 +16,14 @@
 #include "ui/Sprite.h"
 #include "ui/StandIns.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
 namespace {
 
 using engine::GameObject;
+namespace W = ui::WidgetSteps;
 using engine::Handle;
 using engine::Vector3;
 
@@ -37,14 +39,6 @@ const char* RewardTemplate(PopUpManager::POPUP_STATE state) {
             return "PF_PopupReward_Collection";
     }
     return nullptr;
-}
-
-void SetTextAt(GameObject& popup, std::string_view path, const std::string& text) {
-    if (ui::Label* label = ui::Find<ui::Label>(popup, path)) label->SetText(text);
-}
-
-void SetActiveAt(GameObject& popup, std::string_view path, bool active) {
-    if (GameObject* o = ui::Find<GameObject>(popup, path)) o->SetActive(active);
 }
 
 UnitTexts Units() {
@@ -98,8 +92,8 @@ bool PopUpManager::PopUp_RewarConfirm(const std::string& aTitle, const std::stri
     if (aState == POPUP_STATE::STARSHOP_CHAR) {
         FillCharacterCard(*popup, reward._reward_id());
     } else {
-        SetTextAt(*popup, "Panel/Label", aTitle);
-        SetTextAt(*popup, "Panel/Background/Label", aPopupMessage);
+        W::SetText(popup, "Panel/Label", aTitle);
+        W::SetText(popup, "Panel/Background/Label", aPopupMessage);
         FillRewardFrame(*popup, reward);
     }
     rewardCloneOrigin = ui::Find<GameObject>(*popup, "Panel/Background/RewardBG");
@@ -119,9 +113,9 @@ void PopUpManager::FillRewardFrame(GameObject& popup, const popup_reward& reward
     }
     if (!refCurrency) engine::LogError("popup: no currency row for reward " + std::to_string(id));
 
-    SetActiveAt(popup, "Panel/Background/RewardBG", true);
-    SetActiveAt(popup, "Panel/Background/CostLabel", true);
-    SetActiveAt(popup, "Panel/Background/Grid", false);
+    W::SetActive(&popup, "Panel/Background/RewardBG", true);
+    W::SetActive(&popup, "Panel/Background/CostLabel", true);
+    W::SetActive(&popup, "Panel/Background/Grid", false);
 
     ui::Sprite* icon = ui::Find<ui::Sprite>(popup, "Panel/Background/RewardBG/Icon");
     GameObject* piece = ui::Find<GameObject>(popup, "Panel/Background/RewardBG/PieceSprite");
@@ -153,8 +147,8 @@ void PopUpManager::FillRewardFrame(GameObject& popup, const popup_reward& reward
             break;
     }
     const std::string name = refCurrency ? refCurrency->_target_currency_name() : std::string();
-    SetTextAt(popup, "Panel/Background/CostLabel",
-              RewardCostText(id, name, reward._reward_amount(), Message::Ins().STORE_COUNT));
+    W::SetText(&popup, "Panel/Background/CostLabel",
+               RewardCostText(id, name, reward._reward_amount(), Message::Ins().STORE_COUNT));
     if (icon != nullptr) {
         icon->MakePixelPerfect();
         if (id == kRewardShownByName || id <= 1999999) {
@@ -184,9 +178,9 @@ void PopUpManager::FillCharacterCard(GameObject& popup, int characterId) {
     if (ui::Sprite* frame = ui::Find<ui::Sprite>(popup, "Panel/Background/RewardBG")) {
         frame->SetSpriteName(std::string(CHARACTER_FRAME) + grade);
     }
-    SetTextAt(popup, "Panel/Background/RewardBG/Level",
-              Message::Ins().CHARACTER_LEVEL + std::to_string(owned->_character_level()));
-    SetTextAt(popup, "Panel/Background/RewardBG/Name/Label", owned->_character_name());
+    W::SetText(&popup, "Panel/Background/RewardBG/Level",
+               Message::Ins().CHARACTER_LEVEL + std::to_string(owned->_character_level()));
+    W::SetText(&popup, "Panel/Background/RewardBG/Name/Label", owned->_character_name());
 
     const int mains[] = {owned->_character_option1(), owned->_character_option2(),
                          owned->_character_option3(), owned->_character_option4(),
@@ -227,7 +221,7 @@ void PopUpManager::FillOptionSlot(GameObject& slot, int optionId, int level) {
             label->SetOutline(bonus ? bonusColor : playColor);
         }
     }
-    SetTextAt(slot, "Label", skill->_skill_name() + GetBonusPercentage(optionId, level));
+    W::SetText(&slot, "Label", skill->_skill_name() + GetBonusPercentage(optionId, level));
 }
 
 engine::Routine PopUpManager::RewardEffect() {
@@ -287,9 +281,9 @@ bool PopUpManager::PopUp_PackageConfirm(const std::string& aPopupMessage,
     if (popup == nullptr) return false;
     const Vector3 origin{0, 0, 0};
     Place(*popup, &origin, 999, kRewardLayer);
-    SetTextAt(*popup, "Panel/Label", aPopupMessage);
-    SetActiveAt(*popup, "Panel/Background/RewardBG", false);
-    SetActiveAt(*popup, "Panel/Background/CostLabel", false);
+    W::SetText(popup, "Panel/Label", aPopupMessage);
+    W::SetActive(popup, "Panel/Background/RewardBG", false);
+    W::SetActive(popup, "Panel/Background/CostLabel", false);
     GameObject* gridObject = ui::Find<GameObject>(*popup, "Panel/Background/Grid");
     if (gridObject != nullptr) {
         gridObject->SetActive(true);
@@ -305,7 +299,7 @@ bool PopUpManager::PopUp_PackageConfirm(const std::string& aPopupMessage,
                 icon->SetSpriteName(std::to_string(r._reward_id()));
                 icon->MakePixelPerfect();
             }
-            SetTextAt(*cell, "Label", std::to_string(r._reward_amount()));
+            W::SetText(cell, "Label", std::to_string(r._reward_amount()));
             cells.push_back(cell);
         }
         ui::Grid* grid = gridObject->Get<ui::Grid>();

@@ -30,7 +30,7 @@ void BuyFailedPopupCtr::OnCreate() {
     goMailBoxButton = ui::FindObject(&self, "MailboxButton");
     goCharacterButton = ui::FindObject(&self, "CharacterButton");
 
-    W::SetSprite(&self, "Sprite", StarStoreHooks().CurrencyAtlas(), std::to_string(kGemCurrency));
+    W::SetSpriteSized(&self, "Sprite", StarStoreHooks().CurrencyAtlas(), std::to_string(kGemCurrency));
     if (auto* star = goStar ? goStar->Get<ui::Sprite>() : nullptr) star->MakePixelPerfect();
 
     Handle<BuyFailedPopupCtr> me(this);

@@ -94,13 +94,13 @@ void ItemBuyPopupCtr::OnCreate() {
 
 void ItemBuyPopupCtr::OpenItemBuyPopup(const r_playitem& aTargetPlayItemInfo) {
     const std::string atlas = StarStoreHooks().CurrencyAtlas();
-    W::SetTouchable(goItemBuyButton.Get(), true);
+    W::SetCollider(goItemBuyButton.Get(), true);
     targetPlayItemInfo = aTargetPlayItemInfo;
     isBuy = false;
     const Message& m = Message::Ins();
     if (ui::Label* label = itemNameLabel.Get()) label->SetText(aTargetPlayItemInfo._item_name());
-    W::SetSprite(&GetGameObject(), "Background/ItemBG/Sprite", atlas,
-                 std::to_string(aTargetPlayItemInfo._item_id()));
+    W::SetSpriteSized(&GetGameObject(), "Background/ItemBG/Sprite", atlas,
+                      std::to_string(aTargetPlayItemInfo._item_id()));
     if (ui::Sprite* money = moneySprite.Get()) {
         money->SetAtlas(atlas);
         money->SetSpriteName(std::to_string(aTargetPlayItemInfo._buy_currency()));
@@ -125,8 +125,8 @@ void ItemBuyPopupCtr::OpenItemBuyPopup(const r_playitem& aTargetPlayItemInfo) {
     } else {
         buyItemCnt = 1;
         ShowCount();
-        W::SetTouchable(goItemPlusButton.Get(), true);
-        W::SetTouchable(goItemMinusButton.Get(), true);
+        W::SetCollider(goItemPlusButton.Get(), true);
+        W::SetCollider(goItemMinusButton.Get(), true);
     }
     if (ui::Label* label = itemExplanationLabel.Get())
         label->SetText(aTargetPlayItemInfo._item_explanation());
@@ -160,17 +160,17 @@ void ItemBuyPopupCtr::CompareCurrency() {
     } else if (cost != nullptr) {
         cost->SetColor(ui::Color::Bytes(228, 46, 46, 255));
     }
-    W::SetTouchable(goItemBuyButton.Get(), affordable);
+    W::SetCollider(goItemBuyButton.Get(), affordable);
 }
 
 void ItemBuyPopupCtr::SetButtonStateChange(bool isActive) {
     const ui::Color tint = isActive ? ui::Color::White() : ui::Color{0.5f, 0.5f, 0.5f, 1};
     for (GameObject* button : {goItemBuyButton.Get(), goItemPlusButton.Get(), goItemMinusButton.Get()}) {
-        W::SetTouchable(button, isActive);
+        W::SetCollider(button, isActive);
         if (button != nullptr)
             if (auto* sprite = button->Get<ui::Sprite>()) sprite->SetColor(tint);
     }
-    W::SetTouchable(goCloseButton.Get(), isActive);
+    W::SetCollider(goCloseButton.Get(), isActive);
 }
 
 void ItemBuyPopupCtr::CloseButtonClick(GameObject& button) {

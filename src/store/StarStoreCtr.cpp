@@ -115,6 +115,12 @@ void SpecialStoreCtr::OnCreate() {
     sceneGrid.SetActive(false);
 }
 
+bool SpecialStoreCtr::OpenCharacterPopup(int characterId) {
+    engine::Component* popup = starLevelupPopupCtr.Get();
+    const auto& open = StarStoreHooks().openLevelupPopup;
+    return popup != nullptr && open && open(*popup, characterId);
+}
+
 void SpecialStoreCtr::BuildRows(ui::Grid& grid, int category, const char* templateName) {
     std::vector<r_item_currency> rows;
     if (const auto& all = GameDataManager::Ins().RefItemCurrency)
@@ -226,6 +232,20 @@ void SpecialStoreItemCtr::OnCreate() {
     W::BindClick(goBuyButton.Get(), [me](GameObject& b) {
         if (me) me->ClickBuyButton(b);
     });
+    W::BindClick(ui::FindObject(&self, "Character"), [me](GameObject& b) {
+        if (me) me->ClickCharacter(b);
+    });
+}
+
+void SpecialStoreItemCtr::ClickCharacter(GameObject& goCharacter) {
+    if (refCharacterNorm) StartRoutine(CoClickCharacter(Handle<GameObject>(&goCharacter)));
+}
+
+Routine SpecialStoreItemCtr::CoClickCharacter(Handle<GameObject> goCharacter) {
+    Routine feedback = EffectManager::Ins().ClickButton(goCharacter.Get(), false);
+    co_await std::move(feedback);
+    SpecialStoreCtr* store = GetGameObject().FindInParents<SpecialStoreCtr>();
+    if (store != nullptr && refCharacterNorm) store->OpenCharacterPopup(refCharacterNorm->_character_id());
 }
 
 void SpecialStoreItemCtr::SetPieceBackground(int aGrade, ui::Sprite* aSprite) {
@@ -249,8 +269,8 @@ void SpecialStoreItemCtr::Init(const r_item_currency& aRefItemCurrency) {
             refCharacterNorm = *norm;
             const int grade = norm->_character_grade();
             SetPieceBackground(grade, pieceSprite.Get());
-            W::SetSprite(&self, "Character", StarStoreHooks().CharacterAtlas(norm->_character_id()),
-                         std::to_string(norm->_character_id()));
+            W::SetSpriteSized(&self, "Character", StarStoreHooks().CharacterAtlas(norm->_character_id()),
+                              std::to_string(norm->_character_id()));
             if (ui::Sprite* badge = gradeSprite.Get()) {
                 badge->SetSpriteName(std::to_string(grade));
                 badge->SetAlpha(1);
@@ -262,8 +282,8 @@ void SpecialStoreItemCtr::Init(const r_item_currency& aRefItemCurrency) {
         if (ui::Label* name = nameLabel.Get()) name->SetText(aRefItemCurrency._currency_name());
         if (ui::Label* count = countLabel.Get())
             count->SetText(FormatThousands(currency ? currency->_amount() : 0));
-        W::SetSprite(&self, "Character", StarStoreHooks().CurrencyAtlas(),
-                     std::to_string(aRefItemCurrency._currency_id()));
+        W::SetSpriteSized(&self, "Character", StarStoreHooks().CurrencyAtlas(),
+                          std::to_string(aRefItemCurrency._currency_id()));
     }
     if (ui::Label* price = priceLabel.Get())
         price->SetText(FormatThousands(static_cast<int64_t>(aRefItemCurrency._buy_price())));
@@ -395,14 +415,14 @@ void BuyStarStorePopupCtr::Purchase() {
             break;
     }
     buying_ = true;
-    W::SetTouchable(goYesButton.Get(), false);
+    W::SetCollider(goYesButton.Get(), false);
     const std::filesystem::path save = GetEngine().GetDevice().DataDir() / GameDataManager::PDB_NAME;
     std::string script = plan.script;
     SavePurchase(std::move(script), [self = Handle<BuyStarStorePopupCtr>(this), plan = std::move(plan),
                                      product = targetItemInfo, player, save](bool committed) mutable {
         if (BuyStarStorePopupCtr* popup = self.Get()) {
             popup->buying_ = false;
-            W::SetTouchable(popup->goYesButton.Get(), true);
+            W::SetCollider(popup->goYesButton.Get(), true);
         }
         if (!committed) {
             // Nothing was saved, so nothing is spent; the popup stays open for another try.

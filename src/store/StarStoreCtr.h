@@ -42,6 +42,8 @@ public:
     void ClickShopButton(engine::GameObject& goButton);
     engine::Routine PlaySFX(engine::Handle<engine::GameObject> goButton);
     void FirstReset() { isFirst = true; }
+    // Opens the character popup for the player's character of that id; false when none opened.
+    bool OpenCharacterPopup(int characterId);
     void OnEvent(EVENT_TYPE aEventType, engine::Component* Sender, const EventParams& aParam);
 
     void OnCreate() override;
@@ -67,8 +69,13 @@ public:
     static void SetPieceBackground(int aGrade, ui::Sprite* aSprite);
     void ClickBuyButton(engine::GameObject& goButton);
     engine::Routine PlaySFX(engine::Handle<engine::GameObject> goButton);
+    // A piece row's character picture opens the star store's character popup for that character.
+    void ClickCharacter(engine::GameObject& goCharacter);
 
     void OnCreate() override;
+
+private:
+    engine::Routine CoClickCharacter(engine::Handle<engine::GameObject> goCharacter);
 };
 
 // The purchase popup of the star store on "BuyStarStorePopup".

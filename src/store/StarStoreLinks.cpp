@@ -89,35 +89,8 @@ engine::Routine PressThenPost(engine::Handle<GameObject> button, bool newAnimati
 
 namespace StarStoreWidgets {
 
-void SetText(const GameObject* root, std::string_view path, const std::string& text) {
-    if (auto* label = ui::Find<ui::Label>(root, path)) label->SetText(text);
-}
-
-void SetSprite(const GameObject* root, std::string_view path, const std::string& atlas,
-               const std::string& name) {
-    auto* sprite = ui::Find<ui::Sprite>(root, path);
-    if (sprite == nullptr) return;
-    if (!atlas.empty()) sprite->SetAtlas(atlas);
-    sprite->SetSpriteName(name);
-    sprite->MakePixelPerfect();
-}
-
 std::string PieceSpriteName(int grade) {
     return grade >= 1 && grade <= 5 ? "piece_" + std::to_string(grade) : std::string();
-}
-
-void BindClick(GameObject* go, std::function<void(GameObject&)> onClick) {
-    if (go == nullptr) return;
-    if (auto* button = go->Get<ui::Button>()) {
-        button->onClick.Set(std::move(onClick));
-        return;
-    }
-    ui::EventListener::Get(*go).onClick.Set(std::move(onClick));
-}
-
-void SetTouchable(GameObject* go, bool enabled) {
-    if (go == nullptr) return;
-    if (auto* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(enabled);
 }
 
 }  // namespace StarStoreWidgets

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix::ui {
 class Prefab;
@@ -27,6 +28,8 @@ struct StarStoreLinks {
     // Attaches the star-store character popup to the star store's "LevelUpPopup" and gives it
     // back; else the popup has none.
     std::function<engine::Component*(engine::GameObject& popup)> attachLevelupPopup;
+    // Opens that popup for the player's character of that id; false when the player holds none.
+    std::function<bool(engine::Component& popup, int characterId)> openLevelupPopup;
 
     std::string CurrencyAtlas() const;
     std::string CharacterAtlas(int characterId) const;
@@ -52,15 +55,12 @@ engine::Routine PressThenPost(engine::Handle<engine::GameObject> button, bool ne
 
 // Small widget steps of these windows; each does nothing for a missing widget.
 namespace StarStoreWidgets {
-void SetText(const engine::GameObject* root, std::string_view path, const std::string& text);
-// Atlas (kept when empty) and sprite name, sized to the sprite.
-void SetSprite(const engine::GameObject* root, std::string_view path, const std::string& atlas,
-               const std::string& name);
+using ui::WidgetSteps::BindClick;
+using ui::WidgetSteps::SetCollider;
+using ui::WidgetSteps::SetSpriteSized;
+using ui::WidgetSteps::SetText;
 // "piece_1".."piece_5" for grades 1 to 5, else empty.
 std::string PieceSpriteName(int grade);
-// Binds (replacing) the tap of the object's button, else of its listener.
-void BindClick(engine::GameObject* go, std::function<void(engine::GameObject&)> onClick);
-void SetTouchable(engine::GameObject* go, bool enabled);
 }  // namespace StarStoreWidgets
 
 }  // namespace volix

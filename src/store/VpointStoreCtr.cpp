@@ -236,12 +236,12 @@ void BuyVpointStorePopupCtr::Purchase() {
         return;
     }
     buying_ = true;
-    W::SetTouchable(goYesButton.Get(), false);
+    W::SetCollider(goYesButton.Get(), false);
     SavePurchase(plan.script, [self = Handle<BuyVpointStorePopupCtr>(this), player,
                                points = plan.pointsAfter](bool committed) {
         if (BuyVpointStorePopupCtr* popup = self.Get()) {
             popup->buying_ = false;
-            W::SetTouchable(popup->goYesButton.Get(), true);
+            W::SetCollider(popup->goYesButton.Get(), true);
         }
         if (!committed) {
             engine::LogError("brand-point store: the purchase was not saved; points kept");

@@ -169,9 +169,7 @@ void LoginManager::OnSignOut() {
 }
 
 std::optional<std::string> LoginManager::getLoginType() const {
-    const int stored = StoredLoginType();
-    if (stored < 0 || stored >= static_cast<int>(loginType.size())) return std::nullopt;
-    return loginType[static_cast<std::size_t>(stored)];
+    return LoginTypeName(StoredLoginType());
 }
 
 }  // namespace volix

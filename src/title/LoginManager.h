@@ -8,6 +8,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "platform/SignIn.h"
+#include "server/LoginTypes.h"
 
 namespace volix {
 
@@ -36,7 +37,7 @@ public:
     engine::Handle<StartSceneManager> startScene;
     // The user id of this run's latest sign-in; also kept as the data manager's signInUid.
     std::optional<std::string> uid;
-    const std::array<std::string, 4> loginType = {"guest", "google", "facebook", "twitter"};
+    const std::array<std::string, 4>& loginType = kLoginTypeNames;
     platform::GoogleSignInConfig configuration;
 
     // The options panel while it links a guest account; null otherwise (also once it is gone).

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "core/TemplateSlots.h"
 #include "engine/Component.h"
 #include "ui/Prefab.h"
 
 namespace volix {
 
 // Keeps the object templates the screens instantiate (popups, rows, minimap tiles, tutorial
-// overlays, dialogue effects, reward cells). Readers take a slot and instantiate it; they never
-// load templates themselves. Survives scene loads; a second manager removes itself.
+// overlays, dialogue effects, reward cells), by the slot table of core/TemplateSlots.h. It is the
+// template source of the widget layer: a load of a template's file name anywhere takes what its
+// slot holds, so the loading rules (the lessons' among them) hold for every reader. Survives scene
+// loads; a second manager removes itself.
 class PrefabManager : public engine::Component {
 public:
     using Template = std::shared_ptr<const ui::Prefab>;
@@ -47,7 +52,7 @@ public:
     Template PF_PopupMessage;
     Template PF_MaintenancePopupMessage;
     Template PF_PopupYesOrNo;
-    Template PF_StorePopup;
+    Template PF_StorePopup;  // nothing shows it and no template ships for it: always empty
     Template PF_PopupReward_Normal;
     Template PF_PopupReward_StarShop;
     Template PF_PopupReward_StarShop_Char;
@@ -78,12 +83,14 @@ public:
     Template PF_GachaItem;
     Template PF_GachaItemPercent_1;
     Template PF_GachaItemPercent_2;
-    Template PF_BurstLineV_T;
+    Template PF_BurstLineV_T;  // the lessons' path lines are drawn in their overlays: always empty
     Template PF_MissionBox;
     Template PF_TodayReward;
 
-    // Registers itself when no manager is live, else removes itself; loads the overlay's root.
+    // Registers itself (and the template source) when no manager is live, else removes itself;
+    // loads the overlay's root.
     void OnCreate() override;
+    void OnDestroy() override;
     // Destroys this manager's own scene object.
     void shutdown();
 
@@ -92,9 +99,17 @@ public:
     // The main scene's templates; the tutorial ones only while the player's tutorial is due.
     void LoadMainSceneItem();
 
-    // A template by resource path: the prefab of the path's last part, none when it is missing
-    // (quietly) or malformed (logged).
+    // A template by resource path: the prefab file of the path's last part, none (logged) when it
+    // is missing or malformed.
     static Template LoadTemplate(std::string_view resourcePath);
+
+    // What the slot whose file is `file` holds (its group loaded first, once, when nothing loaded
+    // it yet); none for a file no slot names.
+    std::optional<Template> Held(std::string_view file);
+
+private:
+    void Load(TemplateLoad when);
+    bool installed_ = false, startLoaded_ = false, mainLoaded_ = false;
 };
 
 }  // namespace volix

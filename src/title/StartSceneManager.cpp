@@ -28,6 +28,7 @@
 #include "ui/StandIns.h"
 #include "ui/TweenScale.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -37,9 +38,7 @@ using engine::Routine;
 
 namespace {
 
-void SetActive(const Handle<GameObject>& object, bool active) {
-    if (GameObject* go = object.Get()) go->SetActive(active);
-}
+using ui::WidgetSteps::SetActive;
 
 }  // namespace
 

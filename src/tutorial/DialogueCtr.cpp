@@ -16,6 +16,7 @@
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -41,20 +42,11 @@ void SetAnchor(GameObject* object, GameObject* uiRoot, float l, float la, float 
     anchor->ResetAndUpdateAnchors();
 }
 
-void SetActive(GameObject* object, bool on) {
-    if (object != nullptr) object->SetActive(on);
-}
+using ui::WidgetSteps::BindClick;
+using ui::WidgetSteps::SetActive;
 
 void SetAlpha(ui::Widget* widget, float alpha) {
     if (widget != nullptr) widget->SetAlpha(alpha);
-}
-
-void BindClick(GameObject* object, std::function<void(GameObject&)> fn) {
-    if (object == nullptr) return;
-    if (auto* button = object->Get<ui::Button>())
-        button->onClick = std::move(fn);
-    else
-        ui::EventListener::Get(*object).onClick = std::move(fn);
 }
 
 ui::Sprite* ArrowBeside(ui::Label* label) {

@@ -21,6 +21,7 @@
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -38,14 +39,8 @@ int StateNow() {
     return static_cast<int>(TutorialManager::Ins().tutorialState);
 }
 
-void SetActive(GameObject* go, bool on) {
-    if (go != nullptr) go->SetActive(on);
-}
-
-void SetColliderOn(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (auto* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(on);
-}
+using ui::WidgetSteps::SetActive;
+using ui::WidgetSteps::SetCollider;
 
 // The (tutorial_id, map_id) of each lesson by its number.
 struct LessonMap {
@@ -289,7 +284,7 @@ void TutorialCtr::SetTouches(std::initializer_list<const char*> tiles, bool on) 
         GameObject* tile = TileNamed(name);
         // The view mirrors its touch switch onto the collider each frame, so both change.
         if (auto* view = tile != nullptr ? tile->Get<TileInfo>() : nullptr) view->touchArea = on;
-        SetColliderOn(tile, on);
+        SetCollider(tile, on);
     }
 }
 
@@ -599,6 +594,7 @@ TutorialCtr::StepEnd TutorialCtr::Script7(int step) {
                 goBombSmoke = smoke.Get<ui::Sprite>();
                 smoke.SetActive(false);
             }
+            if (board != nullptr) board->RunOutLessonBombs();
             StartRoutine(Bomb(&GetGameObject(), TileNamed("2-2")));
             break;
         }
@@ -620,6 +616,11 @@ TutorialCtr::StepEnd TutorialCtr::Script7(int step) {
 
 Routine TutorialCtr::Bomb(GameObject* root, GameObject*) {
     engine::Handle<GameObject> parent = root;
+    // The smoke goes up as the bombs run out and leave the board.
+    co_await engine::Until([this] {
+        TileManager* board = Board();
+        return board == nullptr || !board->LessonBombsLeft();
+    });
     if (TileManager* board = Board()) {
         Routine explosion = board->RequestBombExplosion(parent.Get());
         co_await std::move(explosion);

@@ -163,6 +163,7 @@ struct PrefabCache {
     };
     std::map<std::string, Entry, std::less<>> loaded;
     std::string lastError;
+    TemplateSource source;
 };
 PrefabCache& Cache() {
     static PrefabCache cache;
@@ -204,7 +205,21 @@ std::shared_ptr<const Prefab> Prefab::Parse(std::string_view text, const std::st
     return FromJson(std::move(root), file, error);
 }
 
+void SetTemplateSource(TemplateSource source) {
+    Cache().source = std::move(source);
+}
+
 std::shared_ptr<const Prefab> Prefab::Load(std::string_view name) {
+    if (const TemplateSource& source = Cache().source)
+        if (std::optional<std::shared_ptr<const Prefab>> held = source(name)) {
+            if (!*held)
+                engine::LogWarning("ui: the template \"" + std::string(name) + "\" is not loaded now");
+            return *held;
+        }
+    return LoadFile(name);
+}
+
+std::shared_ptr<const Prefab> Prefab::LoadFile(std::string_view name) {
     PrefabCache& c = Cache();
     std::string file = "prefabs/" + std::string(name) + ".json";
     std::string error;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -51,8 +52,11 @@ public:
                                                std::string& error);
     static std::shared_ptr<const Prefab> FromJson(nlohmann::json root, const std::string& file,
                                                   std::string& error);
-    // "prefabs/<name>.json", read once; none (and a log line) when missing or malformed.
+    // "prefabs/<name>.json", read once; none (and a log line) when missing or malformed. A
+    // template the template source holds comes from the source (SetTemplateSource).
     static std::shared_ptr<const Prefab> Load(std::string_view name);
+    // The file itself, whatever the source holds: the source's own loads.
+    static std::shared_ptr<const Prefab> LoadFile(std::string_view name);
     static const std::string& LastError();
 
     const nlohmann::json& Root() const { return root_; }
@@ -63,6 +67,12 @@ private:
     nlohmann::json root_;
     std::string file_;
 };
+
+// The game's template manager, which holds some templates by file name and has rules for when
+// it loads them: every load of such a name takes what the manager holds (none while its slot is
+// empty), so no reader goes around the rules. Any other name comes from its file. Empty: none.
+using TemplateSource = std::function<std::optional<std::shared_ptr<const Prefab>>(std::string_view name)>;
+void SetTemplateSource(TemplateSource source);
 
 // Builds a copy of the prefab under the parent (a scene root when none).
 engine::GameObject& Instantiate(const Prefab& prefab, engine::GameObject* parent);

@@ -37,6 +37,13 @@ Sprite* SetSprite(const GameObject* root, std::string_view path, const std::stri
     return sprite;
 }
 
+Sprite* SetSpriteSized(const GameObject* root, std::string_view path, const std::string& atlas,
+                       const std::string& name) {
+    Sprite* sprite = SetSprite(root, path, atlas, name);
+    if (sprite != nullptr) sprite->MakePixelPerfect();
+    return sprite;
+}
+
 void SetAlpha(const GameObject* root, std::string_view path, float alpha) {
     if (GameObject* go = At(root, path))
         if (auto* widget = go->Get<Widget>()) widget->SetAlpha(alpha);
@@ -49,6 +56,14 @@ void SetColor(const GameObject* root, std::string_view path, const Color& color)
 
 void SetActive(const GameObject* root, std::string_view path, bool active) {
     if (GameObject* go = At(root, path)) go->SetActive(active);
+}
+
+void SetActive(GameObject* go, bool active) {
+    if (go != nullptr) go->SetActive(active);
+}
+
+void SetActive(const engine::Handle<GameObject>& go, bool active) {
+    SetActive(go.Get(), active);
 }
 
 void SetCollider(GameObject* go, bool enabled) {

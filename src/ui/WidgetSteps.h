@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "ui/Color.h"
 
 namespace volix::ui {
@@ -21,9 +22,14 @@ std::string TextOf(const engine::GameObject* root, std::string_view path);
 // Atlas (kept when empty) and sprite name; the sprite, or null when there is none to set.
 Sprite* SetSprite(const engine::GameObject* root, std::string_view path, const std::string& atlas,
                   const std::string& name);
+// The same, then sized to the sprite.
+Sprite* SetSpriteSized(const engine::GameObject* root, std::string_view path, const std::string& atlas,
+                       const std::string& name);
 void SetAlpha(const engine::GameObject* root, std::string_view path, float alpha);
 void SetColor(const engine::GameObject* root, std::string_view path, const Color& color);
 void SetActive(const engine::GameObject* root, std::string_view path, bool active);
+void SetActive(engine::GameObject* go, bool active);
+void SetActive(const engine::Handle<engine::GameObject>& go, bool active);
 void SetCollider(engine::GameObject* go, bool enabled);
 // Binds (replacing) the tap of the object's button, else of its listener; an empty call unbinds.
 void BindClick(engine::GameObject* go, std::function<void(engine::GameObject&)> onClick);

@@ -27,19 +27,10 @@ void UnbindTap(engine::GameObject* go) {
     if (ui::EventListener* listener = go->Get<ui::EventListener>()) listener->onClick.Clear();
 }
 
-void SetCollider(engine::GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (ui::BoxCollider* collider = go->Get<ui::BoxCollider>()) collider->SetEnabled(on);
-}
-
 bool ColliderOn(const engine::GameObject* go) {
     if (go == nullptr) return false;
     const ui::BoxCollider* collider = go->Get<ui::BoxCollider>();
     return collider == nullptr || collider->IsEnabled();
-}
-
-void SetActive(engine::GameObject* go, bool on) {
-    if (go != nullptr) go->SetActive(on);
 }
 
 void SetText(ui::Label* label, std::string text) {

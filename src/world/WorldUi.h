@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "ui/Color.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix::ui {
 class Atlas;
@@ -27,10 +28,10 @@ inline constexpr int kTouchSound = 8200001;
 // of the window land on colliders, and the tests' clicks should honour the same switch.
 void BindTap(engine::GameObject* go, std::function<void(engine::GameObject&)> onTap);
 void UnbindTap(engine::GameObject* go);
-void SetCollider(engine::GameObject* go, bool on);
+using ui::WidgetSteps::SetCollider;
 bool ColliderOn(const engine::GameObject* go);
 
-void SetActive(engine::GameObject* go, bool on);
+using ui::WidgetSteps::SetActive;
 void SetText(ui::Label* label, std::string text);
 // Atlas (when given) and sprite name; a null sprite is skipped.
 void SetSprite(ui::Sprite* sprite, const ui::Atlas* atlas, const std::string& name);

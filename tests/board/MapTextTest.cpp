@@ -2,6 +2,7 @@
 
 #include "BoardTestMaps.h"
 #include "board/MapText.h"
+#include "core/MapPieces.h"
 
 namespace volix {
 namespace {
@@ -179,7 +180,7 @@ TEST(MapText, MalformedTextsStopWithAClearErrorAndKeepLaterCells) {
 }
 
 TEST(MapText, SerializeKeepsEmptyPiecesAndSkipsHeader) {
-    auto pieces = MapText::SerializeMapData("1,2\n3,,4\n5,\n");
+    auto pieces = MapPieces("1,2\n3,,4\n5,\n");
     std::vector<std::string> expected = {"3", "", "4", "5", "", ""};
     EXPECT_EQ(pieces, expected);
 }

@@ -41,7 +41,7 @@ void CheckNode(const nlohmann::json& node, const std::string& path, int& checked
 
 TEST(CharacterAssets, EveryTemplateSpriteIsInItsAtlas) {
     for (const char* prefab : {"CharacterInfo", "RewardCharacterInfo", "ProduceTimer", "PF_StarLevelUpPopup",
-                               "PF_CharacterInfoItem", "PF_EquipCharacterBonus", "PF_ProductionItemCtr",
+                               "PF_CharacterInfoItem", "PF_EquipCharacterBonus", "PF_ProduceTimerItem",
                                "PF_CharacterOptionCutIn"}) {
         SCOPED_TRACE(prefab);
         const nlohmann::json doc = ReadAsset(std::string("prefabs/") + prefab + ".json");

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <clocale>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "characters/CharacterRules.h"
+#include "content/ContentTestData.h"
+#include "core/JsonRows.h"
 #include "core/Message.h"
 
 namespace volix {
@@ -21,6 +25,14 @@ p_character_info Owned(int id, int grade, int level, int pieces, int need) {
     row._piece_count(pieces);
     row._need_piece(need);
     return row;
+}
+
+template <class Row>
+std::vector<Row> BuiltRows(const char* table) {
+    std::vector<Row> rows;
+    for (const nlohmann::json& j : test::BuiltDocument()[table])
+        if (auto row = RowFromJson<Row>(j)) rows.push_back(std::move(row).value());
+    return rows;
 }
 
 r_character_norm Ref(int id, int grade) {
@@ -221,8 +233,16 @@ TEST(CharacterStep, MakeLevelUpAndTheirShortages) {
 
 TEST(CharacterStep, ExchangeAtTheCapChargesTheShownPriceAndPaysItsReward) {
     auto needs = Needs(3);
-    // The content stops at 15: the exchange charges (3, 15), the price the popup shows.
-    EXPECT_EQ(StepPrice(needs, 3, 15), 1500);
+    // Without a row for level 16 the exchange has no price: refused, nothing spent.
+    EXPECT_FALSE(StepPrice(needs, 3, 15));
+    EXPECT_EQ(PlanStep(Owned(9, 3, 15, 40, 30), Player(3000), needs, kRewardGold, 500, nullptr).result,
+              StepResult::NO_PRICE);
+    r_need_piece sixteen;
+    sixteen._character_grade(3);
+    sixteen._character_level(16);
+    sixteen._currency_amount(1000);
+    needs.push_back(sixteen);
+    EXPECT_EQ(StepPrice(needs, 3, 15), 1000);
     p_mission_progress mission;
     mission._mission_id(kGoldMission);
     mission._current_amount(9800);
@@ -230,32 +250,61 @@ TEST(CharacterStep, ExchangeAtTheCapChargesTheShownPriceAndPaysItsReward) {
     StepPlan gold = PlanStep(Owned(9, 3, 15, 40, 30), Player(3000), needs, kRewardGold, 500, &mission);
     ASSERT_EQ(gold.result, StepResult::OK);
     EXPECT_TRUE(gold.exchange);
-    EXPECT_EQ(gold.gold, 2000);
+    EXPECT_EQ(gold.gold, 2500);
     EXPECT_EQ(gold.pieceCount, 10);
     EXPECT_EQ(gold.level, 15);
     EXPECT_EQ(gold.missionCurrent, 10000);
     EXPECT_EQ(gold.script,
               "UPDATE p_character_info SET piece_count = 10 WHERE character_id = 9;\n"
-              "UPDATE p_info SET gold = 1500;\n"
               "UPDATE p_info SET gold = 2000;\n"
+              "UPDATE p_info SET gold = 2500;\n"
               "UPDATE p_mission_progress SET current_amount = 10000 WHERE mission_id = 6401012;\n");
     mission._isRewarded(1);
     StepPlan rewarded = PlanStep(Owned(9, 3, 15, 40, 30), Player(3000), needs, kRewardGold, 500, &mission);
     EXPECT_FALSE(rewarded.missionCurrent);
-    EXPECT_EQ(rewarded.gold, 2000);
+    EXPECT_EQ(rewarded.gold, 2500);
     StepPlan vpoint = PlanStep(Owned(9, 3, 15, 40, 30), Player(3000, 7), needs, kRewardVPoint, 2, nullptr);
-    EXPECT_EQ(vpoint.gold, 1500);
+    EXPECT_EQ(vpoint.gold, 2000);
     EXPECT_EQ(vpoint.vPoint, 9);
     // Another reward id is refused before anything is spent.
     EXPECT_EQ(PlanStep(Owned(9, 3, 15, 40, 30), Player(3000), needs, 4110102, 2, nullptr).result,
               StepResult::NO_REWARD);
-    // A row for level 16, when the content has one, is the price.
-    r_need_piece sixteen;
-    sixteen._character_grade(3);
-    sixteen._character_level(16);
-    sixteen._currency_amount(1700);
-    needs.push_back(sixteen);
-    EXPECT_EQ(StepPrice(needs, 3, 15), 1700);
+}
+
+// Every exchange the built content offers, one character of each grade and reward at the cap with
+// its stored need and just the price in gold: it takes the pieces and the price, pays the cap
+// reward, and a gold exchange leaves more gold than it took.
+TEST(CharacterStep, EveryExchangeOfTheContentPaysMoreThanItCosts) {
+    const auto needs = BuiltRows<r_need_piece>("r_need_piece");
+    std::set<std::tuple<int, int, int>> seen;
+    for (const r_character_norm& c : BuiltRows<r_character_norm>("r_character_norm")) {
+        if (!seen.insert({c._character_grade(), c._max_level_reward(), c._reward_amount()}).second) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "character " << c._character_id() << " grade " << c._character_grade());
+        const r_need_piece* held = nullptr;
+        for (const r_need_piece& n : needs)
+            if (n._character_grade() == c._character_grade() && n._character_level() == kMaxLevel) held = &n;
+        ASSERT_NE(held, nullptr);
+        const std::optional<int> price = StepPrice(needs, c._character_grade(), kMaxLevel);
+        ASSERT_TRUE(price) << "the cap has a price";
+        p_character_info owned = Owned(c._character_id(), c._character_grade(), kMaxLevel,
+                                       held->_need_piece(), held->_need_piece());
+        const StepPlan plan =
+            PlanStep(owned, Player(*price, 0), needs, c._max_level_reward(), c._reward_amount(), nullptr);
+        ASSERT_EQ(plan.result, StepResult::OK);
+        EXPECT_TRUE(plan.exchange);
+        EXPECT_EQ(plan.pieceCount, 0);
+        EXPECT_EQ(plan.level, kMaxLevel);
+        if (c._max_level_reward() == kRewardGold) {
+            EXPECT_GT(plan.gold, *price) << "gold out above the gold in";
+            EXPECT_EQ(plan.gold, c._reward_amount());
+        } else {
+            ASSERT_EQ(c._max_level_reward(), kRewardVPoint);
+            EXPECT_EQ(plan.gold, 0);
+            EXPECT_EQ(plan.vPoint, c._reward_amount());
+        }
+    }
+    EXPECT_GE(seen.size(), 5u) << "a row for each grade";
 }
 
 r_character_skill Skill(int id, int kind, float perLevel) {

@@ -98,7 +98,7 @@ TEST(ReferenceDatabase, CharactersOfEveryGradeWithOptionsAndLevels) {
     std::set<std::pair<int, int>> steps;
     for (const auto& n : doc["r_need_piece"])
         steps.insert({n["character_grade"].get<int>(), n["character_level"].get<int>()});
-    EXPECT_EQ(steps.size(), 75u) << "grades 1 to 5, levels 1 to 15";
+    EXPECT_EQ(steps.size(), 80u) << "grades 1 to 5, levels 1 to 15 and the exchange at the cap (16)";
     std::set<int> kinds;
     for (const auto& s : doc["r_character_skill"]) kinds.insert(s["skill_kind"].get<int>());
     for (int kind : {101, 102, 109, 201, 202, 203, 204, 205, 206, 207, 208, 209, 301, 305})
@@ -165,13 +165,17 @@ TEST(ReferenceDatabase, CalendarsAndCollectionsAreWhole) {
     // would show a reward it never pays.
     const std::set<int> paid{4110101, 4110102, 4110103, 4110104, 4110201, 4110202};
     for (const json& day : doc["r_attendance"]) EXPECT_TRUE(paid.count(day["reward_id"].get<int>())) << day;
-    // Event missions name their stage's landmark; the planner's last three carry a coupon whose id
-    // shows its grade.
+    // The open event's slots say how many clears they count; the planner's last three carry a coupon
+    // whose id shows its grade.
     for (const json& m : doc["r_event_mission"]) {
         const int id = m["mission_id"].get<int>();
-        if (id >= 6511001 && id <= 6511003)
-            EXPECT_EQ(m["mission_stage_name"].get<std::string>().find(" 10"), std::string::npos) << m;
-        if (id >= 6541005 && id <= 6541007) EXPECT_GE(std::to_string(m["reward3_id"].get<int>()).size(), 6u);
+        const std::string target = std::to_string(m["mission_condition"].get<int>()) + "번";
+        if (id >= 6511001 && id <= 6511003) {
+            EXPECT_NE(m["mission_stage_name"].get<std::string>().find(target), std::string::npos) << m;
+        }
+        if (id >= 6541005 && id <= 6541007) {
+            EXPECT_GE(std::to_string(m["reward3_id"].get<int>()).size(), 6u);
+        }
     }
     // The attendance board's seven slots: days 1, 2, 3, 5, 7, 10 and 14, only the last a character.
     ASSERT_EQ(doc["r_event_attendance"].size(), 7u);

@@ -113,7 +113,56 @@ INSTANTIATE_TEST_SUITE_P(
                    [](json& d) { d["r_stage_info"][5]["map_info"] = LettersWithoutTheFirstMap(); },
                    "r_stage_info row 5 (stage_id 200110106): key \"map_info\": letter 600 is missing"},
         BrokenCase{"StageOutsideItsCity", [](json& d) { d["r_stage_info"][0]["city_id"] = 2001102; },
-                   "key \"stage_id\" must be city_id × 100 + 1 to 10"}),
+                   "key \"stage_id\" must be city_id × 100 + 1 to 10"},
+        BrokenCase{"EventMissionNothingCounts", [](json& d) { d["r_event_mission"][0]["mission_type"] = 1; },
+                   "r_event_mission 6511001: key \"mission_type\" 1 names no daily counter"},
+        BrokenCase{"EventMissionWithoutTarget",
+                   [](json& d) { d["r_event_mission"][1]["mission_condition"] = 0; },
+                   "r_event_mission 6511002: key \"mission_condition\" must be above 0"},
+        BrokenCase{"PlannerGroupOfTwoKinds",
+                   [](json& d) { d["r_event_mission"][4]["mission_type"] = 6401011; },
+                   "planner group 1 mixes missions of different kinds"},
+        BrokenCase{"PlannerLastGroupOfTwoKinds",
+                   [](json& d) { d["r_event_mission"][9]["mission_type"] = 6401015; },
+                   "planner group 3 mixes missions of different kinds"},
+        BrokenCase{"GradeThreeDearerToMakeThanGradeFour",
+                   [](json& d) {
+                       for (auto& r : d["r_need_piece"])
+                           if (r["character_grade"] == 3 && r["character_level"] == 1) r["need_piece"] = 75;
+                   },
+                   "r_need_piece grade 4 level 1: key \"need_piece\" is below grade 3's"},
+        BrokenCase{"NoPriceAtTheCap",
+                   [](json& d) {
+                       auto& rows = d["r_need_piece"];
+                       for (auto it = rows.begin(); it != rows.end(); ++it)
+                           if ((*it)["character_grade"] == 1 && (*it)["character_level"] == 16) {
+                               rows.erase(it);
+                               break;
+                           }
+                   },
+                   "r_need_piece grade 1 level 16: the row is missing"},
+        BrokenCase{"ExchangeThatTakesMoreThanItPays",
+                   [](json& d) {
+                       for (auto& r : d["r_need_piece"])
+                           if (r["character_grade"] == 1 && r["character_level"] == 16)
+                               r["currency_amount"] = 1500;
+                   },
+                   "the exchange at the cap takes more gold than its reward_amount pays"},
+        BrokenCase{"CapRewardOfAnotherKind",
+                   [](json& d) { d["r_character_norm"][0]["max_level_reward"] = 4110102; },
+                   "key \"max_level_reward\" must be gold or brand points"},
+        BrokenCase{"RandomBoxShownAsPieces",
+                   [](json& d) {
+                       for (auto& b : d["r_buff"])
+                           if (b["buff_kind"] == 308) b["buff_kind"] = 304;
+                   },
+                   "makes pieces with the same icon as r_buff"},
+        BrokenCase{"ProductionOfNoKind",
+                   [](json& d) {
+                       for (auto& b : d["r_buff"])
+                           if (b["buff_kind"] == 309) b["buff_kind"] = 311;
+                   },
+                   "key \"buff_kind\" 311 is no production kind"}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 // Copies the source to a scratch folder so a case can spoil one file of it.
@@ -177,6 +226,29 @@ TEST_F(ContentSourceBroken, MapLinesThatAreNotTextAreNamed) {
 TEST_F(ContentSourceBroken, BadRefTimeIsNamed) {
     Write("version.json", {{"sqlite_ver", 1}, {"ref_ver", 1}, {"ts_data", "25|0|0"}});
     EXPECT_TRUE(HasError(Load(), "version.json: key \"ts_data\" must be hour|minute|second"));
+}
+
+}  // namespace
+}  // namespace volix::content
+
+namespace volix::content {
+namespace {
+
+// Every slot of the template manager names a template that ships; one that names a missing file
+// is refused with the slot and the path.
+TEST(ContentValidation, TemplateSlotsNameShippedTemplates) {
+    const std::filesystem::path prefabs = std::filesystem::path(VOLIX_SOURCE_DIR) / "assets/prefabs";
+    const auto errors = ValidateTemplateSlots(kTemplateSlots, prefabs);
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
+    const TemplateSlot missing[] = {
+        {"PF_StorePopup", "Prefabs/Common/PF_StorePopup", TemplateLoad::MainScene},
+        {"PF_Tile", "Prefabs/PF_Tile", TemplateLoad::MainScene}};
+    const auto refused = ValidateTemplateSlots(missing, prefabs);
+    ASSERT_EQ(refused.size(), 1u) << Joined(refused);
+    EXPECT_TRUE(HasError(refused,
+                         "template slot PF_StorePopup: \"Prefabs/Common/PF_StorePopup\" names "
+                         "PF_StorePopup.json"))
+        << refused.front();
 }
 
 }  // namespace

@@ -60,6 +60,11 @@ TEST_F(GachaCtrTest, EachDrawPaysItsWayGrantsItsResultsAndCountsTheMissionOnce) 
                   piecesBefore);
         EXPECT_EQ(Int("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401016"),
                   std::min(++mission, 5));
+        // The planner's two draw missions count with it, each to its own target.
+        EXPECT_EQ(Int("SELECT current_amount FROM p_event_mission WHERE mission_id = 6401016"),
+                  std::min(mission, 5));
+        EXPECT_EQ(Int("SELECT current_amount FROM p_event_mission WHERE mission_id = 6541004"), mission);
+        EXPECT_EQ(Int("SELECT current_amount FROM p_event_mission WHERE mission_id = 6541001"), 0);
         for (const p_character_info& c : *GameDataManager::Ins().PlayerCharacterInfoList)
             EXPECT_NE(c._character_uid(), 0) << c._character_id();
         EXPECT_EQ(log->Count(EVENT_TYPE::RUNNING_GACHA), 1);

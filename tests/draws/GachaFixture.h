@@ -102,6 +102,8 @@ protected:
         m.RefCharacterNorm = std::make_shared<std::vector<r_character_norm>>(
             ContentRows<r_character_norm>("r_character_norm"));
         m.RefCurrency = std::make_shared<std::vector<r_currency>>(ContentRows<r_currency>("r_currency"));
+        m.RefEventMissionList =
+            std::make_shared<std::vector<r_event_mission>>(ContentRows<r_event_mission>("r_event_mission"));
         m.RefNeedPiece =
             std::make_shared<std::vector<r_need_piece>>(ContentRows<r_need_piece>("r_level_up_cost"));
         player = SaveFolder::Player(kUid, 20000, 1000);
@@ -132,7 +134,8 @@ protected:
             SavedRows<p_character_info>(Save(), "p_character_info"));
         m.PlayerMissionProgressList = std::make_shared<std::vector<p_mission_progress>>(
             SavedRows<p_mission_progress>(Save(), "p_mission_progress"));
-        m.PlayerEventMissionList = NewRowList<p_event_mission>();
+        m.PlayerEventMissionList = std::make_shared<std::vector<p_event_mission>>(
+            SavedRows<p_event_mission>(Save(), "p_event_mission"));
         m.PlayerMailBoxInfoList = std::make_shared<std::vector<p_mailbox_info>>(
             SavedRows<p_mailbox_info>(Save(), "p_mailbox_info"));
         LoadScene("GachaShowcase");
@@ -193,6 +196,7 @@ protected:
         EXPECT_EQ(m.PlayerInfo->_premium_ticket(), saved._premium_ticket());
         EXPECT_EQ(*m.PlayerCharacterInfoList, SavedRows<p_character_info>(Save(), "p_character_info"));
         EXPECT_EQ(*m.PlayerMissionProgressList, SavedRows<p_mission_progress>(Save(), "p_mission_progress"));
+        EXPECT_EQ(*m.PlayerEventMissionList, SavedRows<p_event_mission>(Save(), "p_event_mission"));
     }
     int Int(const std::string& sql) const { return std::stoi(SaveFolder::Scalar(Save(), sql)); }
 

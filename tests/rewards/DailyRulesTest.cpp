@@ -208,12 +208,14 @@ TEST(EventBoards, ButtonLooksAndTexts) {
     p_event_mission m;
     m._condition_amount(5);
     m._current_amount(5);
-    EXPECT_EQ(BoardButtonOf(&m), BoardButton::Claimable);
+    EXPECT_EQ(BoardButtonOf(&m, true), BoardButton::Claimable);
+    EXPECT_EQ(BoardButtonOf(&m, false), BoardButton::NotReached) << "a board that pays nothing";
     m._current_amount(6);
-    EXPECT_EQ(BoardButtonOf(&m), BoardButton::NotReached);  // only equality counts
+    EXPECT_EQ(BoardButtonOf(&m, true), BoardButton::NotReached);  // only equality counts
     m._isRewarded(1);
-    EXPECT_EQ(BoardButtonOf(&m), BoardButton::Claimed);
-    EXPECT_EQ(BoardButtonOf(nullptr), BoardButton::NotReached);
+    EXPECT_EQ(BoardButtonOf(&m, true), BoardButton::Claimed);
+    EXPECT_EQ(BoardButtonOf(&m, false), BoardButton::Claimed);
+    EXPECT_EQ(BoardButtonOf(nullptr, true), BoardButton::NotReached);
 
     r_currency named;
     named._currency_id(4110225);

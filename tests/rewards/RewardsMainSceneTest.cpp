@@ -12,6 +12,8 @@
 #include "support/ClockedMainScene.h"
 #include "tutorial/PlayerTaps.h"
 #include "ui/UISystem.h"
+#include "ui/Controls.h"
+#include "ui/Sprite.h"
 
 namespace volix::test {
 namespace {
@@ -207,6 +209,74 @@ TEST_F(RewardsMainSceneTest, ClosingTheDaysCheckInStampsTheAttendanceEvent) {
     ASSERT_TRUE(GameDataManager::Ins().PlayerEventAttendance);
     EXPECT_EQ(GameDataManager::Ins().PlayerEventAttendance->_isdaycheck(), 1);
     EXPECT_EQ(GameDataManager::Ins().PlayerEventAttendance->_accumulate_days(), 1);
+}
+
+// Both event boards drawn from the built content over a save part-way through: every group's
+// title speaks of the missions under it, the counts are the save's, a claimed mission shows as
+// claimed, and a reached one does not look claimable, since neither board pays.
+TEST_F(RewardsMainSceneTest, TheEventBoardsShowTheContentsMissionsAndNoButtonThatPaysNothing) {
+    Exec(
+        "UPDATE p_event_mission SET current_amount = condition_amount WHERE mission_id IN (6511001, 6541001);"
+        "UPDATE p_event_mission SET current_amount = 3 WHERE mission_id IN (6541002, 6401016);"
+        "UPDATE p_event_mission SET current_amount = 1, isRewarded = 1 WHERE mission_id IN (6511002, "
+        "6541007);"
+        "UPDATE p_event_mission SET current_amount = 7 WHERE mission_id = 6541005;");
+    Relogin();
+    EnterMain();
+    StepSeconds(1);
+    struct Look {
+        std::string sprite;
+        bool tappable;
+        bool operator==(const Look&) const = default;
+    };
+    const auto look = [&](const std::string& button) {
+        GameObject* b = At(button);
+        if (b == nullptr) return Look{"<no button at " + button + ">", false};
+        const ui::BoxCollider* c = b->Get<ui::BoxCollider>();
+        return Look{b->Get<ui::Sprite>()->SpriteName(), c != nullptr && c->IsEnabled()};
+    };
+
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/Background/Table/OpenEventButton"));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/OpenEvent"); }));
+    StepSeconds(1);
+    const std::string slots = "UI Root/OpenEvent/Background/EventPanel/Event_1/";
+    EXPECT_EQ(LabelText(slots + "MainTitle"), "첫 번째 여행");
+    EXPECT_EQ(LabelText(slots + "Reward_1/Condition"), "스테이지 10번 클리어");
+    EXPECT_EQ(LabelText(slots + "Reward_1/Label"), "보석 50개");
+    EXPECT_EQ(LabelText(slots + "Reward_3/Condition"), "스테이지 100번 클리어");
+    EXPECT_EQ(look(slots + "Reward_1/RewardButton"), (Look{"button_event_getB", false})) << "reached";
+    EXPECT_EQ(look(slots + "Reward_2/RewardButton"), (Look{"none", false})) << "claimed";
+    EXPECT_EQ(LabelText(slots + "Reward_2/RewardButton/Label"), "획득 완료");
+    EXPECT_TRUE(IsActive(slots + "Reward_2/Get"));
+    EXPECT_EQ(look(slots + "Reward_3/RewardButton"), (Look{"button_event_getB", false}));
+    PressBack();
+    ASSERT_TRUE(Until([&] { return !IsActive("UI Root/OpenEvent"); }));
+    StepSeconds(0.5);
+
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/Background/Table/PlannerEventButton"));
+    ASSERT_TRUE(Until([&] { return IsActive("UI Root/PlannerEvent"); }));
+    StepSeconds(1);
+    const std::string table = "UI Root/PlannerEvent/Panel/ScrollView/Table/";
+    EXPECT_EQ(LabelText(table + "Mission_1/MainTitle"), "여행 준비");
+    EXPECT_EQ(LabelText(table + "Mission_1/SubTitle"), "스테이지를 클리어하세요.");
+    EXPECT_EQ(LabelText(table + "Mission_1/Reward_1/ConditionBG/Icon/Label"), "[EC341FFF]10[-][514F4FFF]/10");
+    EXPECT_EQ(LabelText(table + "Mission_1/Reward_2/ConditionBG/Icon/Label"), "[EC341FFF]3[-][514F4FFF]/30");
+    EXPECT_EQ(LabelText(table + "Mission_2/MainTitle"), "새 친구 만나기");
+    EXPECT_EQ(LabelText(table + "Mission_2/SubTitle"), "캐릭터 뽑기를 하세요.");
+    EXPECT_EQ(LabelText(table + "Mission_2/Reward_1/ConditionBG/Icon"), "뽑기 5번");
+    EXPECT_EQ(LabelText(table + "Mission_2/Reward_2/ConditionBG/Icon"), "뽑기 10번");
+    EXPECT_EQ(LabelText(table + "Mission_2/Reward_1/ConditionBG/Icon/Label"), "[EC341FFF]3[-][514F4FFF]/5");
+    EXPECT_EQ(LabelText(table + "Mission_3/MainTitle"), "콤보 마스터");
+    EXPECT_EQ(LabelText(table + "Mission_3/SubTitle_3"), "5콤보를 100번 달성하세요.");
+    EXPECT_EQ(LabelText(table + "Mission_3/Reward_1/ConditionBG/Condition"), "5콤보");
+    EXPECT_EQ(LabelText(table + "Mission_3/Reward_1/ConditionBG/Condition/Label"), "7/10");
+    EXPECT_EQ(LabelText(table + "Mission_3/Reward_1/Grid/Reward_2/Label"), "멀티 지우개 1개");
+    EXPECT_EQ(look(table + "Mission_1/Reward_1/GetButton"), (Look{"button_event_getD", false})) << "reached";
+    EXPECT_EQ(look(table + "Mission_1/Reward_2/GetButton"), (Look{"button_event_getD", false}));
+    EXPECT_EQ(look(table + "Mission_3/Reward_3/GetButton"), (Look{"none", false})) << "claimed";
+    EXPECT_TRUE(IsActive(table + "Mission_3/Reward_3/Complete"));
+    PressBack();
+    ASSERT_TRUE(Until([&] { return !IsActive("UI Root/PlannerEvent"); }));
 }
 
 TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndCloseByEscapeChangingNothing) {

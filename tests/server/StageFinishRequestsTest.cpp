@@ -7,6 +7,7 @@
 #include "server/StageFinish.h"
 #include "support/EngineTest.h"
 #include "support/SaveFolder.h"
+#include "support/WebSteps.h"
 
 namespace volix {
 namespace {
@@ -137,6 +138,44 @@ TEST_F(StageFinishRequestsTest, AFailOrAWorldRankPlayWritesNothingAndCallsBackAt
     EXPECT_EQ(test::SaveFolder::Dump(Save(), "p_stage_info"), saved);
     EXPECT_EQ(GetEngine().GetPreferences().GetInt("hint", 0), -1);
     EXPECT_EQ(scene->feverStops, 2);
+}
+
+// Event missions follow the daily counter their mission_type names: a clear moves the clear
+// missions, a combo count the combo missions, each to its target once; a claimed one stays.
+TEST_F(StageFinishRequestsTest, EventMissionsCountWithTheDailyCounterOfTheirKind) {
+    GameDataManager& m = GameDataManager::Ins();
+    const auto ref = [](int id, int kind) {
+        r_event_mission r;
+        r._mission_id(id);
+        r._event_id(6540100);
+        r._mission_type(kind);
+        return r;
+    };
+    m.RefEventMissionList = std::make_shared<std::vector<r_event_mission>>(
+        std::vector{ref(1, 6401015), ref(2, 6401011), ref(3, 6401015)});
+    test::SaveFolder::Exec(Save(),
+                           "DELETE FROM p_event_mission;"
+                           "INSERT INTO p_event_mission VALUES (7, 1, 0, 2, 0, NULL, 0),"
+                           " (7, 2, 0, 10, 0, NULL, 0), (7, 3, 1, 5, 1, NULL, 0);");
+    m.PlayerEventMissionList =
+        std::make_shared<std::vector<p_event_mission>>(SavedRows<p_event_mission>(Save(), "p_event_mission"));
+    const auto amounts = [&] {
+        std::string out;
+        for (const p_event_mission& row : *m.PlayerEventMissionList)
+            out += std::to_string(row._current_amount()) + "/" + std::to_string(row._new_get()) + " ";
+        return out;
+    };
+
+    for (int clear = 0; clear < 3; ++clear) {
+        Finish(2, 25);
+        ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return callbacks == clear + 1; }));
+    }
+    EXPECT_EQ(amounts(), "2/1 0/0 1/0 ") << "the first reaches its target and stops there";
+    m.SetMissionProgress(6401011, 4, nullptr);  // no daily combo row in this save
+    m.SetMissionProgress(6401011, 0, [this] { ++callbacks; });
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return callbacks == 4; }));
+    EXPECT_EQ(amounts(), "2/1 4/0 1/0 ");
+    EXPECT_EQ(*m.PlayerEventMissionList, SavedRows<p_event_mission>(Save(), "p_event_mission"));
 }
 
 TEST_F(StageFinishRequestsTest, MissionProgressCountsInMemoryFirstAndReloadsWhenTheSaveRefuses) {

@@ -83,7 +83,7 @@ TEST_F(StarStoreSceneTest, OpensOnTheCharactersTabWithRowsByProductId) {
     ASSERT_NE(levelUp, nullptr);
     EXPECT_NE(levelUp->Get<StarLevelupPopupCtr>(), nullptr) << "the character popup is attached";
     EXPECT_EQ(Store()->starLevelupPopupCtr.Get(), levelUp->Get<StarLevelupPopupCtr>());
-    EXPECT_FALSE(levelUp->ActiveSelf()) << "and never opened here";
+    EXPECT_FALSE(levelUp->ActiveSelf()) << "and closed";
 
     ASSERT_TRUE(Click(std::string(kStore) + "ItemButton"));
     StepSeconds(0.5);
@@ -99,6 +99,38 @@ TEST_F(StarStoreSceneTest, OpensOnTheCharactersTabWithRowsByProductId) {
     StepSeconds(0.5);
     EXPECT_TRUE(Store()->characterGrid->GetGameObject().ActiveSelf());
     EXPECT_FALSE(Store()->itemGrid->GetGameObject().ActiveSelf());
+}
+
+// A piece row's character picture opens the character popup for that character, once the player
+// holds it: a level sold for stars, with its price and the purchases left; its close button shuts
+// it. A character the player does not hold opens nothing.
+TEST_F(StarStoreSceneTest, TappingAHeldCharactersPictureOpensItsLevelPopup) {
+    Enter(
+        "UPDATE p_info SET star = 100;"
+        "INSERT INTO p_character_info(player_uid, character_id, piece_id, need_piece, character_level, "
+        "character_name, character_grade, max_level_reward, reward_amount, piece_count) VALUES(" +
+        std::to_string(Uid()) + ", 1112001, 1212001, 10, 3, '가이드 유나', 2, 4110103, 1000, 4);");
+    const std::string popup = std::string(kStore) + "LevelUpPopup/";
+    const Message& m = Message::Ins();
+
+    ASSERT_TRUE(Click(Row(4130102) + "/Character"));  // 1112004, not held
+    StepSeconds(0.5);
+    EXPECT_FALSE(IsActive(popup));
+
+    ASSERT_TRUE(Click(Row(4130101) + "/Character"));
+    StepSeconds(0.5);
+    ASSERT_TRUE(IsActive(popup));
+    EXPECT_EQ(LabelText(popup + "Character_1/Label"), m.CHARACTER_LEVEL + "3");
+    EXPECT_EQ(LabelText(popup + "Character_2/Label"), m.CHARACTER_LEVEL + "4");
+    EXPECT_EQ(LabelText(popup + "ConfirmButton/Label"), "60");
+    EXPECT_EQ(LabelText(popup + "Progress/Label"), "10" + m.ADS_COUNT);
+    EXPECT_TRUE(IsActive(popup + "LevelUp"));
+    EXPECT_TRUE(IsActive("UI Root/SpecialStore")) << "over the store";
+
+    ASSERT_TRUE(Click(popup + "CloseButton"));
+    StepSeconds(1);
+    EXPECT_FALSE(IsActive(popup));
+    EXPECT_TRUE(IsActive("UI Root/SpecialStore"));
 }
 
 TEST_F(StarStoreSceneTest, AnItemPurchaseTakesStarsAndGrantsTheAmountInOneSave) {

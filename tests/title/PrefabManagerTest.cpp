@@ -7,6 +7,7 @@
 #include "server/GameDataManager.h"
 #include "support/EngineTest.h"
 #include "title/PrefabManager.h"
+#include "ui/Prefab.h"
 
 namespace volix {
 namespace {
@@ -63,11 +64,41 @@ TEST_F(PrefabManagerTest, SlotsLoadTheLastPartOfTheirPath) {
     ASSERT_NE(prefabs.PF_TargetTile, nullptr);
     EXPECT_EQ(prefabs.PF_TargetTile->Name(), "PF_TileTarget");
     EXPECT_NE(prefabs.PF_CityListItem, nullptr);
-    // Not shipped here: empty, and nothing logged as an error.
+    // Not in this assets folder: empty, and said (the content build refuses a slot without its file).
     EXPECT_EQ(prefabs.PF_RankingItem, nullptr);
-    for (const engine::LogEntry& entry : engine::LogHistory()) {
-        EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
-    }
+    bool said = false;
+    for (const engine::LogEntry& entry : engine::LogHistory())
+        said = said || entry.text.find("PF_RankingItem") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// Whoever loads a template by its file name gets what its slot holds: the lessons' overlays are
+// gone once the lessons are over, a slot whose file differs answers for its file, and a file no
+// slot names loads as it is.
+TEST_F(PrefabManagerTest, EveryReaderTakesItsTemplateFromTheSlot) {
+    assets.Template("PF_SomeWindow");
+    SetTutorial(9);
+    PrefabManager& prefabs = PrefabManager::Ins();
+    prefabs.LoadMainSceneItem();
+    EXPECT_EQ(ui::Prefab::Load("PF_Tutorial_2"), nullptr) << "the lessons are over";
+    EXPECT_EQ(ui::Instantiate("PF_Touch", nullptr), nullptr);
+    EXPECT_EQ(ui::Prefab::Load("PF_MissionCell"), prefabs.PF_MissionBox);
+    EXPECT_EQ(ui::Prefab::Load("PF_CityListItem"), prefabs.PF_CityListItem);
+    EXPECT_NE(ui::Prefab::Load("PF_SomeWindow"), nullptr);
+    SetTutorial(3);
+    prefabs.LoadMainSceneItem();
+    ASSERT_NE(prefabs.PF_Tutorial_2, nullptr);
+    EXPECT_EQ(ui::Prefab::Load("PF_Tutorial_2"), prefabs.PF_Tutorial_2);
+    EXPECT_NE(ui::Instantiate("PF_Touch", nullptr), nullptr);
+}
+
+// Without a title before it, the first reader of a template loads its group.
+TEST_F(PrefabManagerTest, AReaderBeforeAnyLoadLoadsTheTemplatesGroup) {
+    PrefabManager& prefabs = PrefabManager::Ins();
+    EXPECT_EQ(prefabs.PF_PopupMessage, nullptr);
+    EXPECT_NE(ui::Prefab::Load("PF_PopupMessage"), nullptr);
+    EXPECT_NE(prefabs.PF_PopupYesOrNo, nullptr);
+    EXPECT_EQ(prefabs.PF_CityListItem, nullptr) << "the main scene's group waits for its own reader";
 }
 
 TEST_F(PrefabManagerTest, TutorialTemplatesLoadOnlyWhileTheTutorialIsDue) {

@@ -323,13 +323,39 @@ TEST_F(LessonTest, LessonEightTeachesGermsOnTilesThatIgnoreTouches) {
     ExpectFinished(8);
 }
 
-TEST_F(LessonTest, LessonNineRemovesBothSmokesAfterTheBomb) {
+// Each line of the bomb lesson holds on its board: the numbers go down while it says so, waiting
+// for the player at 10; the tap after "when it reaches 0 it explodes" runs them out, and when the
+// lesson says the bombs exploded they are gone, with both smokes.
+TEST_F(LessonTest, LessonNinesBombsCountDownRunOutAndLeaveWithTheirSmoke) {
     Start(kLesson9);
     ASSERT_EQ(overlay->ChildCount(), 4u);
+    TileInfo* bombs[] = {Tile("2-2"), Tile("2-7")};
+    for (TileInfo* bomb : bombs) {
+        ASSERT_NE(bomb, nullptr);
+        ASSERT_TRUE(TileKinds::IsBomb(bomb->m_nType));
+        EXPECT_EQ(bomb->timerText, "20");
+    }
+    EXPECT_EQ(Speech(), lines[0]._dialogue_text());
+    StepSeconds(3.05);
+    for (TileInfo* bomb : bombs) EXPECT_EQ(bomb->timerText, "17");
+    StepSeconds(30);
+    for (TileInfo* bomb : bombs) {
+        EXPECT_EQ(bomb->timerText, "10") << "a bomb waits for the player to read on";
+        EXPECT_TRUE(bomb->IsShown());
+    }
     Catcher();
+    EXPECT_EQ(Speech(), lines[1]._dialogue_text());
     Catcher();
-    StepSeconds(6.0);  // the explosion's whole show
+    StepSeconds(1);
+    for (TileInfo* bomb : bombs) {
+        EXPECT_EQ(bomb->timerText, "0");
+        EXPECT_FALSE(bomb->IsShown()) << "the bombs run out and leave the board";
+    }
+    EXPECT_EQ(ctr->mainIndex, 3) << "the smoke still shows";
+    StepSeconds(5.0);  // the explosion's whole show
     EXPECT_EQ(ctr->mainIndex, 4);
+    EXPECT_EQ(Speech(), lines[2]._dialogue_text());
+    for (TileInfo* bomb : bombs) EXPECT_FALSE(bomb->IsShown());
     StepFrames(2);
     EXPECT_EQ(overlay->ChildCount(), 4u);
     for (int i = 0; i < 3; ++i) Catcher();

@@ -1,4 +1,4 @@
-#include "rewards/EventBoardParts.h"
+#include "rewards/EventBoards.h"
 
 #include "core/Message.h"
 #include "rewards/DailyRules.h"
@@ -51,19 +51,6 @@ std::string BoardRewardText(int rewardId, int amount, bool twoLines, std::option
             if (c._currency_id() == rewardId) kept = c;
     const std::vector<r_currency> one = kept ? std::vector<r_currency>{*kept} : std::vector<r_currency>{};
     return EventRewardText(one, rewardId, amount, Message::Ins().STORE_COUNT, twoLines);
-}
-
-void SetLabelText(engine::GameObject* root, const std::string& path, const std::string& text) {
-    if (ui::Label* l = ui::Find<ui::Label>(root, path)) l->SetText(text);
-}
-
-void SetSpriteName(engine::GameObject* root, const std::string& path, const std::string& atlas,
-                   const std::string& sprite) {
-    if (ui::Sprite* s = ui::Find<ui::Sprite>(root, path)) {
-        if (!atlas.empty()) s->SetAtlas(atlas);
-        s->SetSpriteName(sprite);
-        s->MakePixelPerfect();
-    }
 }
 
 }  // namespace volix

@@ -29,8 +29,5 @@ struct ButtonLook {
 void ApplyButtonLook(engine::GameObject* button, const ButtonLook& look);
 // A reward's text (DailyRules' EventRewardText) from the currency table; the row used is kept.
 std::string BoardRewardText(int rewardId, int amount, bool twoLines, std::optional<r_currency>& kept);
-void SetLabelText(engine::GameObject* root, const std::string& path, const std::string& text);
-void SetSpriteName(engine::GameObject* root, const std::string& path, const std::string& atlas,
-                   const std::string& sprite);
 
 }  // namespace volix
