@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (the content databases included), starts the local content
 # and game server on loopback, and starts the game against it. Extra arguments go to the game
-# (for example --headless --frames 600). The server stops when the game ends.
+# (for example --headless --frames 600). The server stops when the game ends. With
+# VOLIX_BUILT=1 the caller has built the game, the server and the content already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/normal -j "$(nproc)"
+if [ "${VOLIX_BUILT:-}" != 1 ]; then
+    bash scripts/deps.sh
+    cmake -S . -B build/normal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build/normal -j "$(nproc)"
+fi
 
 state_dir="${VOLIX_SERVER_STATE:-build/normal/server-state}"
 # The server keeps the players' saves in the game's data folder (--data-dir, else the default).

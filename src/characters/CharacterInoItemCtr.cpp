@@ -17,6 +17,10 @@ using engine::GameObject;
 namespace W = CharacterWidgets;
 using CharacterRules::CharacterOrder;
 
+namespace {
+constexpr ui::Color kNotOwnedTint{0.42f, 0.42f, 0.48f, 1};
+}  // namespace
+
 void CharacterInoItemCtr::OnCreate() {
     GameObject& self = GetGameObject();
     W::SetActive(&self, "EventIcon", false);
@@ -74,6 +78,7 @@ void CharacterInoItemCtr::UpdateItem() {
         }
         W::SetText(&self, "CharacterLevel", m.CHARACTER_LEVEL + std::to_string(row._character_level()));
         W::SetSprite(&self, "CharacterSprite", CharacterAtlas, std::to_string(row._character_id()), true);
+        W::SetColor(&self, "CharacterSprite", ui::Color::White());
         const std::string colour = row._piece_count() < row._need_piece() ? "[909090]" : "[3bff4d]";
         W::SetText(&self, "Progress/Label",
                    colour + std::to_string(row._piece_count()) + "[-]/" + std::to_string(row._need_piece()));
@@ -82,6 +87,10 @@ void CharacterInoItemCtr::UpdateItem() {
         });
     } else {
         W::SetSprite(&self, "Background", "", "collection_box_non");
+        // A character not yet owned shows its own face, dimmed, so the roster can be told apart.
+        W::SetSprite(&self, "CharacterSprite", CharacterAtlas,
+                     std::to_string(RefCharacterInfo._character_id()), true);
+        W::SetColor(&self, "CharacterSprite", kNotOwnedTint);
         W::SetActive(&self, "SelectRibbon", false);
         W::SetText(&self, "CharacterLevel", m.CHARACTER_LEVEL + "0");
         int need = 0;

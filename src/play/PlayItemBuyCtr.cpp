@@ -136,11 +136,13 @@ void PlayItemBuyCtr::CompareCurrency() {
     ui::Label* price = buyPriceLabel.Get();
     if (canPay) {
         if (price != nullptr) {
+            // White on the green button's own dark green: a red outline made the price read red.
             price->SetColor(ui::Color::White());
-            price->SetOutline(ui::Color::Bytes(210, 61, 29, 255), 2);
+            price->SetOutline(ui::Color::Bytes(31, 92, 45, 255), 2);
         }
     } else if (price != nullptr) {
         price->SetColor(ui::Color::Bytes(228, 46, 46, 255));
+        price->SetOutline(ui::Color::White(), 2);
     }
     if (GameObject* buy = goBuyButton.Get())
         if (auto* collider = buy->Get<ui::BoxCollider>()) collider->SetEnabled(canPay);

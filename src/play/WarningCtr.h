@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "engine/Vector.h"
 
 namespace volix {
 
@@ -18,6 +19,10 @@ public:
     engine::Routine CoHurryEff();
 
     void OnCreate() override;
+
+private:
+    void LevelBubble();
+    engine::Vector3 bubbleOffset_{};
 };
 
 }  // namespace volix

@@ -15,7 +15,8 @@ const std::initializer_list<std::string_view> kSortingNames = {"none", "alphabet
 
 void Extend(const engine::GameObject& relativeTo, const engine::GameObject& o, bool includeInactive,
             bool& any, LocalRect& out) {
-    if (!includeInactive && !o.ActiveSelf()) return;
+    // Rows destroyed this frame are gone as far as a refilled list is concerned.
+    if (o.IsDestroying() || (!includeInactive && !o.ActiveSelf())) return;
     for (const Widget* w : o.GetAll<Widget>()) {
         if (!w->IsEnabled()) continue;
         LocalRect r = w->Rect();

@@ -8,6 +8,8 @@
 
 namespace volix::ui {
 
+class Widget;
+
 struct ScreenRect {
     float x = 0, y = 0, w = 0, h = 0;  // pixels, y down
     bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
@@ -56,7 +58,8 @@ struct DrawItem {
     ScreenRect clip;
     DrawSprite sprite;
     DrawText text;
-    std::string caption;  // a box's placeholder caption
+    std::string caption;             // a box's placeholder caption
+    const Widget* source = nullptr;  // the widget that drew it, for checks of what is shown
 };
 
 struct DrawList {

@@ -54,7 +54,7 @@ LocalRect ScrollView::ContentBounds() const {
     bool any = false;
     for (size_t i = 0; i < go.ChildCount(); ++i) {
         const engine::GameObject* c = go.Child(i);
-        if (!c->ActiveSelf()) continue;
+        if (!c->ActiveSelf() || c->IsDestroying()) continue;
         LocalRect b = CalculateBounds(go, *c);
         if (b.Width() <= 0 && b.Height() <= 0) continue;
         if (!any) {

@@ -56,12 +56,8 @@ void Sprite::AppendDraw(const DrawContext& ctx) const {
     item.sprite.invertFill = invertFill_;
     item.sprite.flipX = flip_ == Flip::Horizontally || flip_ == Flip::Both;
     item.sprite.flipY = flip_ == Flip::Vertically || flip_ == Flip::Both;
-    // A sprite whose atlas lacks the picture still shows where it is, as a plain box.
-    if (!item.sprite.look && !spriteName_.empty()) {
-        item.kind = DrawItem::Kind::Box;
-        item.color = item.color * Color{0.6f, 0.6f, 0.6f, 0.6f};
-        item.caption = spriteName_;
-    }
+    // A sprite whose atlas lacks the picture shows nothing rather than a box with its name.
+    if (!item.sprite.look && !spriteName_.empty()) return;
     ctx.list->items.push_back(std::move(item));
 }
 

@@ -61,14 +61,6 @@ nlohmann::json WriteClips(const std::vector<AnimationClip>& clips) {
     return list;
 }
 
-void Placeholder(const DrawContext& ctx, const Color& tint, std::string caption) {
-    DrawItem item = ctx.base;
-    item.kind = DrawItem::Kind::Box;
-    item.color = ctx.base.color * tint;
-    item.caption = std::move(caption);
-    ctx.list->items.push_back(std::move(item));
-}
-
 // Fires the events of (from, to], and at the start those at exactly 0.
 void FireEvents(const AnimationClip& clip, float from, float to, const Event<const std::string&>& out) {
     for (const auto& [t, name] : clip.events) {
@@ -138,9 +130,24 @@ void SkeletonAnimation::AppendDraw(const DrawContext& ctx) const {
     if (!portraitAtlas.empty()) held = AtlasLibrary::Get(portraitAtlas);
     atlas = held.get();
     item.sprite.look = atlas ? atlas->Find(portraitSprite) : nullptr;
-    item.kind = item.sprite.look ? DrawItem::Kind::Sprite : DrawItem::Kind::Box;
-    if (!item.sprite.look) item.color = item.color * Color::Bytes(150, 90, 200, 160);
     constexpr float kPi = std::numbers::pi_v<float>;
+    if (!item.sprite.look) {
+        // Without a picture the animation is a flicker of rising sparks in its tint, never a box.
+        for (int k = 0; k < 3; ++k) {
+            float phase = std::fmod(idleTime_ * 1.4f + k / 3.0f, 1.0f);
+            DrawItem spark = ctx.base;
+            spark.kind = DrawItem::Kind::Box;
+            float side = std::min(ctx.base.at.w, ctx.base.at.h) * (0.5f - 0.3f * phase);
+            spark.at.w = spark.at.h = side;
+            spark.at.cy += ctx.base.at.h * (0.25f - 0.5f * phase);
+            spark.at.cx += ctx.base.at.w * 0.12f * std::sin(k * 2.1f + idleTime_ * 3);
+            spark.at.angle = 45;
+            spark.color.a *= 1 - phase;
+            ctx.list->items.push_back(std::move(spark));
+        }
+        return;
+    }
+    item.kind = DrawItem::Kind::Sprite;
     // A slow breath keeps the portrait alive between clips.
     float sway = std::sin(idleTime_ * 2 * kPi / 1.6f);
     float lift = 0.02f * sway, scale = 1 + 0.015f * sway;
@@ -309,7 +316,17 @@ void Animator::OnUpdate() {
 }
 
 void Animator::AppendDraw(const DrawContext& ctx) const {
-    Placeholder(ctx, Color::Bytes(80, 160, 220, 160), "animator: " + (current_.empty() ? "-" : current_));
+    // A playing clip shows as a soft white flash that fades over its first part; idle, nothing.
+    if (!playing_) return;
+    auto it = std::find_if(clips_.begin(), clips_.end(),
+                           [&](const AnimationClip& c) { return c.name == current_; });
+    if (it == clips_.end() || it->length <= 0) return;
+    float fade = 1 - std::clamp(time_ / (0.4f * it->length), 0.0f, 1.0f);
+    if (fade <= 0) return;
+    DrawItem item = ctx.base;
+    item.kind = DrawItem::Kind::Box;
+    item.color.a *= 0.45f * fade * fade;
+    ctx.list->items.push_back(std::move(item));
 }
 
 void Animator::Read(PropReader& r) {

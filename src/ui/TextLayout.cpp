@@ -74,9 +74,12 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
     std::vector<TextRun> runs =
         colorTags ? ParseColorTags(text, base) : std::vector<TextRun>{{std::string(text), base, false}};
 
-    // Words break at blanks; Hangul and other wide characters may break anywhere, except before a
-    // closing mark, which takes the piece before it down to the new line.
-    std::vector<Piece> pieces;
+    // Lines break at blanks, for Hangul as for Latin text; only a word wider than the whole box is
+    // cut, between characters, and never before a closing mark, which takes the character before it
+    // down to the new line.
+    std::vector<Piece> pieces;  // the line so far
+    std::vector<Piece> gap;     // blanks between the line and the word being read
+    std::vector<Piece> word;    // characters of the word being read
     auto finish = [&] {
         TextLine line;
         for (const Piece& p : pieces) Append(line, *p.style, p.text);
@@ -85,61 +88,96 @@ TextLayout TextLayout::Build(std::string_view text, const Color& base, float fon
         out.lines.push_back(std::move(line));
         pieces.clear();
     };
-    for (const TextRun& run : runs) {
-        size_t i = 0;
-        while (i < run.text.size()) {
-            if (run.text[i] == '\n') {
-                finish();
-                ++i;
-                continue;
-            }
-            // Texts of the reference data write a line break as backslash and "n".
-            if (run.text[i] == '\\' && i + 1 < run.text.size() && run.text[i + 1] == 'n') {
-                finish();
-                i += 2;
-                continue;
-            }
-            size_t end = i;
-            unsigned char lead = run.text[i];
-            if (lead >= 0x80 || lead == ' ') {
-                end = i + CharLength(lead);
-            } else {
-                while (end < run.text.size()) {
-                    unsigned char c = run.text[end];
-                    if (c == ' ' || c == '\n' || c >= 0x80) break;
-                    if (c == '\\' && end > i && end + 1 < run.text.size() && run.text[end + 1] == 'n') break;
-                    ++end;
-                }
-            }
-            end = std::min(end, run.text.size());
-            std::string_view word(run.text.data() + i, end - i);
-            i = end;
-            if (maxWidth > 0 && !pieces.empty() && word != " " &&
-                Fonts::Measure(PiecesText(pieces) + std::string(word), fontSize) > maxWidth) {
+    auto fits = [&](const std::vector<Piece>& a, const std::vector<Piece>& b, const std::vector<Piece>& c) {
+        return Fonts::Measure(PiecesText(a) + PiecesText(b) + PiecesText(c), fontSize) <= maxWidth;
+    };
+    // Lays a word that is wider than the box over as many lines as it needs, from an empty line.
+    auto cutWord = [&] {
+        for (const Piece& ch : word) {
+            if (!pieces.empty() && !fits(pieces, {}, {ch})) {
                 size_t keep = pieces.size();
-                if (StartsWithClosingMark(word)) {
-                    // Back to the last piece that may start a line, past a blank to the word before it.
+                if (StartsWithClosingMark(ch.text)) {
                     while (keep > 0 && StartsWithClosingMark(pieces[keep - 1].text)) --keep;
                     if (keep > 0) --keep;
-                    while (keep > 0 && pieces[keep].text == " ") --keep;
-                    // The whole word goes down (back to the blank before it), if the line has a blank.
-                    size_t wordStart = keep;
-                    while (wordStart > 0 && pieces[wordStart - 1].text != " ") --wordStart;
-                    if (wordStart > 0) keep = wordStart;
                 }
+                // With nothing before the mark that may start a line, the line stays long.
                 if (keep > 0) {
                     std::vector<Piece> carried(pieces.begin() + std::ptrdiff_t(keep), pieces.end());
                     pieces.resize(keep);
                     finish();
-                    while (!carried.empty() && carried.front().text == " ") carried.erase(carried.begin());
                     pieces = std::move(carried);
                 }
-                // A line that is all one unbreakable piece stays long rather than break badly.
             }
-            if (word == " " && pieces.empty() && !out.lines.empty() && maxWidth > 0) continue;
-            pieces.push_back({&run, word});
+            pieces.push_back(ch);
+        }
+    };
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        if (maxWidth <= 0 || fits(pieces, gap, word)) {
+            pieces.insert(pieces.end(), gap.begin(), gap.end());
+            pieces.insert(pieces.end(), word.begin(), word.end());
+        } else if (pieces.empty()) {
+            pieces.insert(pieces.end(), gap.begin(), gap.end());
+            cutWord();
+        } else {
+            std::vector<Piece> carried;
+            if (StartsWithClosingMark(word.front().text)) {
+                // A mark standing alone after a blank takes the word before it down with it.
+                size_t blank = pieces.size();
+                while (blank > 0 && pieces[blank - 1].text != " ") --blank;
+                while (blank > 0 && pieces[blank - 1].text == " ") --blank;
+                if (blank == 0) {
+                    pieces.insert(pieces.end(), gap.begin(), gap.end());
+                    pieces.insert(pieces.end(), word.begin(), word.end());
+                    gap.clear();
+                    word.clear();
+                    return;
+                }
+                size_t from = blank;
+                while (from < pieces.size() && pieces[from].text == " ") ++from;
+                carried.assign(pieces.begin() + std::ptrdiff_t(from), pieces.end());
+                carried.insert(carried.end(), gap.begin(), gap.end());
+                pieces.resize(blank);
+            }
+            finish();
+            pieces = std::move(carried);
+            if (pieces.empty() && !fits({}, {}, word)) {
+                cutWord();
+            } else {
+                pieces.insert(pieces.end(), word.begin(), word.end());
+            }
+        }
+        gap.clear();
+        word.clear();
+    };
+    for (const TextRun& run : runs) {
+        size_t i = 0;
+        while (i < run.text.size()) {
+            bool newline = run.text[i] == '\n';
+            // Texts of the reference data write a line break as backslash and "n".
+            bool escaped = run.text[i] == '\\' && i + 1 < run.text.size() && run.text[i + 1] == 'n';
+            if (newline || escaped) {
+                flushWord();
+                gap.clear();
+                finish();
+                i += escaped ? 2 : 1;
+                continue;
+            }
+            size_t end = std::min(i + CharLength(static_cast<unsigned char>(run.text[i])), run.text.size());
+            std::string_view ch(run.text.data() + i, end - i);
+            i = end;
+            if (ch == " ") {
+                flushWord();
+                // A wrapped line does not start with a blank.
+                if (pieces.empty() && !out.lines.empty() && maxWidth > 0) continue;
+                gap.push_back({&run, ch});
+            } else {
+                word.push_back({&run, ch});
+            }
         }
     }
+    flushWord();
+    pieces.insert(pieces.end(), gap.begin(), gap.end());
     finish();
     for (const TextLine& l : out.lines) out.width = std::max(out.width, l.width);
     size_t n = out.lines.size();

@@ -362,6 +362,7 @@ const DrawList& UISystem::BuildDrawList() {
         ctx.base.clipped = entry.clipped;
         ctx.base.clip = entry.clip;
         ctx.pixelsPerUnit = entry.pixelsPerUnit;
+        ctx.base.source = entry.widget;
         Guarded("draw", [&] { entry.widget->AppendDraw(ctx); });
     }
     scratch_->entries = std::move(v.entries);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <set>
 #include <string>
 
 #include "characters/CharacterDetailPanelCtr.h"
@@ -17,8 +18,10 @@
 #include "support/SaveFolder.h"
 #include "support/SceneTest.h"
 #include "ui/Controls.h"
+#include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
+#include "ui/Sprite.h"
 
 namespace volix {
 namespace {
@@ -127,6 +130,28 @@ TEST_F(CharacterInfoCtrTest, OpeningSelectsTheMainRowSilentlyAndTheNextTapOpensT
     TapRow(Id(1));
     EXPECT_TRUE(IsActive("UI Root/CharacterInfo/Panel/CharacterDetailPanel"));
     EXPECT_EQ(screen->characterDetailPanelCtr->CharacterInfo->_character_id(), Id(1));
+}
+
+// Each row shows its own character's picture; the ones not owned dimmed, so no two rows share a face.
+TEST_F(CharacterInfoCtrTest, EveryRowShowsItsOwnFaceAndTheNotOwnedOnesDimmed) {
+    std::set<std::string> faces;
+    int notOwned = 0;
+    for (auto& handle : screen->characterInoItemList) {
+        const int id = handle->RefCharacterInfo._character_id();
+        const auto* face = ui::Find<ui::Sprite>(handle->GetGameObject(), "CharacterSprite");
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->SpriteName(), std::to_string(id));
+        EXPECT_NE(face->Look(), nullptr) << id;
+        faces.insert(face->SpriteName());
+        const bool owned = CharacterRules::FindOwned(Owned(), id) != nullptr;
+        notOwned += !owned;
+        if (owned)
+            EXPECT_EQ(face->GetColor(), ui::Color::White()) << id;
+        else
+            EXPECT_LT(face->GetColor().r, 0.6f) << id;
+    }
+    EXPECT_GT(notOwned, 0);
+    EXPECT_EQ(faces.size(), screen->characterInoItemList.size());
 }
 
 TEST_F(CharacterInfoCtrTest, OrdersAndTheFilterArrangeTheList) {

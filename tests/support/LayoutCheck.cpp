@@ -1,0 +1,237 @@
+#include "support/LayoutCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/GameObject.h"
+#include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "ui/Sprite.h"
+#include "ui/UISystem.h"
+
+namespace volix::test {
+
+namespace {
+
+using ui::ScreenRect;
+
+// Overlays that are meant: the first widget's path (below its window) contains `a`, the second's
+// `b`, in either order. Keep it short; every line says why the overlay is right.
+struct Overlay {
+    const char* a;
+    const char* b;
+};
+const Overlay kIntendedOverlays[] = {
+    // A count badge sits on the corner of the button it counts for.
+    {"Badge", ""},
+    {"NewMark", ""},
+    // The tutorial's pointing hand points at the control it teaches.
+    {"Finger", ""},
+};
+
+// Slack for rounding and outlines, in screen pixels.
+constexpr float kSlack = 3;
+
+bool Allowed(const std::string& a, const std::string& b) {
+    for (const Overlay& o : kIntendedOverlays) {
+        auto has = [](const std::string& path, const char* part) {
+            return *part == 0 || path.find(part) != std::string::npos;
+        };
+        if ((has(a, o.a) && has(b, o.b)) || (has(b, o.a) && has(a, o.b))) return true;
+    }
+    return false;
+}
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    float Area() const { return Empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    Box Cut(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // How far this box reaches past `o` on its worst side (0 when inside).
+    float Past(const Box& o) const { return std::max({o.x0 - x0, o.y0 - y0, x1 - o.x1, y1 - o.y1, 0.0f}); }
+};
+
+Box FromPlacement(const ui::Placement& at) {
+    // A turned widget is checked by the box around it.
+    float rad = at.angle * 3.14159265f / 180;
+    float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
+    float w = at.w * c + at.h * s, h = at.w * s + at.h * c;
+    return {at.cx - w / 2, at.cy - h / 2, at.cx + w / 2, at.cy + h / 2};
+}
+
+Box FromScreen(const ScreenRect& r) {
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+struct Shown {
+    const engine::GameObject* object = nullptr;
+    std::string path;
+    size_t order = 0;  // index in the draw list
+    Box box;           // the widget's rectangle, cut by its clip and the screen
+    Box fullBox;       // uncut
+    Box clip;
+    // Labels: the glyphs' rectangle, cut and uncut.
+    Box text, fullText;
+    std::string shownText;
+};
+
+std::string PathBelow(const engine::GameObject& root, const engine::GameObject& o) {
+    std::string path;
+    for (const engine::GameObject* p = &o; p && p != &root; p = p->Parent())
+        path = path.empty() ? p->Name() : p->Name() + "/" + path;
+    return path.empty() ? o.Name() : path;
+}
+
+bool Below(const engine::GameObject& root, const engine::GameObject& o) {
+    for (const engine::GameObject* p = &o; p; p = p->Parent())
+        if (p == &root) return true;
+    return false;
+}
+
+std::string Px(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string s = text.size() > 40 ? text.substr(0, 40) + "…" : text;
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return "\"" + s + "\"";
+}
+
+// How much a picture hides of what lies under it.
+float Opacity(const ui::DrawItem& item) {
+    const ui::SpriteLook* look = item.sprite.look;
+    if (!look) return 0;
+    float own = look->fill.a;
+    if (!look->picture.empty()) own = std::max(own, look->pictureAlpha);
+    if (!look->glyph.empty()) own = std::max(own, look->glyphColor.a);
+    return own * item.color.a;
+}
+
+void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::vector<std::string>& out) {
+    const Box screen{0, 0, float(list.width), float(list.height)};
+    const std::string window = "window \"" + root.Path() + "\": ";
+    std::vector<Shown> labels, pictures;
+    std::map<const ui::Widget*, size_t> labelAt;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const ui::DrawItem& item = list.items[i];
+        if (!item.source || item.color.a < 0.02f) continue;
+        const engine::GameObject& o = item.source->GetGameObject();
+        if (!Below(root, o)) continue;
+        Shown s;
+        s.object = &o;
+        s.order = i;
+        s.fullBox = FromPlacement(item.at);
+        s.clip = item.clipped ? FromScreen(item.clip).Cut(screen) : screen;
+        s.box = s.fullBox.Cut(s.clip);
+        if (s.box.Empty()) continue;
+        if (item.kind == ui::DrawItem::Kind::Sprite) {
+            if (Opacity(item) < 0.25f) continue;
+            s.path = PathBelow(root, o);
+            pictures.push_back(std::move(s));
+            continue;
+        }
+        const auto* label = dynamic_cast<const ui::Label*>(item.source);
+        if (item.kind != ui::DrawItem::Kind::Text || !label) continue;
+        s.shownText = label->ProcessedText();
+        if (s.shownText.find_first_not_of(" \n") == std::string::npos) continue;
+        if (label->Height() <= 0 || label->FontSize() <= 0) continue;
+        float ppu = item.at.h / label->Height();
+        float shrink = std::clamp(item.text.fontSize / (label->FontSize() * ppu), 0.01f, 1.0f);
+        const ui::TextLayout& layout = label->Layout();
+        float w = layout.width * ppu * shrink, h = layout.height * ppu * shrink;
+        float cx = item.at.cx;
+        if (item.text.align == ui::TextAlign::Left) cx = item.at.cx - item.at.w / 2 + w / 2;
+        if (item.text.align == ui::TextAlign::Right) cx = item.at.cx + item.at.w / 2 - w / 2;
+        // A line is taller than its letters: the font's leading is no part of what is seen.
+        float inset = 0.15f * layout.lineHeight * ppu * shrink;
+        s.fullText = {cx - w / 2, item.at.cy - h / 2 + inset, cx + w / 2, item.at.cy + h / 2 - inset};
+        s.text = s.fullText.Cut(s.clip);
+        if (s.text.Empty()) continue;
+        s.path = PathBelow(root, o);
+        // A shadow comes first; the label's own text is the last item it draws.
+        if (auto it = labelAt.find(item.source); it != labelAt.end()) {
+            labels[it->second] = std::move(s);
+        } else {
+            labelAt[item.source] = labels.size();
+            labels.push_back(std::move(s));
+        }
+    }
+
+    // A popup dims what is under it; its words belong on its board, the largest picture above the dim.
+    Box frame = screen;
+    size_t dimAt = 0;
+    bool dimmed = false;
+    for (const Shown& p : pictures) {
+        if (p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area() &&
+            list.items[p.order].color.a * list.items[p.order].sprite.look->fill.a < 0.95f) {
+            dimmed = true;
+            dimAt = p.order;
+            break;
+        }
+    }
+    if (dimmed) {
+        float best = 0;
+        for (const Shown& p : pictures) {
+            if (p.order <= dimAt || p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area()) continue;
+            if (p.box.Area() > best) {
+                best = p.box.Area();
+                frame = p.fullBox.Cut(screen);
+            }
+        }
+    }
+
+    for (const Shown& l : labels) {
+        const std::string what = "label \"" + l.path + "\" " + Quoted(l.shownText);
+        if (float past = l.fullText.Past(l.fullBox); past > kSlack)
+            out.push_back(window + what + " runs " + Px(past) + " px outside its own box");
+        else if (float cut = l.fullText.Past(l.clip); cut > kSlack && l.fullBox.Past(l.clip) <= kSlack)
+            out.push_back(window + what + " is cut " + Px(cut) + " px by the clip its box lies in");
+        if (float past = l.text.Past(frame); past > kSlack)
+            out.push_back(window + what + " lies " + Px(past) + " px outside its window");
+    }
+    auto overlapping = [](const Box& a, const Box& b) {
+        Box c = a.Cut(b);
+        return c.x1 - c.x0 > kSlack && c.y1 - c.y0 > kSlack;
+    };
+    for (size_t i = 0; i < labels.size(); ++i) {
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const Shown &a = labels[i], &b = labels[j];
+            if (!overlapping(a.text, b.text) || Allowed(a.path, b.path)) continue;
+            out.push_back(window + "labels \"" + a.path + "\" " + Quoted(a.shownText) + " and \"" + b.path +
+                          "\" " + Quoted(b.shownText) + " overlap");
+        }
+    }
+    for (const Shown& l : labels) {
+        for (const Shown& p : pictures) {
+            if (p.order <= l.order || !overlapping(l.text, p.box) || Allowed(l.path, p.path)) continue;
+            out.push_back(window + "picture \"" + p.path + "\" covers label \"" + l.path + "\" " +
+                          Quoted(l.shownText));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLayout(const engine::GameObject& windowRoot) {
+    return CheckLayout(std::vector<const engine::GameObject*>{&windowRoot});
+}
+
+std::vector<std::string> CheckLayout(const std::vector<const engine::GameObject*>& windowRoots) {
+    ui::UISystem& ui = ui::UISystem::Ins();
+    ui.Layout();
+    const ui::DrawList& list = ui.BuildDrawList();
+    std::vector<std::string> out;
+    for (const engine::GameObject* root : windowRoots) {
+        if (root && root->ActiveInHierarchy()) CheckWindow(*root, list, out);
+    }
+    return out;
+}
+
+}  // namespace volix::test

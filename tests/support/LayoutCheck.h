@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace volix::engine {
+class GameObject;
+}
+
+namespace volix::test {
+
+// What a player would call a broken layout in the shown window(s), from the frame as it is drawn
+// now (the check builds the draw list itself):
+// - a visible label's text reaches outside its own box or is cut by a clip its box is inside;
+// - a visible label's text lies outside its window (the screen, or the popup's board when the
+//   window dims what is under it);
+// - two visible labels' text rectangles overlap;
+// - a picture drawn after a label covers its text.
+// Each root is checked on its own, against its own widgets. Pairs on the commented list of
+// intended overlays in LayoutCheck.cpp pass. Every failure names the window and the widget(s), by
+// their paths below the window.
+std::vector<std::string> CheckLayout(const engine::GameObject& windowRoot);
+std::vector<std::string> CheckLayout(const std::vector<const engine::GameObject*>& windowRoots);
+
+}  // namespace volix::test
