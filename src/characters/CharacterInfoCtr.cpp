@@ -145,7 +145,7 @@ void CharacterInfoCtr::OnCreate() {
         levelUpPopupCtr = engine::Handle<CharacterLevelupPopupCtr>(&popup->Add<CharacterLevelupPopupCtr>());
 
     if (GameObject* grid = ui::FindObject(&self, kListGrid)) {
-        for (std::size_t i = grid->ChildCount(); i-- > 0;) engine::Destroy(grid->Child(i));
+        ui::ClearRows(*grid);
         const int gui = GetEngine().NameToLayer("GUI");
         if (auto refs = GameDataManager::Ins().RefCharacterNorm) {
             for (std::size_t i = 0; i < refs->size(); ++i) {

@@ -600,7 +600,7 @@ std::string GachaCtr::ConvertGachaRare(ui::Label* label, int aRare) const {
 void GachaCtr::OpenGachaInfo(EVENT_TYPE aEventType) {
     if (gacha_individual_info_grid == nullptr) return;
     GameObject& grid = gacha_individual_info_grid->GetGameObject();
-    for (std::size_t i = grid.ChildCount(); i-- > 0;) engine::Destroy(grid.Child(i));
+    ui::ClearRows(grid);
     const bool premium = aEventType == EVENT_TYPE::OPEN_PREMIUM_GACHA_INFO;
     if (premium || aEventType == EVENT_TYPE::OPEN_NORAML_GACHA_INFO) {
         const std::vector<r_gacha_detail>& pool = premium ? premiumGachaDetailList : normalGachaDetailList;

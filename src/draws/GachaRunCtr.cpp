@@ -181,7 +181,7 @@ void GachaRunCtr::Prepare(std::size_t results, bool coupon) {
     GetGameObject().SetActive(true);
     if (goGrid != nullptr) {
         GameObject& grid = goGrid->GetGameObject();
-        for (std::size_t i = grid.ChildCount(); i-- > 0;) engine::Destroy(grid.Child(i));
+        ui::ClearRows(grid);
     }
     layout = results >= 2 ? ten : single;
     SetAlpha(layout.halo, 0);
@@ -461,8 +461,10 @@ void GachaRunCtr::SetCharacterList(const GachaRewardList& result, bool ownCharac
     }
     if (ui::Label* count = ui::Find<ui::Label>(cell, "Count")) count->SetText(std::to_string(result.amount));
     if (picture != nullptr) picture->MakePixelPerfect();
-    goGrid->Reposition();
+    // Shown before the grid lays out: a grid that skips hidden cells would leave the new one on the
+    // first cell, over the first result.
     cell.SetActive(true);
+    goGrid->Reposition();
     goGrid->GetGameObject().SetActive(true);
 }
 
@@ -533,7 +535,7 @@ void GachaRunCtr::ClickSkipButton(GameObject&) {
     }
     if (goGrid != nullptr) {
         GameObject& grid = goGrid->GetGameObject();
-        for (std::size_t i = grid.ChildCount(); i-- > 0;) engine::Destroy(grid.Child(i));
+        ui::ClearRows(grid);
     }
     for (const GachaRewardList& result : gachaList) {
         const int type = static_cast<int>(result.product_type);
@@ -639,7 +641,7 @@ void GachaRunCtr::ShowGachaResultForTutorial(const r_gacha&, const std::vector<G
     Show(single.root, false);
     if (goGrid != nullptr) {
         GameObject& grid = goGrid->GetGameObject();
-        for (std::size_t i = grid.ChildCount(); i-- > 0;) engine::Destroy(grid.Child(i));
+        ui::ClearRows(grid);
     }
     GetGameObject().SetActive(true);
     Show(goSkipButton, false);

@@ -134,6 +134,8 @@ void PlannerEventCtr::SetButton() {
             case BoardButton::Claimed:
                 ApplyButtonLook(button, {COMPLETE_BUTTON, false, std::nullopt, std::nullopt});
                 W::SetText(button, "Label", Message::Ins().COLLECTION_COMPLETE);
+                // The stamp says it over the button; the button's own words would show through it.
+                if (GameObject* words = ui::Find<GameObject>(button, "Label")) words->SetActive(false);
                 if (GameObject* done = ui::Find<GameObject>(&self, slot + "/Complete")) done->SetActive(true);
                 break;
             case BoardButton::Claimable:

@@ -63,6 +63,11 @@ void RetireMessageCtr::OnCreate() {
     InputOnChange();
 }
 
+void RetireMessageCtr::ClearTyped() {
+    if (ui::InputField* field = input_.Get()) field->SetValue("");
+    InputOnChange();
+}
+
 std::string_view RetireMessageCtr::Typed() const {
     if (ui::InputField* field = input_.Get()) return field->Value();
     if (ui::Label* label = inputLabel_.Get()) return label->Text();

@@ -26,8 +26,12 @@ public:
     void ClickBlackBG(engine::GameObject* button);
 
     void OnCreate() override;
+    // The typed word never outlives one showing of the popup: a reopened popup starts empty.
+    void OnActivate() override { ClearTyped(); }
+    void OnDeactivate() override { ClearTyped(); }
 
 private:
+    void ClearTyped();
     engine::Routine CoClickConfirmButton(engine::Handle<engine::GameObject> button);
     void OnRetired(int rt);
     std::string_view Typed() const;

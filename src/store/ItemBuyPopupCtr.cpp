@@ -154,11 +154,13 @@ void ItemBuyPopupCtr::CompareCurrency() {
     ui::Label* cost = itemCostLabel.Get();
     if (affordable) {
         if (cost != nullptr) {
+            // White on the green button's own dark green: a red outline made the price read red.
             cost->SetColor(ui::Color::White());
-            cost->SetOutline(ui::Color::Bytes(210, 61, 29, 255), 2);
+            cost->SetOutline(ui::Color::Bytes(31, 92, 45, 255), 2);
         }
     } else if (cost != nullptr) {
         cost->SetColor(ui::Color::Bytes(228, 46, 46, 255));
+        cost->SetOutline(ui::Color::White(), 2);
     }
     W::SetCollider(goItemBuyButton.Get(), affordable);
 }

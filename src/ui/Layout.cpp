@@ -60,6 +60,15 @@ std::vector<engine::GameObject*> Children(const engine::GameObject& self, bool h
 
 }  // namespace
 
+void ClearRows(engine::GameObject& list) {
+    while (list.ChildCount() > 0) {
+        engine::GameObject* row = list.Child(list.ChildCount() - 1);
+        row->SetActive(false);
+        row->SetParent(nullptr);
+        engine::Destroy(row);
+    }
+}
+
 LocalRect CalculateBounds(const engine::GameObject& relativeTo, const engine::GameObject& subtree,
                           bool includeInactive) {
     LocalRect out;

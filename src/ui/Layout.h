@@ -11,6 +11,10 @@ namespace volix::ui {
 
 // The rectangle that the widgets of a subtree cover, in the space of `relativeTo`. Inactive
 // objects count only when asked. Empty (all zero) when the subtree has no widget.
+// Empties a list for refilling: its rows leave it at once (hidden, destroyed at the frame's end),
+// so the grid, the table and the scroll view lay out only the new rows, from the top.
+void ClearRows(engine::GameObject& list);
+
 LocalRect CalculateBounds(const engine::GameObject& relativeTo, const engine::GameObject& subtree,
                           bool includeInactive = false);
 

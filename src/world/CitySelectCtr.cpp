@@ -173,7 +173,7 @@ void CitySelectCtr::SetUp(std::shared_ptr<WorldLinks> worldLinks) {
         if (icon && icon->AtlasName() != "Currency")
             world_ui::SetSprite(icon.Get(), world.CurrencyAtlas(), icon->SpriteName());
     if (GameObject* list = grid.Get()) {
-        for (std::size_t i = 0; i < list->ChildCount(); ++i) engine::Destroy(list->Child(i));
+        ui::ClearRows(*list);
         if (auto row = world.Template("PF_CityListItem")) {
             for (int k = 0; k < kCityRows; ++k) {
                 GameObject& item = ui::Instantiate(*row, list);

@@ -172,7 +172,7 @@ void ReadyToPlayItemCtr::EquipButtonInactive() {
 void ReadyToPlayCtr::BuildRows() {
     GameObject* list = grid.Get();
     if (list == nullptr) return;
-    for (std::size_t i = 0; i < list->ChildCount(); ++i) engine::Destroy(list->Child(i));
+    ui::ClearRows(*list);
     itemList.clear();
     const auto row = world_ui::LinksOr(links).Template("PF_ReadyToPlayItem");
     const auto& items = GameDataManager::Ins().RefPlayitem;

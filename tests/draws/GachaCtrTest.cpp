@@ -263,6 +263,9 @@ TEST_F(GachaCtrTest, TheOddsPanelListsEveryRowWithItsShareAndClosesOnItsConfirm)
     EXPECT_EQ(LabelText(grid + "0/Percent/Label"), "3.33%");
     EXPECT_EQ(LabelText(grid + "20/Percent/Label"), "6.0%");
     EXPECT_EQ(LabelText(grid + "20/Rare/Label"), "N");
+    const std::string view = "UI Root/Gacha/GachaInfoPanel/Panel/IndividualPercent/ScrollView";
+    StepFrames(2);
+    const engine::Vector3 firstRow = At(grid + "0")->LocalPosition();
     Press("UI Root/Gacha/GachaInfoPanel/Panel/ConfirmButton");
     EXPECT_FALSE(IsActive("UI Root/Gacha/GachaInfoPanel"));
     // Opening the other panel replaces the rows.
@@ -270,6 +273,9 @@ TEST_F(GachaCtrTest, TheOddsPanelListsEveryRowWithItsShareAndClosesOnItsConfirm)
     StepFrames(2);
     EXPECT_EQ(At("UI Root/Gacha/GachaInfoPanel/Panel/IndividualPercent/ScrollView/Grid")->ChildCount(), 9u);
     EXPECT_TRUE(IsActive("UI Root/Gacha/GachaInfoPanel/Panel"));
+    // The new rows are laid out from the top, where the old first row was.
+    const engine::GameObject* premiumFirst = At(view + "/Grid")->Child(0);
+    EXPECT_EQ(premiumFirst->LocalPosition().y, firstRow.y);
 }
 
 }  // namespace

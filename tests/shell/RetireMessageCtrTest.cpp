@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Accounts.h"
 #include "core/Message.h"
 #include "shell/PanelFixture.h"
 #include "shell/RetireMessageCtr.h"
 #include "ui/Controls.h"
+#include "ui/Label.h"
 #include "ui/Sprite.h"
 
 namespace volix {
@@ -103,6 +106,32 @@ TEST_F(RetireMessageCtrTest, ARefusedDeletionShowsTheRetryQuestionAndChangesNoth
     Listen({EVENT_TYPE::CLOSE_RETIRE_MESSAGE});
     TapBackdrop();
     EXPECT_TRUE(posted.empty()) << "after a confirm only the back key closes the popup";
+}
+
+// The word shows dark on the light field, and a closed popup forgets it: reopened, one tap on the
+// confirm deletes nothing.
+TEST_F(RetireMessageCtrTest, TheTypedWordIsReadableAndGoesWhenThePopupCloses) {
+    RetireMessageCtr& retire = OpenRetire(0);
+    Type("VOLIX");
+    const ui::Label* typed = At("UI Root/RetireMessage/InputPopup/Input/Label")->Get<ui::Label>();
+    EXPECT_EQ(typed->ProcessedText(), "VOLIX");
+    const ui::SpriteLook* field = At("UI Root/RetireMessage/InputPopup/Input")->Get<ui::Sprite>()->Look();
+    ASSERT_NE(field, nullptr);
+    auto luma = [](const ui::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    EXPECT_GT(std::abs(luma(typed->GetColor()) - luma(field->fill)), 0.5f);
+
+    Listen({EVENT_TYPE::CLOSE_RETIRE_MESSAGE});
+    TapBackdrop();
+    ASSERT_EQ(posted, std::vector<EVENT_TYPE>{EVENT_TYPE::CLOSE_RETIRE_MESSAGE});
+    retire.GetGameObject().SetActive(false);  // as the close event does
+    retire.GetGameObject().SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(At("UI Root/RetireMessage/InputPopup/Input")->Get<ui::InputField>()->Value(), "");
+    EXPECT_FALSE(ButtonLit());
+    ASSERT_TRUE(Click("UI Root/RetireMessage/ConfirmButton"));
+    StepSeconds(1);
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_TRUE(AccountKept());
 }
 
 TEST_F(RetireMessageCtrTest, TheBackdropClosesThePopupBeforeAConfirm) {

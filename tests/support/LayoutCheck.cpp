@@ -24,11 +24,16 @@ struct Overlay {
     const char* b;
 };
 const Overlay kIntendedOverlays[] = {
-    // A count badge sits on the corner of the button it counts for.
-    {"Badge", ""},
-    {"NewMark", ""},
-    // The tutorial's pointing hand points at the control it teaches.
-    {"Finger", ""},
+    // A "new" or "reward waiting" badge sits on the corner of the button or cell it marks.
+    {"/New", ""},
+    {"CanReward", ""},
+    {"EventIcon", ""},
+    // A sealed landmark's seal covers all of it, its stage number too.
+    {"Seal", "StageName"},
+    // A title's hand-made drop shadow lies under it.
+    {"MainTitle/Shadow", "MainTitle"},
+    // A claimed reward's stamp lies over the reward it marks.
+    {"/Get", ""},
 };
 
 // Slack for rounding and outlines, in screen pixels.
@@ -37,7 +42,7 @@ constexpr float kSlack = 3;
 bool Allowed(const std::string& a, const std::string& b) {
     for (const Overlay& o : kIntendedOverlays) {
         auto has = [](const std::string& path, const char* part) {
-            return *part == 0 || path.find(part) != std::string::npos;
+            return *part == 0 || ("/" + path).find(part) != std::string::npos;
         };
         if ((has(a, o.a) && has(b, o.b)) || (has(b, o.a) && has(a, o.b))) return true;
     }
@@ -114,9 +119,40 @@ float Opacity(const ui::DrawItem& item) {
     return own * item.color.a;
 }
 
+void CheckGroup(const std::string& window, const std::vector<const Shown*>& labels,
+                const std::vector<const Shown*>& pictures, const Box& frame, std::vector<std::string>& out) {
+    for (const Shown* l : labels) {
+        const std::string what = "label \"" + l->path + "\" " + Quoted(l->shownText);
+        if (float past = l->fullText.Past(l->fullBox); past > kSlack)
+            out.push_back(window + what + " runs " + Px(past) + " px outside its own box");
+        else if (float cut = l->fullText.Past(l->clip); cut > kSlack && l->fullBox.Past(l->clip) <= kSlack)
+            out.push_back(window + what + " is cut " + Px(cut) + " px by the clip its box lies in");
+        if (float past = l->text.Past(frame); past > kSlack)
+            out.push_back(window + what + " lies " + Px(past) + " px outside its window");
+    }
+    auto overlapping = [](const Box& a, const Box& b) {
+        Box c = a.Cut(b);
+        return c.x1 - c.x0 > kSlack && c.y1 - c.y0 > kSlack;
+    };
+    for (size_t i = 0; i < labels.size(); ++i) {
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const Shown &a = *labels[i], &b = *labels[j];
+            if (!overlapping(a.text, b.text) || Allowed(a.path, b.path)) continue;
+            out.push_back(window + "labels \"" + a.path + "\" " + Quoted(a.shownText) + " and \"" + b.path +
+                          "\" " + Quoted(b.shownText) + " overlap");
+        }
+    }
+    for (const Shown* l : labels) {
+        for (const Shown* p : pictures) {
+            if (p->order <= l->order || !overlapping(l->text, p->box) || Allowed(l->path, p->path)) continue;
+            out.push_back(window + "picture \"" + p->path + "\" covers label \"" + l->path + "\" " +
+                          Quoted(l->shownText));
+        }
+    }
+}
+
 void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::vector<std::string>& out) {
     const Box screen{0, 0, float(list.width), float(list.height)};
-    const std::string window = "window \"" + root.Path() + "\": ";
     std::vector<Shown> labels, pictures;
     std::map<const ui::Widget*, size_t> labelAt;
     for (size_t i = 0; i < list.items.size(); ++i) {
@@ -164,56 +200,68 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
         }
     }
 
-    // A popup dims what is under it; its words belong on its board, the largest picture above the dim.
-    Box frame = screen;
-    size_t dimAt = 0;
-    bool dimmed = false;
-    for (const Shown& p : pictures) {
-        if (p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area() &&
-            list.items[p.order].color.a * list.items[p.order].sprite.look->fill.a < 0.95f) {
-            dimmed = true;
-            dimAt = p.order;
-            break;
-        }
-    }
-    if (dimmed) {
-        float best = 0;
-        for (const Shown& p : pictures) {
-            if (p.order <= dimAt || p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area()) continue;
-            if (p.box.Area() > best) {
-                best = p.box.Area();
-                frame = p.fullBox.Cut(screen);
-            }
-        }
-    }
-
-    for (const Shown& l : labels) {
-        const std::string what = "label \"" + l.path + "\" " + Quoted(l.shownText);
-        if (float past = l.fullText.Past(l.fullBox); past > kSlack)
-            out.push_back(window + what + " runs " + Px(past) + " px outside its own box");
-        else if (float cut = l.fullText.Past(l.clip); cut > kSlack && l.fullBox.Past(l.clip) <= kSlack)
-            out.push_back(window + what + " is cut " + Px(cut) + " px by the clip its box lies in");
-        if (float past = l.text.Past(frame); past > kSlack)
-            out.push_back(window + what + " lies " + Px(past) + " px outside its window");
-    }
-    auto overlapping = [](const Box& a, const Box& b) {
-        Box c = a.Cut(b);
-        return c.x1 - c.x0 > kSlack && c.y1 - c.y0 > kSlack;
+    // A popup inside the window dims what is under it: it is a window of its own, whose words
+    // belong on its board (the largest picture above its dim, when that is a board's size).
+    auto isDim = [&](const Shown& p) {
+        const ui::DrawItem& item = list.items[p.order];
+        return p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area() &&
+               item.color.a * item.sprite.look->fill.a < 0.95f;
     };
-    for (size_t i = 0; i < labels.size(); ++i) {
-        for (size_t j = i + 1; j < labels.size(); ++j) {
-            const Shown &a = labels[i], &b = labels[j];
-            if (!overlapping(a.text, b.text) || Allowed(a.path, b.path)) continue;
-            out.push_back(window + "labels \"" + a.path + "\" " + Quoted(a.shownText) + " and \"" + b.path +
-                          "\" " + Quoted(b.shownText) + " overlap");
+    // Whatever covers the whole screen starts a layer: what it covers is not compared with it.
+    auto isFullScreen = [&](const Shown& p) { return p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area(); };
+    std::vector<const engine::GameObject*> owners{&root};
+    for (const Shown& p : pictures)
+        if (const engine::GameObject* owner = p.object->Parent();
+            isFullScreen(p) && owner && Below(root, *owner) &&
+            std::find(owners.begin(), owners.end(), owner) == owners.end())
+            owners.push_back(owner);
+    auto ownerOf = [&](const engine::GameObject& o) {
+        for (const engine::GameObject* at = &o; at; at = at->Parent())
+            for (const engine::GameObject* owner : owners)
+                if (at == owner) return owner;
+        return &root;
+    };
+    for (const engine::GameObject* owner : owners) {
+        std::vector<const Shown*> ls, ps;
+        for (const Shown& l : labels)
+            if (ownerOf(*l.object) == owner) ls.push_back(&l);
+        for (const Shown& p : pictures)
+            if (ownerOf(*p.object) == owner) ps.push_back(&p);
+        Box frame = screen;
+        const Shown* dim = nullptr;
+        for (const Shown* p : ps)
+            if (isDim(*p)) {
+                dim = p;
+                break;
+            }
+        if (dim != nullptr) {
+            float best = 0;
+            Box board;
+            for (const Shown* p : ps) {
+                if (p->order <= dim->order || isDim(*p)) continue;
+                if (float area = p->fullBox.Cut(screen).Area(); area > best) {
+                    best = area;
+                    board = p->fullBox.Cut(screen);
+                }
+            }
+            // A title ribbon or a button on the board's edge is part of it, and so is a second panel.
+            for (const Shown* p : ps) {
+                if (p->order <= dim->order || isDim(*p)) continue;
+                if (board.Cut(p->fullBox).Empty() && p->fullBox.Cut(screen).Area() < 0.05f * screen.Area())
+                    continue;
+                const Box b = p->fullBox.Cut(screen);
+                board = {std::min(board.x0, b.x0), std::min(board.y0, b.y0), std::max(board.x1, b.x1),
+                         std::max(board.y1, b.y1)};
+            }
+            // A picture that holds most of the words is the board; else the popup is the screen.
+            size_t inside = 0;
+            for (const Shown* l : ls) {
+                const float cx = (l->text.x0 + l->text.x1) / 2, cy = (l->text.y0 + l->text.y1) / 2;
+                inside += cx >= board.x0 && cx <= board.x1 && cy >= board.y0 && cy <= board.y1;
+            }
+            if (best > 0 && 2 * inside > ls.size()) frame = board;
         }
-    }
-    for (const Shown& l : labels) {
-        for (const Shown& p : pictures) {
-            if (p.order <= l.order || !overlapping(l.text, p.box) || Allowed(l.path, p.path)) continue;
-            out.push_back(window + "picture \"" + p.path + "\" covers label \"" + l.path + "\" " +
-                          Quoted(l.shownText));
-        }
+        CheckGroup("window \"" + owner->Path() + "\": ", ls, ps, frame, out);
     }
 }
 

@@ -16,9 +16,10 @@ namespace volix::test {
 //   window dims what is under it);
 // - two visible labels' text rectangles overlap;
 // - a picture drawn after a label covers its text.
-// Each root is checked on its own, against its own widgets. Pairs on the commented list of
-// intended overlays in LayoutCheck.cpp pass. Every failure names the window and the widget(s), by
-// their paths below the window.
+// Each root is checked on its own, against its own widgets; a popup inside it (the parent of a
+// full-screen dim) is a window of its own, checked apart from what its dim covers. Pairs on the
+// commented list of intended overlays in LayoutCheck.cpp pass. Every failure names the window and
+// the widget(s), by their paths below the root given.
 std::vector<std::string> CheckLayout(const engine::GameObject& windowRoot);
 std::vector<std::string> CheckLayout(const std::vector<const engine::GameObject*>& windowRoots);
 

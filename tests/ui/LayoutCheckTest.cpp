@@ -60,14 +60,14 @@ TEST_F(LayoutCheckTest, NamesEachFaultWithTheWindowAndTheWidgets) {
     MakeLabel(w, "Stars", "별 세 개", {0, -150, 0}, {300, 50}, 5);
     MakePicture(w, "Stamp", "icon_star", {0, -150, 0}, {80, 80}, 9);
     // A badge on a label is on the list of intended overlays.
-    MakePicture(w, "Badge", "badge_new", {0, 0, 0}, {40, 40}, 9);
+    MakePicture(w, "Name/New", "badge_new", {0, 0, 0}, {40, 40}, 9);
 
     std::vector<std::string> found = test::CheckLayout(w);
     EXPECT_TRUE(Names(found, "\"Bar/Count\"", "outside its own box")) << testing::PrintToString(found);
     EXPECT_TRUE(Names(found, "\"Name\"", "\"Lock\"")) << testing::PrintToString(found);
     EXPECT_TRUE(Names(found, "\"Delete\"", "outside its window")) << testing::PrintToString(found);
     EXPECT_TRUE(Names(found, "\"Stamp\" covers label \"Stars\"", "")) << testing::PrintToString(found);
-    EXPECT_FALSE(Names(found, "Badge", "")) << testing::PrintToString(found);
+    EXPECT_FALSE(Names(found, "New", "")) << testing::PrintToString(found);
     for (const std::string& f : found) EXPECT_NE(f.find("window \"UI Root/Popup\""), std::string::npos) << f;
     EXPECT_EQ(found.size(), 4u) << testing::PrintToString(found);
 }
