@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "ReplyRecords.h"
 #include "core/JsonRows.h"
 
 namespace volix::localserver {
@@ -175,7 +176,7 @@ bool UpdateAccount(sqlite3* db, const Account& account) {
                      "UPDATE accounts SET account_id = ?, device_id = ?, login_type = ?, login_id = ?,"
                      " connect_time = ?, player = ? WHERE player_uid = ?");
     update.Text(account.accountId).Text(account.deviceId).Text(account.loginType).Text(account.accountId);
-    update.Text(account.player._connect_time().ToString()).Text(RowToJson(account.player).dump());
+    update.Text(account.player._connect_time().ToString()).Text(JsonText(RowToJson(account.player)));
     update.Int(account.uid);
     return update.Run() && sqlite3_changes(db) == 1;
 }

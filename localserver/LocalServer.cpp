@@ -15,8 +15,11 @@
 #include "Boards.h"
 #include "PageRegistry.h"
 #include "Reference.h"
+#include "ReplyRecords.h"
+#include "RequestUnit.h"
 #include "ServerState.h"
 #include "core/CipherSettings.h"
+#include "core/FieldConvert.h"
 #include "core/InflateAtMost.h"
 #include "core/Journals.h"
 #include "core/LocalDatabase.h"
@@ -181,6 +184,8 @@ struct LocalServer::Impl {
     socket_t listenSocket = -1;
     mutable std::mutex switchesMutex;
     ServerSwitches switches;
+    std::mutex frameMutex;
+    ReplyRecords records;
 
     void Log(const std::string& line) const {
         if (options.log)
@@ -241,6 +246,7 @@ struct LocalServer::Impl {
     void ServePage(const httplib::Request& req, const httplib::Params& params, httplib::Response& res) {
         const std::string page = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
         bool switchedToFail = false;
+        bool loseReply = false;
         int delayMs = 0;
         const ServerSwitches now = [&] {
             std::lock_guard lock(switchesMutex);
@@ -252,33 +258,32 @@ struct LocalServer::Impl {
                 --it->second;
                 switchedToFail = true;
             }
+            if (auto it = switches.loseReplyNext.find(page);
+                !switchedToFail && it != switches.loseReplyNext.end() && it->second > 0) {
+                --it->second;
+                loseReply = true;
+            }
             return switches;
         }();
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (switchedToFail) return Fail(req, res, 500, "switched to fail");
-        auto run = [&](const PageHandler& handler, PageRequest& request) -> std::optional<PageReply> {
-            try {
-                return handler(request);
-            } catch (const std::exception& e) {
-                Fail(req, res, 500, "the page failed: " + Shown(e.what()));
-            } catch (...) {
-                Fail(req, res, 500, "the page failed");
-            }
-            return std::nullopt;
-        };
         const DateTime clock = options.now ? options.now() : LocalNow();
 
         if (const PageHandler* plain = pages.FindPlain(page)) {
             PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
-            auto reply = run(*plain, request);
+            auto reply = Run(req, res, *plain, request);
             if (!reply) return;
             if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
-            res.set_content(Base64Encode(reply->body.dump()), "text/plain");
+            res.set_content(Base64Encode(JsonText(reply->body)), "text/plain");
             return;
         }
-        if (const PageHandler* form = pages.FindForm(page)) {
-            if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
-            PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+        PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
+        const PageHandler* handler = pages.FindForm(page);
+        const bool framed = handler == nullptr;
+        if (framed) handler = pages.Find(page);
+        if (!handler) return Fail(req, res, 404, "unknown page");
+        if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
+        if (!framed) {
             for (const auto& [name, value] : params) request.fields.emplace(name, value);
             const auto st = request.Field("st");
             const auto sendText = st ? cipher::DecryptString_AES(*st, options.keys) : CipherResult{};
@@ -286,49 +291,112 @@ struct LocalServer::Impl {
             if (!sendTime) return Fail(req, res, 400, "no readable send time \"st\"");
             request.fields["st"] = sendText.text;
             request.sendTime = UtcTimeOfDay(*sendTime);
-            auto reply = run(*form, request);
-            if (!reply) return;
-            AnswerRefusal(req, *reply);
-            if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
-            if (reply->deflated) return SendDeflated(req, res, *reply);
-            res.set_content(reply->body.dump(), "application/json");
+        } else {
+            std::size_t inflated = 0;
+            for (const auto& [name, value] : params) {
+                auto plainValue = DecipherField(value, options.keys, kMaxInflatedRequestBytes - inflated);
+                if (plainValue.error == CipherError::kTooLarge)
+                    return Fail(req, res, 413,
+                                "the fields inflate to over " + std::to_string(kMaxInflatedRequestBytes) +
+                                    " bytes");
+                if (plainValue) inflated += plainValue.text.size();
+                if (!plainValue)
+                    return Fail(req, res, 400,
+                                "field \"" + Shown(name, 64) + "\" does not decipher (" +
+                                    ToString(plainValue.error) + ")");
+                if (!request.fields.emplace(name, std::move(plainValue.text)).second)
+                    return Fail(req, res, 400, "field \"" + Shown(name, 64) + "\" comes twice");
+            }
+            auto st = request.Field("st");
+            if (!st) return Fail(req, res, 400, "no send time \"st\"");
+            auto sendTime = ParseSendTime(*st);
+            if (!sendTime) return Fail(req, res, 400, "the send time \"st\" is not MM/dd/yyyy HH:mm:ss");
+            request.sendTime = UtcTimeOfDay(*sendTime);
+        }
+        Answer(req, res, page, params, *handler, request, framed, loseReply);
+    }
+
+    // One request of the frame, exactly once: a packet answered before gets the reply it was
+    // sent; otherwise the page runs in a unit, its whole reply is made, and the reply's record
+    // and the page's writes commit together before anything goes out.
+    void Answer(const httplib::Request& req, httplib::Response& res, const std::string& page,
+                const httplib::Params& params, const PageHandler& handler, PageRequest& request, bool framed,
+                bool loseReply) {
+        std::int32_t uid = 0;
+        if (const auto field = request.Field("player_uid"); !field || !ParseInt32Text(*field, uid)) uid = 0;
+        const std::string packet = PacketKey(page, params);
+        // One request at a time: a repeat never overtakes the first try it repeats.
+        std::lock_guard serial(frameMutex);
+        // and one writer at a time across the server's file and the saves, whole requests included.
+        std::lock_guard writer(ServerWriterLock());
+        if (auto recorded = records.Find(state, uid, packet)) {
+            Log("repeat of an answered " + page + " request: its recorded reply");
+            if (loseReply) return Fail(req, res, 500, "switched to lose the reply");
+            res.set_content(recorded->body, recorded->type);
             return;
         }
-        const PageHandler* handler = pages.Find(page);
-        if (!handler) return Fail(req, res, 404, "unknown page");
-        if (req.method != "POST") return Fail(req, res, 405, "pages take a form post");
-
-        PageRequest request{{}, {}, clock, state, now, options, BaseUrl()};
-        std::size_t inflated = 0;
-        for (const auto& [name, value] : params) {
-            auto plainValue = DecipherField(value, options.keys, kMaxInflatedRequestBytes - inflated);
-            if (plainValue.error == CipherError::kTooLarge)
-                return Fail(
-                    req, res, 413,
-                    "the fields inflate to over " + std::to_string(kMaxInflatedRequestBytes) + " bytes");
-            if (plainValue) inflated += plainValue.text.size();
-            if (!plainValue)
-                return Fail(req, res, 400,
-                            "field \"" + Shown(name, 64) + "\" does not decipher (" +
-                                ToString(plainValue.error) + ")");
-            if (!request.fields.emplace(name, std::move(plainValue.text)).second)
-                return Fail(req, res, 400, "field \"" + Shown(name, 64) + "\" comes twice");
-        }
-        auto st = request.Field("st");
-        if (!st) return Fail(req, res, 400, "no send time \"st\"");
-        auto sendTime = ParseSendTime(*st);
-        if (!sendTime) return Fail(req, res, 400, "the send time \"st\" is not MM/dd/yyyy HH:mm:ss");
-        request.sendTime = UtcTimeOfDay(*sendTime);
-
-        auto reply = run(*handler, request);
+        RequestUnit unit(options.stateDir.empty() ? std::filesystem::path()
+                                                  : options.stateDir / ServerState::kFileName);
+        auto reply = Run(req, res, handler, request);
         if (!reply) return;
+        const bool refused = reply->Refused();
         AnswerRefusal(req, *reply);
         if (reply->status != 200) return Fail(req, res, reply->status, reply->problem);
-        if (reply->deflated) return SendDeflated(req, res, *reply);
-        auto body = cipher::EncryptReply(reply->body.dump(), request.sendTime, options.keys);
-        if (!body)
-            return Fail(req, res, 500, std::string("cannot encipher the reply: ") + ToString(body.error));
-        res.set_content(body.text, "text/plain");
+        // A refusal changes nothing.
+        if (refused) unit.Rollback();
+        ReplyText text;
+        if (!MakeReplyText(*reply, request.sendTime, framed, text))
+            return Fail(req, res, 500, "cannot make the reply: " + text.body);
+        std::string error;
+        if (!refused && unit.Changed()) {
+            sqlite3* db = unit.WithState();
+            if (db && !ReplyRecords::Add(db, uid, packet, text)) {
+                return Fail(req, res, 500, std::string("cannot record the reply: ") + sqlite3_errmsg(db));
+            }
+            if (!unit.Commit(error)) return Fail(req, res, 500, "the page's writes did not commit: " + error);
+            // Only the server's own file changed: its writes are in, the record follows.
+            if (!db && !records.AddAlone(state, uid, packet, text))
+                Log("the reply of a " + page + " request was not recorded");
+        } else if (!unit.Commit(error)) {
+            return Fail(req, res, 500, "the page's writes did not commit: " + error);
+        }
+        if (loseReply) return Fail(req, res, 500, "switched to lose the reply");
+        res.set_content(text.body, text.type);
+    }
+
+    std::optional<PageReply> Run(const httplib::Request& req, httplib::Response& res,
+                                 const PageHandler& handler, PageRequest& request) const {
+        try {
+            return handler(request);
+        } catch (const std::exception& e) {
+            Fail(req, res, 500, "the page failed: " + Shown(e.what()));
+        } catch (...) {
+            Fail(req, res, 500, "the page failed");
+        }
+        return std::nullopt;
+    }
+
+    // The reply as it goes out; false with the reason in `text.body`.
+    bool MakeReplyText(const PageReply& reply, const TimeOfDay& sendTime, bool framed,
+                       ReplyText& text) const {
+        const std::string json = JsonText(reply.body);
+        CipherResult body;
+        if (reply.deflated) {
+            body = cipher::CompressToDeflate(json);
+            text.type = "text/plain";
+        } else if (framed) {
+            body = cipher::EncryptReply(json, sendTime, options.keys);
+            text.type = "text/plain";
+        } else {
+            body.text = json;
+            text.type = "application/json";
+        }
+        if (!body) {
+            text.body = ToString(body.error);
+            return false;
+        }
+        text.body = std::move(body.text);
+        return true;
     }
 
     // A refusal goes out as the normal reply of its result code; only the log says why.
@@ -337,13 +405,6 @@ struct LocalServer::Impl {
         Log("refused " + Shown(req.path) + ": " + reply.problem);
         reply.body = nlohmann::json{{"RT", nlohmann::json::array({{{"rt", reply.refusal}}})}};
         reply.status = 200;
-    }
-
-    void SendDeflated(const httplib::Request& req, httplib::Response& res, const PageReply& reply) const {
-        auto body = cipher::CompressToDeflate(reply.body.dump());
-        if (!body)
-            return Fail(req, res, 500, std::string("cannot deflate the reply: ") + ToString(body.error));
-        res.set_content(body.text, "text/plain");
     }
 
     void Routes() {
@@ -440,6 +501,10 @@ bool LocalServer::Start(std::string* error) {
             if (const int settled = SettleLeftJournals(dir); settled > 0)
                 impl_->Log("settled " + std::to_string(settled) + " journals left in " + dir.string());
     if (!impl_->state.Open(impl_->options.stateDir, error)) return false;
+    if (!ReplyRecords::Prepare(impl_->state)) {
+        if (error) *error = "cannot make the reply records in the state file";
+        return false;
+    }
     SeedRivals(impl_->state, impl_->options.contentDir);
     impl_->Routes();
     // Loopback only: nothing else on the network can reach the stand-in server.

@@ -64,6 +64,8 @@ struct ServerSwitches {
     std::string clientVersion;  // when not empty, announced instead of the configured version
     // Pages ("Area/Operation") whose next N requests fail with 500, counted down as they come.
     std::map<std::string, int> failNext;
+    // Pages whose next N requests run and commit, and then lose their reply (answered 500).
+    std::map<std::string, int> loseReplyNext;
     // Pages whose next request is answered only after this many milliseconds.
     std::map<std::string, int> delayNextMs;
     // The world-rank check's answer: 1 open, 0 the week is being settled, 3 maintenance.

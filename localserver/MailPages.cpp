@@ -91,12 +91,13 @@ PageReply GetMailboxInfo(const PageRequest& request) {
     return reply;
 }
 
-// The open mails of the active save above the uid the client holds.
+// The open mails of the player's save above the uid the client holds.
 PageReply AddMailboxInfo(const PageRequest& request) {
+    const auto uid = IdField(request, "player_uid");
     const auto above = IdField(request, "mail_uid", true);
-    if (!above) return PageReply::Error(400, "no mail_uid");
+    if (!uid || !above) return PageReply::Error(400, "no player_uid or mail_uid");
     PageReply reply;
-    const auto result = PlayerSaves(request.options).Read(std::nullopt, [&](sqlite3* save) {
+    const auto result = PlayerSaves(request.options).Read(*uid, [&](sqlite3* save) {
         auto mails = OpenMails(save, request.now, *above);
         if (!mails) return false;
         reply.body["p_mailbox_info"] = std::move(*mails);
@@ -106,16 +107,16 @@ PageReply AddMailboxInfo(const PageRequest& request) {
     return reply;
 }
 
-// Claims one mail of the active save: 1 wallet goods, 10 a character or pieces, 2 cannot.
+// Claims one mail of the player's save: 1 wallet goods, 10 a character or pieces, 2 cannot.
 PageReply GetMailboxItem(const PageRequest& request) {
+    const auto uid = IdField(request, "player_uid");
     const auto mailUid = IdField(request, "mail_uid");
-    if (!mailUid) return PageReply::Error(400, "no mail_uid");
+    if (!uid || !mailUid) return PageReply::Error(400, "no player_uid or mail_uid");
     const auto refs = Refs(request.options);
     if (!refs) return PageReply::Error(500, "the reference data cannot be read");
     PageReply reply;
-    const auto result = PlayerSaves(request.options).Write(std::nullopt, [&](sqlite3* save) {
-        const auto uid = SavePlayerUid(save);
-        auto player = uid ? SavePlayer(save, *uid) : std::nullopt;
+    const auto result = PlayerSaves(request.options).Write(*uid, [&](sqlite3* save) {
+        auto player = SavePlayer(save, *uid);
         if (!player) return false;
         SaveGrant grant(save, *player, *refs, request.now);
         int rt = kRtCannot;

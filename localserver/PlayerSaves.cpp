@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "LocalServer.h"
+#include "RequestUnit.h"
 #include "ServerState.h"
 #include "core/SqliteRows.h"
 
@@ -102,6 +103,21 @@ PlayerSaves::Result InTransaction(sqlite3* db, const char* begin, std::optional<
     return result;
 }
 
+// Inside a framed request: `work` on the unit's open transaction of the save, in a savepoint
+// that a read always undoes.
+PlayerSaves::Result InUnit(sqlite3* db, std::optional<int> uid, const std::function<bool(sqlite3*)>& work,
+                           bool read) {
+    using Outcome = PlayerSaves::Outcome;
+    if (uid && !HoldsPlayer(db, *uid)) return {Outcome::NoSave, "the save no longer holds the player"};
+    bool ok = false;
+    InSavepoint(db, [&](sqlite3* save) {
+        ok = work(save);
+        return ok && !read;
+    });
+    if (ok) return {Outcome::Done, {}};
+    return {Outcome::Failed, sqlite3_errmsg(db)};
+}
+
 }  // namespace
 
 PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
@@ -109,6 +125,9 @@ PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
     if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
     const auto file = Resolve(uid);
     if (!file) return {Outcome::NoSave, "no save holds the player"};
+    // What this request already wrote and has not committed yet.
+    if (RequestUnit* unit = RequestUnit::Current())
+        if (sqlite3* db = unit->Opened(*file)) return InUnit(db, uid, work, /*read=*/true);
     Connection c;
     Result result;
     if (!c.Open(*file, SQLITE_OPEN_READONLY, result.error)) return result;
@@ -121,6 +140,12 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
     if (!Configured()) return {Outcome::NoSaves, "no saves folder"};
     const auto file = Resolve(uid);
     if (!file) return {Outcome::NoSave, "no save holds the player"};
+    if (RequestUnit* unit = RequestUnit::Current()) {
+        Result result;
+        sqlite3* db = unit->Save(*file, result.error);
+        if (!db) return result;
+        return InUnit(db, uid, work, /*read=*/false);
+    }
     std::lock_guard writer(ServerWriterLock());
     Connection c;
     Result result;

@@ -1,5 +1,7 @@
 #include "ServerState.h"
 
+#include "RequestUnit.h"
+
 namespace volix::localserver {
 
 namespace {
@@ -66,6 +68,13 @@ void ServerState::Close() {
 }
 
 bool ServerState::Transaction(const std::function<bool(sqlite3*)>& work, std::string* error) {
+    RequestUnit* unit = RequestUnit::Current();
+    // A save of this request that has this file attached holds a lock on it until the request
+    // ends; what the request wrote so far commits first, or this connection could not commit.
+    if (unit && unit->HoldsState()) {
+        std::string ignored;
+        unit->Commit(ignored);
+    }
     std::lock_guard writer(ServerWriterLock());
     std::lock_guard lock(mutex_);
     if (!db_) {
@@ -76,13 +85,17 @@ bool ServerState::Transaction(const std::function<bool(sqlite3*)>& work, std::st
         if (error) *error = sqlite3_errmsg(db_);
         return false;
     }
+    const auto changesBefore = sqlite3_total_changes64(db_);
     bool ok = false;
     try {
         ok = work(db_);
     } catch (...) {
         ok = false;
     }
-    if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (unit && sqlite3_total_changes64(db_) != changesBefore) unit->MarkChanged();
+        return true;
+    }
     if (error) *error = sqlite3_errmsg(db_);
     sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     return false;

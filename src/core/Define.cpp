@@ -96,3 +96,15 @@ void Define::shutdown() {
 }
 
 }  // namespace volix
+
+namespace volix {
+
+std::string WebPageUrl(const engine::Settings& settings, std::string_view key) {
+    const std::string page = settings.GetString(std::string(key));
+    if (page.empty() || page.find("://") != std::string::npos) return page;
+    std::string base = settings.GetString(kSettingServerUrl);
+    if (!base.empty() && base.back() != '/') base += '/';
+    return base + (page.front() == '/' ? page.substr(1) : page);
+}
+
+}  // namespace volix

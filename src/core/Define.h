@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/Cipher.h"
 #include "engine/Component.h"
+#include "engine/Settings.h"
 
 namespace volix {
 
@@ -50,5 +52,11 @@ inline constexpr const char* kSettingServerUrl = "server_url";
 inline constexpr const char* kSettingContentUrl = "content_url";
 inline constexpr const char* kSettingClientVersion = "client_version";
 inline constexpr const char* kSettingEnableDeviceId = "enable_device_id";
+
+// The address of the web page setting `key` (the notice board, the terms): a full address
+// ("https://...") as it stands, for a deployment whose pages live elsewhere; otherwise a path
+// under the game server's address, so the pages follow the server wherever it listens. Empty
+// when the setting is not there.
+std::string WebPageUrl(const engine::Settings& settings, std::string_view key);
 
 }  // namespace volix

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -178,6 +179,11 @@ public:
     // The restart a retry popup starts: the light indicator for 0.5 s of real time, then the
     // operation again, hosted here.
     engine::Routine Restart(std::function<engine::Routine()> again);
+    // True while the retry question of an outage is open or waits for another popup to close.
+    bool IsRetryAsked() const;
+    // Forgets the retry question and the retries it would run, and the packets still unanswered:
+    // the return to the title does this, and nothing of the old road is asked again.
+    void DropPendingRetries();
     // The device's 10-character prefix.
     std::string DevicePrefixNow() const;
     // The maintenance and version tests of `ServerInfo` (which must be set) for this device.
@@ -466,6 +472,21 @@ private:
                                      std::function<void(std::vector<b_server_info>)> apply);
     void Failed(ServerCall& call, CallStatus status, std::string_view why);
     void Refused(ServerCall& call, int rt);
+    engine::Routine AskRetry();
+    // The retries the open (or waiting) retry question runs when the player says yes.
+    std::vector<std::function<void()>> pendingRetries_;
+    bool retryAsked_ = false;
+    // The packets whose reply has not been read, by page and plain fields; one still in flight
+    // is not sent again by another run.
+    struct SentPacket {
+        std::chrono::system_clock::time_point sendTime;
+        platform::FormFields form;
+        bool inFlight = false;
+    };
+    std::map<std::string, SentPacket> unanswered_;
+    // The send time of each request's last run, by page and plain fields.
+    static constexpr std::size_t kMostSendTimesKept = 512;
+    std::map<std::string, std::chrono::system_clock::time_point> lastSendTime_;
     std::filesystem::path SaveFile(std::string_view name) const;
     // Opens `connection` for reading into dbCon, closing what was open.
     bool OpenForLoad();

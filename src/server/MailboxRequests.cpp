@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "server/GameDataManager.h"
+#include "server/RequestFields.h"
 
 namespace volix {
 
@@ -57,7 +58,10 @@ void GameDataManager::AddMailboxInfo(int mail_uid, std::function<void()> OnMailB
 Routine GameDataManager::CoAddMailBoxInfo(int mail_uid, std::function<void()> OnMailBoxInfoLoadFinish) {
     ServerCall call;
     call.page = "MailBox/AddMailboxInfo";
-    call.fields = [mail_uid] { return FormFields{{"mail_uid", std::to_string(mail_uid)}}; };
+    // The player too: the server claims and lists from that player's record only.
+    call.fields = [this, mail_uid] {
+        return UidFields(PlayerInfo, {{"mail_uid", std::to_string(mail_uid)}});
+    };
     call.retry = [this, mail_uid, OnMailBoxInfoLoadFinish] {
         StartRoutine(ReAddMailboxInfo(mail_uid, OnMailBoxInfoLoadFinish));
     };
@@ -83,7 +87,7 @@ Routine GameDataManager::CoGetMailBoxItem(p_mailbox_info aMailBoxInfo,
     ServerCall call;
     call.page = "MailBox/GetMailboxItem";
     const int mailUid = aMailBoxInfo._mail_uid();
-    call.fields = [mailUid] { return FormFields{{"mail_uid", std::to_string(mailUid)}}; };
+    call.fields = [this, mailUid] { return UidFields(PlayerInfo, {{"mail_uid", std::to_string(mailUid)}}); };
     call.onFail = [&] {
         if (OnGetMailBoxItem) OnGetMailBoxItem(-1);
     };

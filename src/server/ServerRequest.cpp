@@ -181,30 +181,54 @@ Routine GameDataManager::Send(ServerCall& call) {
             co_return;
         }
     }
-    call.sendTime = GetEngine().GetClock().UtcNow();
     const Define& define = Define::Ins();
     call.url = define.serverPath + "page/" + call.page + ".aspx";
     platform::FormFields form;
+    std::string packetKey;
     if (call.form != CallForm::None) {
-        const bool packet = call.form == CallForm::Packet;
-        const std::string sendTime = FormatSendTime(call.sendTime);
-        const CipherResult st =
-            packet ? cipher::EncryptPacket(sendTime, define) : cipher::EncryptString_AES(sendTime, define);
-        if (!st) {
-            Failed(call, CallStatus::TransferFailed, std::string("cannot encipher: ") + ToString(st.error));
-            co_return;
-        }
-        form.push_back({"st", st.text});
-        if (call.fields) {
-            for (auto& field : call.fields()) {
+        platform::FormFields fields = call.fields ? call.fields() : platform::FormFields{};
+        packetKey = call.page;
+        for (const auto& field : fields) packetKey += "\n" + field.name + "=" + field.value;
+        // A request whose reply never came goes again as the very same packet, send time and
+        // all, so the server knows it for a repeat and answers what it answered then.
+        if (const auto held = unanswered_.find(packetKey);
+            held != unanswered_.end() && !held->second.inFlight) {
+            call.sendTime = held->second.sendTime;
+            form = held->second.form;
+        } else {
+            // Each run its own packet: a second run of the same request within the same second
+            // (the send time counts whole seconds) goes a second later, so it is never taken
+            // for a repeat of the first.
+            call.sendTime = std::chrono::floor<std::chrono::seconds>(GetEngine().GetClock().UtcNow());
+            if (const auto last = lastSendTime_.find(packetKey);
+                last != lastSendTime_.end() && call.sendTime <= last->second)
+                call.sendTime = last->second + std::chrono::seconds(1);
+            if (lastSendTime_.size() > kMostSendTimesKept) lastSendTime_.clear();
+            lastSendTime_[packetKey] = call.sendTime;
+            const bool packet = call.form == CallForm::Packet;
+            const std::string sendTime = FormatSendTime(call.sendTime);
+            const CipherResult st = packet ? cipher::EncryptPacket(sendTime, define)
+                                           : cipher::EncryptString_AES(sendTime, define);
+            if (!st) {
+                Failed(call, CallStatus::TransferFailed,
+                       std::string("cannot encipher: ") + ToString(st.error));
+                co_return;
+            }
+            form.push_back({"st", st.text});
+            for (auto& field : fields) {
                 std::string value = packet ? cipher::EncryptPacket(field.value, define).text : field.value;
                 form.push_back({std::move(field.name), std::move(value)});
             }
         }
+        unanswered_[packetKey] = {call.sendTime, form, true};
+    } else {
+        call.sendTime = GetEngine().GetClock().UtcNow();
     }
     auto request = call.form == CallForm::None ? platform::WebRequest::Get(call.url)
                                                : platform::WebRequest::PostForm(call.url, form);
     co_await request;
+    // Held for a retry until a reply has been read whole.
+    if (!packetKey.empty()) unanswered_[packetKey].inFlight = false;
     if (!request.Ok()) {
         Failed(call, CallStatus::TransferFailed, request.Error());
         co_return;
@@ -215,6 +239,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         probe.sendTime = call.sendTime;
         if (auto body = ReadReplyBody(probe, request.Text())) {
             if (const auto rt = ReplyCode(body.value()); rt && IsRefusalCode(*rt)) {
+                unanswered_.erase(packetKey);
                 Refused(call, *rt);
                 co_return;
             }
@@ -227,6 +252,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         }
         call.reply = std::move(body).value();
         if (const auto rt = ReplyCode(call.reply); rt && IsRefusalCode(*rt)) {
+            unanswered_.erase(packetKey);
             Refused(call, *rt);
             co_return;
         }
@@ -255,6 +281,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         }
         for (auto& apply : applies) apply();
     }
+    unanswered_.erase(packetKey);
     call.status = CallStatus::Replied;
     if (call.done) call.done();
 }
@@ -266,10 +293,38 @@ void GameDataManager::Failed(ServerCall& call, CallStatus status, std::string_vi
     if (call.onFail) call.onFail();
     if (call.failEvent) PostEvent(*call.failEvent);
     if (!call.retry) return;
-    // With another popup open the question still goes to the popup service, which asks it once
-    // that popup has closed: a failed run never ends without its retry.
+    // One question per outage: a request that fails while it is asked (or waits to be asked)
+    // adds its retry to the ones the answer runs.
+    pendingRetries_.push_back(call.retry);
+    if (retryAsked_) return;
+    retryAsked_ = true;
+    StartRoutine(AskRetry());
+}
+
+Routine GameDataManager::AskRetry() {
+    // With another popup open the question waits for it to close: a failed run never ends
+    // without its retry, unless the game went back to the title meanwhile.
+    while (Popups().IsPopupShown() && retryAsked_) co_await engine::NextFrame();
+    if (!retryAsked_) co_return;
     Popups().PopUp_YesORNo(
-        Message::Ins().REQUEST_FAIL, call.retry, [this] { ReturnStartScene(); }, 2);
+        Message::Ins().REQUEST_FAIL,
+        [this] {
+            retryAsked_ = false;
+            const auto retries = std::move(pendingRetries_);
+            pendingRetries_.clear();
+            for (const auto& retry : retries) retry();
+        },
+        [this] { ReturnStartScene(); }, 2);
+}
+
+bool GameDataManager::IsRetryAsked() const {
+    return retryAsked_;
+}
+
+void GameDataManager::DropPendingRetries() {
+    retryAsked_ = false;
+    pendingRetries_.clear();
+    unanswered_.clear();
 }
 
 void GameDataManager::Refused(ServerCall& call, int rt) {
@@ -296,6 +351,7 @@ void GameDataManager::ReturnStartScene(engine::GameObject*) {
 }
 
 Routine GameDataManager::CoReturnStartScene() {
+    DropPendingRetries();
     if (engine::GameObject* tutorial = GetEngine().FindObject("Singleton_TutorialManager")) {
         for (std::size_t i = tutorial->ChildCount(); i-- > 0;) GetEngine().Destroy(*tutorial->Child(i));
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Define.h"
 #include "core/Message.h"
 #include "core/PopupTexts.h"
 #include "engine/Engine.h"
@@ -309,7 +310,7 @@ void PopUpManager::ExitGame(GameObject&) {
 }
 
 void PopUpManager::CallNotice(GameObject&) {
-    const std::string url = GetEngine().GetSettings().GetString("notice_url");
+    const std::string url = WebPageUrl(GetEngine().GetSettings(), "notice_url");
     engine::LogInfo("popup: opening the notice board");
     if (!url.empty()) GetEngine().GetDevice().OpenUrl(url);
 }

@@ -16,6 +16,7 @@
 #include "services/PopUpManager.h"
 #include "services/PopupAsk.h"
 #include "services/SoundManager.h"
+#include "shell/SystemMessageCtr.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -292,6 +293,8 @@ Routine MainSceneManager::StartUp() {
     AttachPanels();
     Routine awake = AwakeAllWindow();
     co_await std::move(awake);
+    // The operator's announcements, from the server information the launch fetched.
+    if (SystemMessageCtr* ticker = GetSystemMessageCtr()) ticker->Init();
 
     // Step 4: the routing.
     SceneOpenState();

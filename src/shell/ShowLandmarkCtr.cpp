@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/Define.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"
@@ -121,7 +122,7 @@ void ShowLandmarkCtr::ShowPage(const std::string& settingKey) {
 void ShowLandmarkCtr::OpenPage(const std::string& settingKey) {
     GameObject& holder = GetGameObject().AddChild(kWebViewObject);
     holder.SetLocalPosition({0, 0, 0});
-    const std::string url = GetEngine().GetSettings().GetString(settingKey);
+    const std::string url = WebPageUrl(GetEngine().GetSettings(), settingKey);
     if (url.empty()) engine::LogWarning("web view: no address set for " + settingKey);
     platform::WebViewMargins margins;
     margins.bottom = BottomMarginFor(GetEngine().GetScreen().height);

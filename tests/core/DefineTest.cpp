@@ -70,5 +70,27 @@ TEST_F(DefineTest, MissingSettingsAreNamedButNoValueIsLogged) {
     EXPECT_TRUE(d.ApplySettings(GetEngine().GetSettings().Values()));
 }
 
+// A web page's setting is a path under the game server's address, or a full address kept as it
+// stands for a deployment whose pages live elsewhere.
+TEST_F(DefineTest, WebPagesFollowTheGameServerUnlessGivenInFull) {
+    engine::Settings& settings = GetEngine().GetSettings();
+    struct Case {
+        const char* server;
+        const char* page;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:40123/", "board/terms", "http://127.0.0.1:40123/board/terms"},
+        {"http://127.0.0.1:40123", "/board/notice", "http://127.0.0.1:40123/board/notice"},
+        {"http://127.0.0.1:40123/", "https://example.org/terms", "https://example.org/terms"},
+        {"http://127.0.0.1:40123/", "", ""},
+    };
+    for (const Case& c : cases) {
+        settings.Set(kSettingServerUrl, c.server);
+        settings.Set("terms_url", c.page);
+        EXPECT_EQ(WebPageUrl(settings, "terms_url"), c.url) << c.page;
+    }
+}
+
 }  // namespace
 }  // namespace volix

@@ -87,7 +87,9 @@ TEST(SavePages, ClaimsOfOneMailAtOnceGrantItOnce) {
     std::vector<std::thread> claims;
     for (std::size_t i = 0; i < codes.size(); ++i)
         claims.emplace_back([&, i] {
-            const auto reply = fx.Post("MailBox/GetMailboxItem", {{"mail_uid", "1"}}, UtcSendTime(1, 2, 3));
+            // Six claims, not repeats of one: each its own send time.
+            const auto reply = fx.Post("MailBox/GetMailboxItem", {{"player_uid", "7"}, {"mail_uid", "1"}},
+                                       UtcSendTime(1, 2, 3 + static_cast<int>(i)));
             if (reply.status == 200) codes[i] = nlohmann::json::parse(reply.plain.text)["RT"][0]["rt"];
         });
     for (auto& claim : claims) claim.join();
@@ -111,13 +113,15 @@ TEST(SavePages, ALoginAnswersFromThePlayersSave) {
                                   {"store_type", "play"}},
                                  UtcSendTime(9, 0, 0));
     ASSERT_EQ(created.status, 200);
+    // Each login its own packet: the same packet again would be a repeat of the first.
+    int sent = 0;
     const auto login = [&] {
         const auto reply = fx.Post("Login/PlayerLogin",
                                    {{"id", "device0001"},
                                     {"device_id", "device0001"},
                                     {"login_id", "device0001"},
                                     {"store_type", "play"}},
-                                   UtcSendTime(9, 0, 1));
+                                   UtcSendTime(9, 0, ++sent));
         EXPECT_EQ(reply.status, 200);
         return nlohmann::json::parse(reply.plain.text, nullptr, false);
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Message.h"
 #include "server/SaveLinkTest.h"
 
 namespace volix {
@@ -36,12 +37,14 @@ TEST_F(AttendanceRequestsTest, FourteenDaysByServerDateEachRewardDayMailedThenRe
         EXPECT_EQ(manager->PlayerEventAttendance->_isdaycheck(), 1);
         EXPECT_EQ(manager->PlayerEventAttendance->_accumulate_days(), day);
 
-        // A second claim the same day is refused: retry question, nothing mailed, memory kept.
+        // A second claim the same day is refused: a notice and no question, nothing mailed,
+        // memory kept.
         if (day == 1) {
             popups->shown.clear();
             const std::string before = Memory();
             Run(manager->CoEventAttendance(nullptr));
-            EXPECT_EQ(RetryQuestions(), 1u);
+            EXPECT_EQ(Notices(Message::Ins().REFUSED_ALREADY_DONE), 1u);
+            EXPECT_EQ(RetryQuestions(), 0u);
             EXPECT_EQ(Memory(), before);
             EXPECT_EQ(Mails(), mailsBefore + 1);
         }
@@ -55,7 +58,8 @@ TEST_F(AttendanceRequestsTest, FourteenDaysByServerDateEachRewardDayMailedThenRe
 
     popups->shown.clear();
     Run(manager->CoEventAttendance(nullptr));
-    EXPECT_EQ(RetryQuestions(), 1u) << "past day 14";
+    EXPECT_EQ(Notices(Message::Ins().REFUSED_ALREADY_DONE), 1u) << "past day 14";
+    EXPECT_EQ(RetryQuestions(), 0u);
 }
 
 TEST_F(AttendanceRequestsTest, DailyCheckInOncePerServerDayIntoTheSaveWithItsRewardMailed) {
@@ -71,16 +75,16 @@ TEST_F(AttendanceRequestsTest, DailyCheckInOncePerServerDayIntoTheSaveWithItsRew
     EXPECT_EQ(Mails(), 1);
     EXPECT_EQ(SavedInt("SELECT item_id FROM p_mailbox_info"), 4110103) << "day 1's gold";
 
-    // Taken today: error status, so the retry path runs and no callback says it went through;
-    // the question is asked also while another popup shows.
+    // Taken today: a refusal, so a notice (once the open popup has closed), no question, and no
+    // callback says it went through.
     popups->shown.clear();
     popups->open = popups->keepOpen = true;
     Run(manager->CoTodayCheckReward([&](int rt) { codes.push_back(rt); }));
     EXPECT_EQ(codes.size(), 2u);
-    EXPECT_EQ(RetryQuestions(), 0u) << "waits for the open popup";
     popups->keepOpen = false;
     popups->Close();
-    EXPECT_EQ(RetryQuestions(), 1u);
+    EXPECT_EQ(Notices(Message::Ins().REFUSED_ALREADY_DONE), 1u);
+    EXPECT_EQ(RetryQuestions(), 0u);
     EXPECT_EQ(Mails(), 1);
 
     SetServerNow(ServerNow().AddDays(1));
@@ -94,7 +98,8 @@ TEST_F(AttendanceRequestsTest, DailyCheckInOncePerServerDayIntoTheSaveWithItsRew
 TEST_F(AttendanceRequestsTest, NoAttendanceOutsideTheEventsDates) {
     SetServerNow({2031, 1, 2, 9, 0, 0});
     Run(manager->CoEventAttendance(nullptr));
-    EXPECT_EQ(RetryQuestions(), 1u);
+    EXPECT_EQ(Notices(Message::Ins().REFUSED_NOT_POSSIBLE), 1u);
+    EXPECT_EQ(RetryQuestions(), 0u);
     EXPECT_EQ(Mails(), 0);
 }
 

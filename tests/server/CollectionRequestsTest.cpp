@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LocalDatabase.h"
+#include "core/Message.h"
 #include "server/SaveLinkTest.h"
 
 namespace volix {
@@ -111,7 +112,9 @@ TEST_F(CollectionRequestsTest, StampOnlyForAClearedTenthStageAndOnlyOnceTheServe
         EXPECT_EQ(memory, c.stamped ? 1 : 0);
         EXPECT_EQ(SavedInt("SELECT isClear FROM p_stage_info WHERE stage_id = " + std::to_string(c.stage)),
                   memory);
-        EXPECT_EQ(RetryQuestions(), c.stamped ? 0u : 1u);
+        // Not a stamp the save allows: refused, a notice and no question.
+        EXPECT_EQ(Notices(Message::Ins().REFUSED_NOT_POSSIBLE), c.stamped ? 0u : 1u);
+        EXPECT_EQ(RetryQuestions(), 0u);
     }
 }
 

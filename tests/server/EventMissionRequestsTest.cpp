@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Message.h"
 #include "server/SaveLinkTest.h"
 
 namespace volix {
@@ -40,20 +41,25 @@ TEST_F(EventMissionRequestsTest, MissionClaimsPayOnlyWhatTheSaveAllowsAndMemoryF
     EXPECT_EQ(SavedInt("SELECT gold FROM p_info"), 1500);
     ExpectMissionsAsSaved();
 
-    // Refusals: rewarded, under way, rewarded before, unknown. Error status: retry question,
-    // memory as it was, no callback.
+    // Refusals (rewarded, under way, rewarded before) show their notice; an unknown mission is
+    // an error status and asks to retry. Memory as it was, no callback.
     struct Case {
         int mission;
         const char* why;
+        const std::string* notice;  // none: the retry question
     };
-    for (const Case& c : {Case{6401011, "just rewarded"}, Case{6401012, "not done"},
-                          Case{6401013, "rewarded"}, Case{6409999, "unknown"}}) {
+    const Message& texts = Message::Ins();
+    for (const Case& c :
+         {Case{6401011, "just rewarded", &texts.REFUSED_ALREADY_DONE},
+          Case{6401012, "not done", &texts.REFUSED_NOT_POSSIBLE},
+          Case{6401013, "rewarded", &texts.REFUSED_ALREADY_DONE}, Case{6409999, "unknown", nullptr}}) {
         SCOPED_TRACE(c.why);
         popups->shown.clear();
         const std::string before = Memory();
         Run(manager->CoMissionReward(c.mission, [&](int rt) { codes.push_back(rt); }));
         EXPECT_EQ(Memory(), before);
-        EXPECT_EQ(RetryQuestions(), 1u);
+        EXPECT_EQ(RetryQuestions(), c.notice ? 0u : 1u);
+        if (c.notice) EXPECT_EQ(Notices(*c.notice), 1u);
     }
     EXPECT_EQ(codes.size(), 2u);
     ExpectMissionsAsSaved();

@@ -118,6 +118,7 @@ TEST_F(FeatureFailuresTest, NoFailedRunChangesMemoryAndEachButTheGateAsksToRetry
                 }
             }
             server.Server().Pages().Add(op.page, real);
+            manager->DropPendingRetries();
         }
     }
 }

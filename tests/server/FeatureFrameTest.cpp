@@ -105,14 +105,17 @@ TEST_F(FeatureFrameTest, EachPathCallsBackPostsAndAsksAsTheFrameSays) {
         if (c.fault != Fault::None) {
             EXPECT_EQ(*manager->PlayerMailBoxInfoList, mailsBefore) << "nothing applied";
         }
-        // Put the link back for the next case.
+        // Put the link back for the next case, and forget its unanswered question.
+        manager->DropPendingRetries();
         Define::Ins().serverPath = served;
         manager->ServerInfo->_client_state(1);
         server.Server().Pages().Add("MailBox/GetMailboxItem", real);
     }
 }
 
-TEST_F(FeatureFrameTest, RetryRepeatsTheArgumentsWithANewSendTime) {
+// The retry sends the very packet of the failed run, send time and all, so a server that did
+// answer the first one knows the retry for a repeat.
+TEST_F(FeatureFrameTest, RetrySendsTheVeryPacketAgain) {
     std::vector<std::pair<std::string, std::string>> sent;  // (st, mail_uid) of each post
     std::mutex sentMutex;
     bool fail = true;
@@ -126,7 +129,7 @@ TEST_F(FeatureFrameTest, RetryRepeatsTheArgumentsWithANewSendTime) {
     Claim();
     ASSERT_EQ(popups->shown.size(), 1u);
     fail = false;
-    StepSeconds(1.5);  // a new second for the new send time
+    StepSeconds(1.5);  // the clock moves on; the packet does not
     popups->PressYes();
     test::StepFramesUntil(GetEngine(), [this] { return codes.size() == 2; });
     EXPECT_EQ(codes, (std::vector<int>{-1, 1})) << "the failed run's code, then the retry's";
@@ -134,7 +137,7 @@ TEST_F(FeatureFrameTest, RetryRepeatsTheArgumentsWithANewSendTime) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].second, sent[1].second);
     EXPECT_EQ(sent[1].second, std::to_string(mailUid));
-    EXPECT_NE(sent[0].first, sent[1].first);
+    EXPECT_EQ(sent[0].first, sent[1].first);
     EXPECT_EQ(manager->PlayerInfo->_gold(), 350);
 }
 
@@ -146,6 +149,7 @@ TEST_F(FeatureFrameTest, AFailureUnderAnotherPopupAsksOnceThatPopupCloses) {
     EXPECT_EQ(codes, std::vector<int>{-1});
     EXPECT_TRUE(popups->shown.empty());
     popups->Close();
+    StepFrames(2);
     ASSERT_EQ(popups->shown.size(), 1u);
     EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
 }

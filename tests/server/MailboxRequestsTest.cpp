@@ -158,13 +158,13 @@ TEST_F(MailboxTest, ARandomBoxGrantsGoldGemAndStarAndIsReceived) {
               std::to_string(gold) + "," + std::to_string(gem) + "," + std::to_string(star));
     EXPECT_EQ(Scalar("SELECT is_receive FROM p_mailbox_info WHERE mail_uid = " + std::to_string(box)), "1");
 
-    // The box is spent: opening it again is refused and changes nothing.
+    // The box is spent: opening it again is refused with a notice and changes nothing.
     Run(manager->CoGetMailBoxRandomItem(mail,
                                         [&](const p_mailbox_info&, const nlohmann::json&) { ++called; }));
     EXPECT_EQ(called, 1);
     EXPECT_EQ(manager->PlayerInfo->_gold(), gold);
     ASSERT_EQ(popups->shown.size(), 1u);
-    EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
+    EXPECT_EQ(popups->shown[0].text, Message::Ins().REFUSED_NOT_POSSIBLE);
 }
 
 }  // namespace

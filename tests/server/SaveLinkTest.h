@@ -67,6 +67,12 @@ protected:
         popups->PressYes();
         EXPECT_TRUE(StepFramesUntil(GetEngine(), done, 1200));
     }
+    // The short notices of refusals (Message REFUSED_ALREADY_DONE, REFUSED_NOT_POSSIBLE) shown.
+    std::size_t Notices(const std::string& text) const {
+        std::size_t n = 0;
+        for (const auto& shown : popups->shown) n += shown.kind == "message" && shown.text == text;
+        return n;
+    }
     std::size_t RetryQuestions() const {
         std::size_t n = 0;
         for (const auto& shown : popups->shown)

@@ -158,6 +158,7 @@ TEST_F(RequestPatternTest, AMalformedReplyTakesTheRetryPathNeverTheCallback) {
         EXPECT_EQ(popups->shown[0].kind, "yesno");
         EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
         EXPECT_EQ(popups->shown[0].labelType, 2);
+        manager->DropPendingRetries();
     }
 }
 
@@ -198,8 +199,9 @@ TEST_F(RequestPatternTest, ARetryAskedUnderAnotherPopupComesOnceThatOneCloses) {
     test::StepFramesUntil(
         GetEngine(), [] { return false; }, 30);
     EXPECT_TRUE(popups->shown.empty());
-    ASSERT_EQ(popups->waiting.size(), 1u) << "the question is kept, not dropped";
+    EXPECT_TRUE(manager->IsRetryAsked()) << "the question is kept, not dropped";
     popups->Close();
+    StepFrames(2);
     ASSERT_EQ(popups->shown.size(), 1u);
     EXPECT_EQ(popups->shown[0].text, Message::Ins().REQUEST_FAIL);
 }
@@ -229,8 +231,12 @@ TEST_F(RequestPatternTest, OfflineOutsideTheTitleTellsThePlayerOnceAndGoesOn) {
         GetEngine(), [] { return false; }, 120);
     ASSERT_EQ(popups->shown.size(), 1u) << "the retry popup waits behind the network popup";
     EXPECT_EQ(popups->shown[0].text, Message::Ins().NETWORK_NOT_AVAILABLE);
-    ASSERT_EQ(popups->waiting.size(), 1u);
-    EXPECT_EQ(popups->waiting[0].text, Message::Ins().REQUEST_FAIL);
+    EXPECT_TRUE(manager->IsRetryAsked());
+    popups->keepOpen = false;
+    popups->Close();
+    StepFrames(2);
+    ASSERT_EQ(popups->shown.size(), 2u);
+    EXPECT_EQ(popups->shown[1].text, Message::Ins().REQUEST_FAIL);
 }
 
 TEST_F(RequestPatternTest, ALoginReplyWithoutAPlayerRowIsNotApplied) {

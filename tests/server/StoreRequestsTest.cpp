@@ -6,6 +6,7 @@
 
 #include "core/Define.h"
 #include "core/EventManager.h"
+#include "core/Message.h"
 #include "server/FakePopups.h"
 #include "server/GameDataManager.h"
 #include "server/SavedPlayerTest.h"
@@ -228,8 +229,10 @@ TEST_F(StoreRequestsTest, CharacterSelectMovesTheSlotsOnlyWhenTheServerTookThem)
         manager->CharacterSelect(r.main, r.sub1, r.sub2, [&] { called = true; });
         RunUntil([&] { return called; });
         EXPECT_FALSE(called);
+        // Refused: the notice, not the retry question.
         ASSERT_EQ(popups->shown.size(), 1u);
-        EXPECT_EQ(popups->shown[0].kind, "yesno");
+        EXPECT_EQ(popups->shown[0].kind, "message");
+        EXPECT_EQ(popups->shown[0].text, Message::Ins().REFUSED_NOT_POSSIBLE);
         EXPECT_EQ(*manager->PlayerCharacterInfoList, before) << "memory keeps its slots";
     }
     popups->shown.clear();
@@ -342,6 +345,7 @@ TEST_F(StoreRequestsTest, AReplyWithATableLeftOutAppliesNothing) {
         else
             EXPECT_TRUE(codes.empty());
         pages.Add(c.page, real);
+        manager->DropPendingRetries();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Define.h"
 #include "shell/LandmarkCtr.h"
 #include "shell/MainSceneFixture.h"
 #include "shell/PanelFixture.h"
@@ -81,7 +82,7 @@ TEST_F(LandmarkMainSceneTest, AClearedLandmarkOnTheMapOpensTheNoticeBoard) {
     ASSERT_TRUE(Click(map + "200110110"));
     StepSeconds(1.0);
     ASSERT_EQ(fakes.webView.openings.size(), 1u);
-    EXPECT_EQ(fakes.webView.openings[0]->url, GetEngine().GetSettings().GetString("notice_url"));
+    EXPECT_EQ(fakes.webView.openings[0]->url, WebPageUrl(GetEngine().GetSettings(), "notice_url"));
     EXPECT_EQ(At("UI Root/PF_ShowLandmark")->LocalPosition().x, 0.0f);
     EXPECT_TRUE(At("UI Root/PF_ShowLandmark/Sprite/Toggle")->ActiveSelf())
         << "not the notice button's opening";

@@ -292,7 +292,7 @@ TEST_P(NoticeTest, OpensOnlyWhenEveryRuleHolds) {
     GetEngine().GetPreferences().SetInt("isShowWebView", c.shown);
     EnterMain(c.mode, c.next);
     EXPECT_EQ(fakes.webView.openings.size(), c.opens ? 1u : 0u);
-    if (c.opens) EXPECT_EQ(fakes.webView.openings[0]->url, GetEngine().GetSettings().GetString("notice_url"));
+    if (c.opens) EXPECT_EQ(fakes.webView.openings[0]->url, server.Server().BaseUrl() + "board/notice");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -101,13 +101,17 @@ TEST_F(TitleFlowTest, ANewDeviceReadsTheTermsNamesItselfAndArrivesInTheMainScene
     // The terms of service open in the web view and close again.
     ASSERT_TRUE(Click(std::string(kTerms) + "/Popup/ServiceLabel"));
     ASSERT_EQ(fakes.webView.openings.size(), 1u);
-    EXPECT_EQ(fakes.webView.openings[0]->url, GetEngine().GetSettings().GetString("terms_url"));
+    // Made from the game server's address, and the server really serves it.
+    EXPECT_EQ(fakes.webView.openings[0]->url, server.Server().BaseUrl() + "board/terms");
+    const auto page = server.Client()->Get("/board/terms");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
     ASSERT_TRUE(Click("UI Root/PF_ShowLandmark/Sprite/buttonClose"));
     StepFrames(2);
     EXPECT_TRUE(fakes.webView.openings[0]->closed);
     ASSERT_TRUE(Click(std::string(kTerms) + "/Popup/InformationLabel"));
     ASSERT_EQ(fakes.webView.openings.size(), 2u);
-    EXPECT_EQ(fakes.webView.openings[1]->url, GetEngine().GetSettings().GetString("privacy_url"));
+    EXPECT_EQ(fakes.webView.openings[1]->url, server.Server().BaseUrl() + "board/privacy");
     ASSERT_TRUE(Click("UI Root/PF_ShowLandmark/Sprite/buttonClose"));
 
     TypeNickname("여 행자");
