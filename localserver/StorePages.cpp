@@ -143,7 +143,10 @@ PageReply BuyCurrency(const PageRequest& request) {
                 return false;
             }
         } else {
-            const auto granted = grant.Give(target, amount, OverCap::Mail, product->_currency_name());
+            // The reply carries no characters, so pieces arrive as a mail.
+            const bool wallet = ClassifyRewardId(target) == RewardIdKind::Currency;
+            const auto granted = wallet ? grant.Give(target, amount, OverCap::Mail, product->_currency_name())
+                                        : grant.Mail(target, amount, product->_currency_name());
             if (!granted) return false;
             if (*granted == Granted::Unknown && !grant.Mail(target, amount, product->_currency_name()))
                 return false;

@@ -99,9 +99,10 @@ TEST_F(GachaRequestsTest, ACouponDrawMovesTheDrawnOwnedCharactersToTheEndAndRede
     int uid = 2;
     for (int id : {1114001, 1114002, 1114003, 1114004, 1115001, 1115002})
         AddCharacter(uid++, id, id + 100000, 1, id / 1000 % 10);
-    test::SaveFolder::Exec(saves.Active(),
-                           "INSERT INTO p_mailbox_info(player_uid, item_id, amount, is_receive)"
-                           " VALUES(7, 4110245, 2, 0)");
+    test::SaveFolder::Exec(
+        saves.Active(),
+        "INSERT INTO p_mailbox_info(player_uid, item_id, amount, is_receive, expiration_date)"
+        " VALUES(7, 4110245, 2, 0, '2099-01-01 00:00:00')");
     LoadPlayer();
     p_mailbox_info mail;
     mail._mail_uid(1);

@@ -54,7 +54,7 @@ TEST_F(MailboxTest, AClaimGrantsIntoTheSaveWhatItsReplyPutsIntoMemory) {
         {"gold", gold, 1},
         {"a new character", mina, 10},
         {"its pieces", piece, 10},
-        {"a made character", madeTwice, 2},
+        {"a made character, a level up as the game's mailbox gives", madeTwice, 10},
         {"an expired mail", expired, 2},
         {"no such mail", 999, 2},
         {"a claimed mail", gold, 2},
@@ -77,10 +77,12 @@ TEST_F(MailboxTest, AClaimGrantsIntoTheSaveWhatItsReplyPutsIntoMemory) {
     ASSERT_EQ(held->size(), 1u);
     EXPECT_EQ(held->front()._character_level(), 1);
     EXPECT_EQ(held->front()._piece_count(), 3);
-    ASSERT_EQ(manager->PlayerCharacterInfoList->size(), 1u) << "one row per character";
-    EXPECT_EQ(manager->PlayerCharacterInfoList->back(), held->front());
+    ASSERT_EQ(manager->PlayerCharacterInfoList->size(), 2u) << "one row per character";
+    EXPECT_EQ(manager->PlayerCharacterInfoList->back()._character_level(), 2);
+    EXPECT_EQ(SaveInt("SELECT character_level FROM p_character_info WHERE character_id = 1111002"), 2);
+    EXPECT_EQ(manager->PlayerCharacterInfoList->front(), held->front());
     EXPECT_NE(held->front()._character_uid(), 0);
-    EXPECT_EQ(Scalar("SELECT count(*) FROM p_mailbox_info WHERE is_receive = 1"), "3");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM p_mailbox_info WHERE is_receive = 1"), "4");
     EXPECT_EQ(Dump("p_stage_info"), stages);
     EXPECT_EQ(Dump("p_mission_progress"), missions);
     EXPECT_TRUE(popups->shown.empty());
