@@ -45,7 +45,7 @@ TEST(GachaPages, CouponDrawsSpendOnlyOpenCouponsAndOnlyWhatTheyDraw) {
                            {{"player_uid", "7"},
                             {"coupon_id", std::to_string(kCoupon)},
                             {"coupon_count", std::to_string(count)}},
-                           test::UtcSendTime(9, 8, 7));
+                           test::FreshSendTime(9));
     };
     const auto left = [&] {
         return SaveFolder::Scalar(folder.Active(),
@@ -80,7 +80,7 @@ TEST(GachaPages, DrawnAmountsStayBelowTheRowsMost) {
     });
     const auto reply = server.Post("Gacha/RunCouponGacha",
                                    {{"player_uid", "7"}, {"coupon_id", "4110214"}, {"coupon_count", "100"}},
-                                   test::UtcSendTime(9, 8, 7));
+                                   test::FreshSendTime(9));
     ASSERT_EQ(reply.status, 200);
     const auto rewards = nlohmann::json::parse(reply.plain.text)["GachaRewardList"];
     ASSERT_EQ(rewards.size(), 100u);

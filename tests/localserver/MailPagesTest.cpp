@@ -31,7 +31,7 @@ protected:
         return std::stoi(SaveFolder::Scalar(folder.Active(), "SELECT MAX(mail_uid) FROM p_mailbox_info"));
     }
     nlohmann::json Post(const std::string& page, const std::map<std::string, std::string>& fields) {
-        const auto reply = server.Post(page, fields, test::UtcSendTime(9, 8, 7));
+        const auto reply = server.Post(page, fields, test::FreshSendTime(9));
         EXPECT_EQ(reply.status, 200) << page;
         return reply.status == 200 ? nlohmann::json::parse(reply.plain.text) : nlohmann::json();
     }
@@ -55,7 +55,7 @@ TEST_F(MailPagesTest, ClaimsAtTheCapLeaveTheMailWaitingAndTheSaveUnder) {
     const int hints = Mail(4310101, 5);
     const int fewPieces = Mail(1211001, 9);
 
-    const auto one = Post("MailBox/GetMailboxItem", {{"mail_uid", std::to_string(carriers)}});
+    const auto one = Post("MailBox/GetMailboxItem", {{"player_uid", "7"}, {"mail_uid", std::to_string(carriers)}});
     EXPECT_EQ(one["RT"][0]["rt"], 2);
     EXPECT_EQ(one["p_info"][0]["carrier"], 995);
     EXPECT_EQ(Open(carriers), "0");

@@ -58,6 +58,15 @@ TEST_P(WorldRankClearTest, TheWeekCheckOpensTheResultOrSaysWhyAndGoesToTheMainSc
     LoadScene("PlayScene");
     ASSERT_TRUE(Until([&] { return Board() != nullptr && Board()->bStartAniEnd; }, 6000));
     ASSERT_TRUE(GameManager::Existing()->GetIsRankPlay());
+    // The play the week's screen would have asked for: the server counts a finish only for a play it
+    // handed out.
+    ASSERT_TRUE(GameDataManager::Ins().PlayerInfo);
+    ASSERT_EQ(server
+                  .Post("WorldRank/PlayWorldRank",
+                        {{"player_uid", std::to_string(GameDataManager::Ins().PlayerInfo->_player_uid())}},
+                        FreshSendTime(1))
+                  .status,
+              200);
     // The board's clear, as its last pair would start it; the weekly board itself is the board's tests'
     // concern.
     Board()->StartRoutine(Board()->SuccessGameOver());

@@ -26,7 +26,7 @@ protected:
 
     nlohmann::json Post(const std::string& page, const std::map<std::string, std::string>& fields,
                         int status = 200) {
-        const auto reply = server.Post(page, fields, UtcSendTime(10, 0, 0));
+        const auto reply = server.Post(page, fields, FreshSendTime(10));
         EXPECT_EQ(reply.status, status) << page;
         if (reply.status != 200) return {};
         return nlohmann::json::parse(reply.plain.text);

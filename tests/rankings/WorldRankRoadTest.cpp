@@ -102,7 +102,7 @@ TEST_F(WorldRankRoadTest, TheSixthPlayOfTheWeekTakesItsGoldInMemoryAndSaveKeptOn
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(clocked
                       .Post("WorldRank/PlayWorldRank", {{"player_uid", std::to_string(Uid())}},
-                            test::UtcSendTime(1, 0, 0))
+                            test::FreshSendTime(1))
                       .status,
                   200);
     EnterMain();

@@ -94,7 +94,7 @@ protected:
         StepFrames(frames);
     }
     nlohmann::json Post(const std::string& page, const std::map<std::string, std::string>& fields) {
-        const auto reply = server.Post(page, fields, UtcSendTime(10, 0, 0));
+        const auto reply = server.Post(page, fields, FreshSendTime(10));
         EXPECT_EQ(reply.status, 200);
         return nlohmann::json::parse(reply.plain.text);
     }

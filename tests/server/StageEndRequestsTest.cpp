@@ -100,7 +100,7 @@ TEST_F(StageEndRequestsTest, RankPlayFinishKeepsTheWeeksBestAndPaysIntoSaveAndMe
     const auto report = [&](int score, float time) {
         // Each report is of a play the server handed out, as the world-rank screen takes one.
         const std::string uid = std::to_string(manager->PlayerInfo->_player_uid());
-        ASSERT_EQ(server.Post("WorldRank/PlayWorldRank", {{"player_uid", uid}}, test::UtcSendTime(1, 2, 3)).status,
+        ASSERT_EQ(server.Post("WorldRank/PlayWorldRank", {{"player_uid", uid}}, test::FreshSendTime(1)).status,
                   200);
         Run(manager->CoWorldRankPlayFinish(score, time, 200900101,
                                            [&ranks](int rank) { ranks.push_back(rank); }));

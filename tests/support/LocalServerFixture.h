@@ -118,4 +118,12 @@ inline SendClock::time_point UtcSendTime(int hour, int minute, int second) {
     return SendClock::from_time_t(timegm(&tm));
 }
 
+// A send time no earlier packet of the process used: the server answers a repeated packet with
+// its recorded reply, so posts that stand for new requests must differ.
+inline SendClock::time_point FreshSendTime(int hour) {
+    static int sent = 0;
+    const int n = sent++;
+    return UtcSendTime(hour, (n / 60) % 60, n % 60);
+}
+
 }  // namespace volix::test
