@@ -5,6 +5,7 @@
 #include "server/GameDataManager.h"
 #include "tutorial/TutorialScreens.h"
 #include "tutorial/TutorialStep.h"
+#include "ui/UISystem.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -37,9 +38,11 @@ void Opaque(GameObject* copy) {
     if (auto* c = copy->Get<ui::BoxCollider>()) c->SetEnabled(false);
 }
 
-Vector2 SpriteSize(GameObject* go) {
-    auto* w = go != nullptr ? go->Get<ui::Widget>() : nullptr;
-    return w != nullptr ? w->Size() : Vector2{0, 0};
+// The catcher takes the control's whole tap area: a row whose root draws nothing still has one.
+Vector2 TapSize(GameObject* go) {
+    if (go == nullptr) return {0, 0};
+    const ui::LocalRect r = ui::HitRect(*go);
+    return {r.Width(), r.Height()};
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ Routine TutorialStep::CoTutorial_1() {
     // The catcher over the copy, taking the real control's collider.
     auto catchOn = [this](GameObject* copy, GameObject* real) {
         if (copy == nullptr) return;
-        PlaceCatcher(copy->LocalPosition(), SpriteSize(real));
+        PlaceCatcher(copy->LocalPosition(), TapSize(real));
         auto* from = real != nullptr ? real->Get<ui::BoxCollider>() : nullptr;
         auto* to = spriteClick ? spriteClick->GetGameObject().Get<ui::BoxCollider>() : nullptr;
         if (from != nullptr && to != nullptr) {
@@ -130,7 +133,7 @@ Routine TutorialStep::CoTutorial_1() {
             if (copy != nullptr) {
                 const Vector3 p = copy->LocalPosition();
                 ShowArrow({0, p.y + 230}, {0, p.y + 280}, "tutorial_arrow_1");
-                PlaceCatcher(p, SpriteSize(copy));
+                PlaceCatcher(p, TapSize(copy));
             }
             ++mainIndex;
             break;
@@ -182,7 +185,7 @@ Routine TutorialStep::CoTutorial_1() {
             copy = CopyControl(Under(readyToPlay.Get(), "PlayInfoPanel/UpPanel/ReadyButton"), "ReadyButton");
             if (copy != nullptr) {
                 const Vector3 p = copy->LocalPosition();
-                PlaceCatcher(p, SpriteSize(copy));
+                PlaceCatcher(p, TapSize(copy));
                 ShowArrow({p.x, p.y + 200}, {p.x, p.y + 250}, "tutorial_arrow_1");
             }
             ++mainIndex;
@@ -229,7 +232,7 @@ Routine TutorialStep::CoTutorial_1() {
             if (copy != nullptr) {
                 const Vector3 p = copy->LocalPosition();
                 ShowArrow({p.x, p.y + 200}, {p.x, p.y + 250}, "tutorial_arrow_1");
-                PlaceCatcher(p, SpriteSize(copy));
+                PlaceCatcher(p, TapSize(copy));
             }
             ++mainIndex;
             break;
