@@ -5,12 +5,12 @@
 #include "server/GameDataManager.h"
 #include "tutorial/TutorialScreens.h"
 #include "tutorial/TutorialStep.h"
-#include "ui/UISystem.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 

@@ -341,6 +341,29 @@ protected:
     }
 };
 
+// The walkthrough's skip button answers a finger off its centre: the tap-anywhere catcher lies
+// beneath it. The skip saves the walkthrough done and removes the overlay.
+TEST_F(FirstRunRoadTest, TheMapWalksSkipButtonAnswersATapOffItsCentre) {
+    ASSERT_NO_FATAL_FAILURE(FromTheTitle("건너뛰기"));
+    const engine::Handle<engine::GameObject> screen(GetEngine().FindObject("PF_Dialogue"));
+    for (int i = 0; i < 30 && GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; ++i) {
+        StepSeconds(1.0);
+        if (!screen) continue;
+        engine::GameObject* skip = screen->Find("SkipAnchor/Skip");
+        if (skip != nullptr && skip->ActiveInHierarchy())
+            Tap(skip);
+        else if (engine::GameObject* next = screen->Find("Next"))
+            Tap(next);
+    }
+    engine::GameObject* overlay = GetEngine().FindObject("UI Root/PF_Tutorial_0");
+    ASSERT_NE(overlay, nullptr) << "the story's end starts the map walk";
+    StepSeconds(1.1);
+    ASSERT_TRUE(test::TapOffCentre(overlay->Find("SkipAnchor/Skip"), -0.6f, 0.5f));
+    ASSERT_TRUE(Until([&] { return GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; }, 120));
+    EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), 1);
+    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
+}
+
 TEST_F(FirstRunRoadTest, ANewPlayerPlaysEveryTutorialThroughToPlainPlay) {
     ASSERT_NO_FATAL_FAILURE(FromTheTitle("길손"));
     GameDataManager& data = GameDataManager::Ins();
