@@ -26,6 +26,8 @@ using engine::Vector3;
 namespace {
 
 constexpr int kPremiumSingleDraw = 4240003;
+// From the lit area's top edge to the arrow's middle: half the arrow and a finger's gap.
+constexpr float kArrowGap = 80;
 constexpr const char* kCharacterList = "CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid";
 constexpr const char* kSlotGrid = "CharacterInfo/Panel/TopCharacterSlot/Grid";
 constexpr const char* kTutorialRowName = "094219999";
@@ -86,14 +88,23 @@ Routine TutorialStep::CoTutorial_3() {
     auto whiteBG = [overlay](bool on) {
         if (GameObject* white = overlay->Find("WhiteBG")) white->SetActive(on);
     };
-    // The catcher on the copy with a size; the arrow between two points above or below it.
+    // The catcher takes the lit copy's whole tap area, so it answers wherever the control is drawn
+    // (the fixed size is for a copy without one); the arrow bobs just above that area.
     auto pointAt = [this](GameObject* copy, Vector2 size, float above, std::string_view sprite, float from,
                           float to) {
         if (copy == nullptr) return;
         Vector3 p = copy->LocalPosition();
-        p.y += above;
-        PlaceCatcher(p, size);
-        ShowArrow({p.x, p.y + from}, {p.x, p.y + to}, sprite);
+        const ui::LocalRect area = TapArea(*copy);
+        if (area.Width() <= 0 || area.Height() <= 0) {
+            p.y += above;
+            PlaceCatcher(p, size);
+            ShowArrow({p.x, p.y + from}, {p.x, p.y + to}, sprite);
+            return;
+        }
+        const Vector2 c = area.Center();
+        PlaceCatcher({p.x + c.x, p.y + c.y, p.z}, {area.Width(), area.Height()});
+        const float edge = area.y1 + kArrowGap;
+        ShowArrow({p.x + c.x, p.y + edge}, {p.x + c.x, p.y + edge + (to - from)}, sprite);
     };
     auto waitOpen = [self]() -> bool { return !self || !self->isWaitOpen; };
 

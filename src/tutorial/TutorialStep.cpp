@@ -17,6 +17,7 @@
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
+#include "ui/UISystem.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 
@@ -237,6 +238,15 @@ GameObject* TutorialStep::CopyControl(GameObject* real, std::string name) {
     copy.SetActive(true);
     copy.SetWorldPosition(real->WorldPosition());
     copy.SetLocalScale(real->WorldScale());
+    // The copy is a picture of the control: the catcher over it takes the taps, so none of the
+    // copy's own colliders may lie on top of it.
+    std::vector<GameObject*> open{&copy};
+    while (!open.empty()) {
+        GameObject* at = open.back();
+        open.pop_back();
+        SetColliderEnabled(at, false);
+        for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
+    }
     return &copy;
 }
 
@@ -250,6 +260,12 @@ void TutorialStep::PlaceCatcher(Vector3 position, Vector2 size) {
         collider->SetCenter({0, 0});
         collider->SetSize(size);
     }
+}
+
+ui::LocalRect TutorialStep::TapArea(const GameObject& control) {
+    ui::LocalRect r = ui::HitRect(control);
+    const engine::Vector3 scale = control.LocalScale();
+    return {r.x0 * scale.x, r.y0 * scale.y, r.x1 * scale.x, r.y1 * scale.y};
 }
 
 void TutorialStep::SetColliderEnabled(GameObject* go, bool on) {
