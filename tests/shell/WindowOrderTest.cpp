@@ -140,7 +140,7 @@ struct OverCase {
     const char* name;
     std::function<void(WindowOrderTest&)> openLower;
     std::function<void(WindowOrderTest&)> openUpper;
-    const char* lower;
+    const char* lower;  // empty: the service popup shown
     const char* upper;  // empty: the service popup shown
     const char* close;  // under the upper window
 };
@@ -172,6 +172,20 @@ const OverCase kOver[] = {
      [](WindowOrderTest& t) { t.TapByPoint("UI Root/TopInfo/Info/OptionButton"); },
      [](WindowOrderTest&) { ASSERT_TRUE(PopUpManager::Instance().displayPopupMessage("over", nullptr)); },
      "UI Root/Option", "", "ConfirmButton"},
+    {"TermsPageOverTermsPopup",
+     [](WindowOrderTest& t) {
+         t.TapByPoint("UI Root/TopInfo/Info/OptionButton");
+         t.TapByPoint("UI Root/Option/Panel/TermsButton");
+     },
+     [](WindowOrderTest& t) {
+         engine::GameObject* popup = PopUpManager::Instance().GetPopupObject();
+         ASSERT_NE(popup, nullptr);
+         ASSERT_NE(popup->Find("Popup/ServiceLabel"), nullptr);
+         ASSERT_TRUE(t.GetEngine().GetInput().Tap(*popup->Find("Popup/ServiceLabel")))
+             << t.GetEngine().GetInput().LastTapFailure();
+         t.StepSeconds(0.8);
+     },
+     "", "UI Root/PF_ShowLandmark", "Sprite/buttonClose"},
 };
 
 // A window opened from another draws and takes taps above it, whatever depths the layouts give
@@ -180,7 +194,7 @@ TEST_P(WindowOverWindowTest, TheNewerWindowIsAboveItsOpenerAndClosesByPoint) {
     const OverCase& c = GetParam();
     Returning();
     c.openLower(*this);
-    engine::GameObject* lower = At(c.lower);
+    engine::GameObject* lower = *c.lower != '\0' ? At(c.lower) : Popup();
     ASSERT_NE(lower, nullptr);
     ASSERT_NE(lower->Get<ui::Window>(), nullptr) << c.lower << " is no window";
     ASSERT_TRUE(Until([&] { return lower->Get<ui::Window>()->Shown(); }, 300));
