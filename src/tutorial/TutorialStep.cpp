@@ -228,7 +228,10 @@ GameObject* TutorialStep::CopyControl(GameObject* real, std::string name) {
         return nullptr;
     }
     std::string error;
-    auto tree = ui::Prefab::FromJson(ui::SaveTree(*real), name, error);
+    nlohmann::json saved = ui::SaveTree(*real);
+    // A picture of the control: a copied window would take taps as one.
+    saved.erase("window");
+    auto tree = ui::Prefab::FromJson(saved, name, error);
     if (!tree) {
         engine::LogWarning("tutorial: cannot copy \"" + real->Name() + "\": " + error);
         return nullptr;
