@@ -88,5 +88,26 @@ TEST_F(LayoutCheckTest, HiddenAndClippedAwayWidgetsAreNotLookedAt) {
     EXPECT_EQ(test::CheckLayout(w), std::vector<std::string>{});
 }
 
+// A walkthrough hides its copy of a list row by scaling it to nothing; its outlined name must not
+// stay behind as a speck of pixels over what lies under it.
+TEST_F(LayoutCheckTest, AWidgetScaledFlatDrawsNothing) {
+    engine::GameObject& w = Child(*root, "Window");
+    w.Add<Panel>();
+    engine::GameObject& copy = Child(w, "Copy", {200, 0, 0});
+    MakePicture(copy, "Frame", "row_bg", {}, {200, 200}, 5);
+    MakeLabel(copy, "Name", "탐험가 루카", {0, -80, 0}, {200, 40}, 6).SetEffect(LabelEffect::Outline);
+    for (engine::Vector3 scale : {engine::Vector3{0, 0, 1}, engine::Vector3{0, 1, 1}}) {
+        copy.SetLocalScale(scale);
+        UISystem::Ins().Layout();
+        const DrawList& list = UISystem::Ins().BuildDrawList();
+        for (const DrawItem& item : list.items)
+            EXPECT_TRUE(item.source == nullptr || item.source->GetGameObject().Parent() != &copy)
+                << item.source->GetGameObject().Name() << " is drawn at scale " << scale.x << "," << scale.y;
+    }
+    copy.SetLocalScale({1, 1, 1});
+    UISystem::Ins().Layout();
+    EXPECT_EQ(UISystem::Ins().BuildDrawList().items.size(), 2u);
+}
+
 }  // namespace
 }  // namespace volix::ui
