@@ -62,6 +62,12 @@ const Screen kScreens[] = {
     {"WorldRankReady", "MainShowcase", {{"showcase_panel", "worldrank_ready"}}},
     {"Ranking", "MainShowcase", {{"showcase_panel", "ranking"}}},
     {"Story", "MainShowcase", {{"showcase_tutorial", "story"}}},
+    {"CityList", "MainShowcase", {{"showcase_panel", "city"}}},
+    {"EventTable", "MainShowcase", {{"showcase_panel", "events"}}},
+    // The draw walkthrough on the character screen: the made character's level-up confirmation,
+    // the sub slot to choose, each with the walkthrough's arrow.
+    {"DrawWalkLevelUp", "MainShowcase", {{"showcase_tutorial", "3"}, {"showcase_taps", "18"}}},
+    {"DrawWalkSlot", "MainShowcase", {{"showcase_tutorial", "3"}, {"showcase_taps", "22"}}},
     {"Countries", "WorldShowcase", {{"world_panel", "countries"}}},
     {"City", "WorldShowcase", {{"world_panel", "city"}}},
     {"StageMap", "WorldShowcase", {{"world_panel", "stagemap"}}},
