@@ -272,7 +272,7 @@ private:
             engine.QuitWithError(
                 "main showcase: unknown showcase_panel \"" + panel +
                 "\" (options, profile, collection, city, events, store_gem, store_package, store_confirm, "
-                "shortage, star_store, star_confirm, vpoint, item_buy, worldrank, "
+                "shortage, star_store, star_confirm, vpoint, vpoint_shortage, item_buy, worldrank, "
                 "worldrank_ready, worldrank_reward, ranking, ranking_star, ranking_country)");
         }
         if (!TutorialShowcaseScript(tutorial).empty()) {
