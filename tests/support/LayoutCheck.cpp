@@ -235,9 +235,16 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
     };
     // Whatever covers the whole screen starts a layer: what it covers is not compared with it.
     auto isFullScreen = [&](const Shown& p) { return p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area(); };
+    // A dim in a back panel of its own belongs to the popup that holds the panel.
+    auto layerOf = [&](const engine::GameObject* owner) {
+        while (owner != nullptr && owner != &root && owner->ChildCount() == 1 && owner->Parent() != nullptr &&
+               owner->Parent() != &root && Below(root, *owner->Parent()))
+            owner = owner->Parent();
+        return owner;
+    };
     std::vector<const engine::GameObject*> owners{&root};
     for (const Shown& p : pictures)
-        if (const engine::GameObject* owner = p.object->Parent();
+        if (const engine::GameObject* owner = layerOf(p.object->Parent());
             isFullScreen(p) && owner && Below(root, *owner) &&
             std::find(owners.begin(), owners.end(), owner) == owners.end())
             owners.push_back(owner);
