@@ -271,7 +271,8 @@ Routine TutorialStep::CoTutorial_3() {
             backdropOn();
             GameObject* copy = CopyControl(UiFind("CharacterInfo/CharacterLevelUpPopup/ConfirmButton"),
                                            "CharacterLevelupButton");
-            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_1", 150, 200);
+            // From below: above the button lie the popup's options and its reward.
+            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_2", -150, -200);
             break;
         }
         case 14: {
@@ -285,7 +286,7 @@ Routine TutorialStep::CoTutorial_3() {
             GameObject* made = ChildAt(UiFind("CharacterInfo"), 4);
             GameObject* copy =
                 CopyControl(made != nullptr ? made->Find("ConfirmButton") : nullptr, "LevelupConfirmButton");
-            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_1", 150, 200);
+            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_2", -150, -200);
             break;
         }
         case 15:
@@ -329,15 +330,20 @@ Routine TutorialStep::CoTutorial_3() {
             if (blackBG) blackBG->GetGameObject().SetActive(false);
             for (const char* slot : {"Sub1CharacterInfo", "MainCharacterInfo", "Sub2CharacterInfo"})
                 SetColliderEnabled(UiFind(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"),
-                              false);
+                                   false);
             EventManager::Ins().PostNotification(EVENT_TYPE::CLICK_CHARACTER_SELECT, this);
             GameObject* copy =
                 CopyControl(UiFind(std::string(kSlotGrid) + "/Sub1CharacterInfo"), "sub1Button");
             if (copy != nullptr) {
                 const Vector3 p = copy->LocalPosition();
                 PlaceCatcher(p, tutorial_6_collider[6]);
-                ShowArrow({p.x, p.y - 350}, {p.x, p.y - 400}, "tutorial_arrow_2");
-                if (arrowSprite) arrowSprite->GetGameObject().SetLocalPosition({p.x, p.y - 300, 0});
+                // From the side, pointing left: below the slot lie the bonus summary and the
+                // main character's card, above it the title, and the next slot is close by.
+                ShowArrow({p.x + 170, p.y}, {p.x + 155, p.y}, "tutorial_arrow_1");
+                if (arrowSprite) {
+                    arrowSprite->GetGameObject().SetLocalRotation(-90);
+                    arrowSprite->GetGameObject().SetLocalScale({0.8f, 0.8f, 1});
+                }
             }
             break;
         }

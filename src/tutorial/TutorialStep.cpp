@@ -288,6 +288,9 @@ void TutorialStep::ShowArrow(Vector2 from, Vector2 to, std::string_view sprite) 
     arrowVectorTo = to;
     GameObject& go = arrow->GetGameObject();
     arrowTween.Kill();
+    // Upright and full size unless the step turns it.
+    go.SetLocalRotation(0);
+    go.SetLocalScale({1, 1, 1});
     go.SetActive(true);
     go.SetLocalPosition({from.x, from.y, 0});
     arrowTween = ui::MoveFromTo(go, {from.x, from.y, 0}, {to.x, to.y, 0}, 0.5f);
