@@ -26,7 +26,7 @@ using engine::Vector3;
 namespace {
 
 constexpr int kPremiumSingleDraw = 4240003;
-// From the lit area's top edge to the arrow's middle: half the arrow and a finger's gap.
+// From the lit area's edge to the arrow's middle: half the arrow and a finger's gap.
 constexpr float kArrowGap = 80;
 constexpr const char* kCharacterList = "CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid";
 constexpr const char* kSlotGrid = "CharacterInfo/Panel/TopCharacterSlot/Grid";
@@ -103,7 +103,8 @@ Routine TutorialStep::CoTutorial_3() {
         }
         const Vector2 c = area.Center();
         PlaceCatcher({p.x + c.x, p.y + c.y, p.z}, {area.Width(), area.Height()});
-        const float edge = area.y1 + kArrowGap;
+        // Offsets below zero point at the control from beneath it.
+        const float edge = from < 0 ? area.y0 - kArrowGap : area.y1 + kArrowGap;
         ShowArrow({p.x + c.x, p.y + edge}, {p.x + c.x, p.y + edge + (to - from)}, sprite);
     };
     auto waitOpen = [self]() -> bool { return !self || !self->isWaitOpen; };
