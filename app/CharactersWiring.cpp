@@ -81,9 +81,6 @@ void WireMainScenePanels() {
         MainSceneManager* manager = MainSceneManager::mainSceneManager();
         return manager != nullptr ? static_cast<int>(manager->mainSceneState) : 0;
     };
-    links.stackPush = [](EVENT_TYPE type) {
-        if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackPush(type);
-    };
     links.openCharacterInfo = OpenCharacterInfo;
     links.setMyCharacter = [] {
         if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->SetMyCharacter();

@@ -267,9 +267,6 @@ void InstallCollectionsWiring(engine::Engine&) {
         return AtlasName(AtlasManager::Ins().GetLandmarkAtlas(countryId),
                          "Landmark_" + std::to_string(countryId));
     };
-    links.stackPush = [](EVENT_TYPE type) {
-        if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackPush(type);
-    };
     links.openCharacterInfo = OpenCharacterInfo;
     links.updateNewCollection = [] {
         MainSceneManager* manager = MainSceneManager::mainSceneManager();

@@ -22,12 +22,6 @@ namespace {
 // The draw screen's view of the main scene, the collection book and the title's keepers.
 class ShellGachaHost final : public GachaHost {
 public:
-    void StackPush(EVENT_TYPE type) override {
-        if (MainSceneManager* main = MainSceneManager::mainSceneManager()) main->StackPush(type);
-    }
-    void PopStack() override {
-        if (MainSceneManager* main = MainSceneManager::mainSceneManager()) main->PopStack();
-    }
     engine::Routine CheckNewmark(int kind) override {
         if (MainSceneManager* main = MainSceneManager::mainSceneManager())
             if (CollectionPanel* collection = main->GetcollectionCtr()) return collection->CheckNewmark(kind);

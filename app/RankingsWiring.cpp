@@ -33,9 +33,6 @@ public:
         return MainSceneTemplate(name, {"PF_WorldRankingItem", "PF_WeeklyReward", "PF_RankingItem",
                                         "PF_CountryRankingItem", "PF_Tile", "PF_TargetTile"});
     }
-    void StackAllPop() override {
-        if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->StackAllPop();
-    }
     void SetLoading(bool on) override { GameSceneManager::Ins().isLoading = on; }
 };
 

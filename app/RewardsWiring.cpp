@@ -26,9 +26,6 @@ using engine::Handle;
 // The reward screens' neighbours, found in the loaded main scene at each call.
 class MainSceneRewardsLinks final : public RewardsLinks {
 public:
-    void PopStack() override {
-        if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->PopStack();
-    }
     void UpdateNewMailBox() override {
         MainSceneManager* manager = MainSceneManager::mainSceneManager();
         if (NewCtr* badges = manager ? manager->GetNewCtr() : nullptr) badges->UpdateNewMailBox();

@@ -240,10 +240,7 @@ private:
         if (panel == "options") {
             EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_OPTION, &main);
         } else if (panel == "profile") {
-            if (UserProfileCtr* profile = main.GetUserProfile()) {
-                profile->Init(kRivalUid, 0);
-                main.StackPush(EVENT_TYPE::USER_PROFILE_OPEN);
-            }
+            if (UserProfileCtr* profile = main.GetUserProfile()) profile->Init(kRivalUid, 0);
         } else if (OpenRankingsShowcasePanel(panel, main)) {
         } else if (panel == "collection") {
             RunCollectionShowcase(engine);

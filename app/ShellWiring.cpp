@@ -33,10 +33,6 @@ void InstallShellWiring(engine::Engine&) {
         const ui::Atlas* atlas = AtlasManager::Ins().GetLargeCharacterAtlas(characterId);
         return atlas != nullptr ? atlas->Name() : std::string();
     };
-    // Outside the main scene there is no stack to pop.
-    PopUpManager::Instance().hooks.popStack = [] {
-        if (MainSceneManager* manager = MainSceneManager::mainSceneManager()) manager->PopStack();
-    };
 }
 
 void RegisterShellScenes(engine::Engine& engine) {

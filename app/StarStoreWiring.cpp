@@ -151,10 +151,6 @@ void WirePanels() {
     });
     table.Wire<BuyFailedPopupPanel>([](GameObject& window) {
         BuyFailedPopupCtr* ctr = Attach<BuyFailedPopupCtr>(window, "PF_BuyFailedPopup", true);
-        if (ctr != nullptr)
-            ctr->stackAllPop = [] {
-                if (MainSceneManager* main = MainSceneManager::mainSceneManager()) main->StackAllPop();
-            };
         return std::make_unique<BuyFailedPopupAdapter>(ctr);
     });
     table.Wire<ItemBuyPopupPanel>([](GameObject& window) {
@@ -227,10 +223,7 @@ bool OpenStarStoreShowcasePanel(const std::string& panel, MainSceneManager& main
         main.ClickStarStoreButton();
     } else if (panel == "star_confirm") {
         main.ClickStarStoreButton();
-        if (const r_item_currency* row = firstStarRow(3)) {
-            main.OpenBuyStorePopup(*row);
-            main.StackPush(EVENT_TYPE::OPEN_STAR_STORE_POPUP);
-        }
+        if (const r_item_currency* row = firstStarRow(3)) main.OpenBuyStorePopup(*row);
     } else if (panel == "shortage") {
         main.ClickStarStoreButton();
         events.PostNotification(EVENT_TYPE::RESULT_FAILED_STAR, &main);

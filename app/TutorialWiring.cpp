@@ -41,12 +41,8 @@ public:
     void TidyMainScene() override {
         if (MainSceneManager* main = MainSceneManager::mainSceneManager()) {
             main->ReturnWorldMap();
-            main->StackAllPop();
             SetActive(main->goStageBlack.Get(), false);
         }
-    }
-    void StackAllPop() override {
-        if (MainSceneManager* main = MainSceneManager::mainSceneManager()) main->StackAllPop();
     }
     void RestartBackButtonCoroutine() override {
         if (MainSceneManager* main = MainSceneManager::mainSceneManager()) main->RestartBackButtonCoroutine();

@@ -48,10 +48,6 @@ public:
             engine::LogInfo("reward-character preview not built yet (character " +
                             std::to_string(characterId) + ")");
     }
-    void PopIfOnTop(EVENT_TYPE type) override {
-        if (MainSceneManager* manager = MainSceneManager::mainSceneManager())
-            if (!manager->stack().empty() && manager->stack().back() == type) manager->StackPop();
-    }
     const ui::Atlas* CharacterAtlas(int id) override { return AtlasManager::Loaded().GetCharacterAtlas(id); }
     const ui::Atlas* CurrencyAtlas() override { return AtlasManager::Loaded().GetCurrencyAtlas(); }
     const ui::Atlas* LandmarkAtlas(int country) override {

@@ -534,7 +534,6 @@ void CharacterInfoCtr::ClickDetailCharacterButton(CharacterInoItemCtr& row) {
     if (detail == nullptr) return;
     detail->SetActive(true);
     if (CharacterDetailPanelCtr* panel = characterDetailPanelCtr.Get()) panel->Init(row);
-    if (Links().stackPush) Links().stackPush(EVENT_TYPE::OPEN_CHARACTER_DETAIL);
 }
 
 // --- Events ---

@@ -18,7 +18,6 @@ struct CharacterLinks {
     std::function<bool()> isStageInfo;  // else false
     // The main scene's front window (`MAINSCENE_STATE`).
     std::function<int()> mainSceneState;  // else 0
-    std::function<void(EVENT_TYPE)> stackPush;
     // Opens the main scene's character info popup (hidden until then) on a character.
     std::function<void(int characterId, bool made)> openCharacterInfo;
     std::function<void()> setMyCharacter;

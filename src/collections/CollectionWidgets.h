@@ -17,7 +17,6 @@ struct CollectionLinks {
     std::function<std::string(int characterId)> characterAtlas;  // else "Character"
     std::function<std::string()> currencyAtlas;                  // else "Currency"
     std::function<std::string(int countryId)> landmarkAtlas;     // else "Landmark_<id>"
-    std::function<void(EVENT_TYPE)> stackPush;
     // The character information popup of the main scene.
     std::function<void(int characterId, bool made)> openCharacterInfo;
     // The main scene's collection badge.

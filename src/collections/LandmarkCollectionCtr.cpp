@@ -126,8 +126,6 @@ engine::Routine LandmarkCollectionItemCtr::CoClickLandmarkInfo(Handle<GameObject
     co_await std::move(press);
     if (!landmarkInfo) co_return;
     EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_LANDMARK_INFO, this);
-    if (CollectionLinksInstalled().stackPush)
-        CollectionLinksInstalled().stackPush(EVENT_TYPE::OPEN_LANDMARK_INFO);
 }
 
 // --- The info popup ---

@@ -286,7 +286,6 @@ void GachaCtr::OpenConfirm(const r_gacha& row, bool test, const std::string& tex
         if (ui::Panel* panel = goGachaConfirmPopup->Get<ui::Panel>(); panel && !retry) panel->SetAlpha(1);
         goGachaConfirmPopup->SetActive(true);
     }
-    host->StackPush(EVENT_TYPE::OPEN_GACHA_POPUP);
 }
 
 void GachaCtr::SetGachaConfirmPopup(const r_gacha& aGachaInfo, int aIsTutorial) {
@@ -347,7 +346,6 @@ Routine GachaCtr::CoClick(Handle<GameObject> button) {
     } else if (name == "MailboxButton" || name == "StoreButton") {
         if (goNotEnoughCurrencyPopup != nullptr) goNotEnoughCurrencyPopup->SetActive(false);
         Post(EVENT_TYPE::CLOSE_GACHA_POPUP, this);
-        host->PopStack();
         if (name == "StoreButton") {
             if (notEnoughCostID == kGoldCostId)
                 Post(EVENT_TYPE::OPEN_GOLD_STORE, this);

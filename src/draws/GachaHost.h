@@ -17,9 +17,6 @@ namespace volix {
 class GachaHost {
 public:
     virtual ~GachaHost() = default;
-    // The main scene's back-key stack (nothing).
-    virtual void StackPush(EVENT_TYPE) {}
-    virtual void PopStack() {}
     // The collection book's new-mark check of one kind, awaited by the result show (none).
     virtual engine::Routine CheckNewmark(int) { co_return; }
     // One step of the draw lesson, on its overlay "PF_Tutorial_3" (nothing).

@@ -28,8 +28,6 @@ public:
     virtual const ui::Atlas* TileAtlas(int) { return nullptr; }
     // An object template by its slot name ("PF_WorldRankingItem", ...).
     virtual std::shared_ptr<const ui::Prefab> Template(std::string_view) { return nullptr; }
-    // The shell's back-key stack.
-    virtual void StackAllPop() {}
     virtual void SetLoading(bool) {}
 
     // The links in use: the installed ones, or ones that do nothing.

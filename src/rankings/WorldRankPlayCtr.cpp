@@ -682,7 +682,6 @@ Routine WorldRankPlayCtr::CoStartWorldRank() {
 
 void WorldRankPlayCtr::GoldStoreOpen(GameObject*) {
     Show(playInfoPanel.Get(), false);
-    RankingsLinks::Get().StackAllPop();
     Post(EVENT_TYPE::OPEN_GOLD_STORE, this);
 }
 

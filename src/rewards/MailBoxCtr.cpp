@@ -222,7 +222,6 @@ void MailBoxCtr::OnEvent(EVENT_TYPE aEventType, engine::Component* Sender, const
             break;
         }
         case EVENT_TYPE::COUPON_GACHA_POPUP_CLOSE: {
-            LinksOr(links).PopStack();
             Handle<MailBoxCtr> handle(this);
             StartRoutine(EffectManager::Ins().CloseWindow(goItemGetNoticePanel.Get(), [handle] {
                 if (!handle || handle->gachaCouponID == 0) return;

@@ -8,7 +8,6 @@ namespace {
 
 class NoLinks final : public RewardsLinks {
 public:
-    void PopStack() override {}
     void UpdateNewMailBox() override {}
     bool RunCouponGacha(const p_mailbox_info&) override {
         engine::LogWarning("mailbox: no draw screen for the coupon draw");

@@ -14,8 +14,6 @@ class AttendanceEventCtr;
 class RewardsLinks {
 public:
     virtual ~RewardsLinks() = default;
-    // MainSceneManager::PopStack: pops the top when it is one of the popups' entries.
-    virtual void PopStack() = 0;
     // NewCtr::UpdateNewMailBox: the mailbox badge from the save.
     virtual void UpdateNewMailBox() = 0;
     // Shows the draw screen and starts the coupon draw of the mail; false when there is no draw

@@ -274,7 +274,6 @@ bool PopUpManager::displayGetStemp(const std::string& aPopupMessage, STEMP_STATE
 }
 
 void PopUpManager::DestroyPopUp(GameObject* goButton) {
-    if (GetEngine().ActiveScene() == "MainScene" && hooks.popStack) hooks.popStack();
     ButtonEvent = nullptr;
     StartRoutine(CoDestroyPopUp(Handle<GameObject>(goButton), popupObject));
 }
@@ -313,7 +312,6 @@ void PopUpManager::OnEvent(EVENT_TYPE aEventType, engine::Component*, const Even
         ButtonEvent = nullptr;
         if (GameObject* button = buttonClose.Get()) event(*button);
     }
-    if (hooks.popStack) hooks.popStack();
     ButtonEvent = nullptr;
     BeginClose(popupObject);
 }

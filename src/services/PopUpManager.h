@@ -43,8 +43,6 @@ public:
 struct PopupHooks {
     // The center panel of the persistent screen root; without it the service keeps its own root.
     std::function<engine::GameObject*()> centerPanel;
-    // The main scene's navigation stack pop.
-    std::function<void()> popStack;
     // Shows the terms-of-service page, or the privacy page, in the in-app web view.
     std::function<void(bool privacy)> showTerms;
     // Fills one collection-buff row (attaches the row controller and calls its Init).

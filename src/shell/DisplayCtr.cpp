@@ -68,9 +68,6 @@ void DisplayCtr::OpenLatest() {
         return;
     }
     const int stageId = stages_.back()._stage_id();
-    for (EVENT_TYPE e : {EVENT_TYPE::OPEN_COUNTRY_SELECT, EVENT_TYPE::SELECT_COUNTRY, EVENT_TYPE::SELECT_CITY,
-                         EVENT_TYPE::OPEN_READY_TO_PLAY})
-        main->StackPush(e);
     if (auto refs = GameDataManager::Ins().RefStageInfoList)
         for (const r_stage_info& ref : *refs)
             if (ref._stage_id() == stageId) {

@@ -97,7 +97,6 @@ Routine MainSceneManager::PlaySFX(Handle<GameObject> button, bool isNewAnimation
         } else {
             Missing("draw", "PlayerGachaOpenAnimation");
         }
-        StackPush(E::OPEN_GACHA);
     } else if (name == "OpenEventButton") {
         Post(E::OPEN_EVENT_OPEN, this);
     } else if (name == "AttendanceEventButton") {
@@ -114,7 +113,6 @@ Routine MainSceneManager::PlaySFX(Handle<GameObject> button, bool isNewAnimation
         else
             Missing("leaderboard", "Init");
         mainSceneState = MAINSCENE_STATE::OPEN_RANKING;
-        StackPush(E::OPEN_RANKING);
     } else if (name == "FriendButton") {
         Post(E::OPEN_PACKAGE_STORE, this);
     } else if (name == "AttendanceButton") {
@@ -164,7 +162,6 @@ void MainSceneManager::ClickCollectionButton(GameObject* button) {
     else
         Missing("collection", "CollectionPanelOpenAnimation");
     mainSceneState = MAINSCENE_STATE::OPEN_COLLECTION;
-    StackPush(E::OPEN_COLLECTION);
 }
 
 void MainSceneManager::ClickCharacterButton(GameObject* button) {
@@ -182,7 +179,6 @@ void MainSceneManager::ClickCharacterButton(GameObject* button) {
     else
         Missing("character", "Init");
     mainSceneState = MAINSCENE_STATE::OPEN_CHARACTER_INFO;
-    StackPush(E::OPEN_CHARACTER_INFO);
 }
 
 void MainSceneManager::ClickMailboxButton(GameObject* button) {
@@ -218,7 +214,6 @@ void MainSceneManager::ClickVpointStore(GameObject* button) {
     else
         Missing("brand-point store", "Init");
     mainSceneState = MAINSCENE_STATE::OPEN_BUY_STORE;
-    StackPush(E::OPEN_VPOINT_STORE);
 }
 
 void MainSceneManager::ClickNoContnets(GameObject*) {
@@ -241,7 +236,6 @@ void MainSceneManager::OpenCountrySelect() {
     else
         Missing("country list", "OpenCountrySelect");
     mainSceneState = MAINSCENE_STATE::OPEN_COUNTRY_SELECT;
-    StackPush(E::OPEN_COUNTRY_SELECT);
 }
 
 void MainSceneManager::OpenCitySelect(const std::vector<r_stage_info>& countryStages, GameObject*) {
@@ -253,7 +247,6 @@ void MainSceneManager::OpenCitySelect(const std::vector<r_stage_info>& countrySt
     else
         Missing("city list", "OpenCitySelect");
     mainSceneState = MAINSCENE_STATE::OPEN_CITY_SELECT;
-    StackPush(E::SELECT_COUNTRY);
 }
 
 void MainSceneManager::OpenStageSelect(const std::vector<r_stage_info>& cityStages) {
@@ -265,7 +258,6 @@ void MainSceneManager::OpenStageSelect(const std::vector<r_stage_info>& cityStag
     else
         Missing("stage map", "OpenStageSelect");
     mainSceneState = MAINSCENE_STATE::OPEN_STAGE_SELECT;
-    StackPush(E::SELECT_CITY);
 }
 
 void MainSceneManager::OpenItemBuyPopup(const r_playitem& item) {
@@ -350,7 +342,6 @@ void MainSceneManager::ClickStarStoreButton() {
     else
         Missing("special store", "Init");
     mainSceneState = MAINSCENE_STATE::OPEN_SPECIAL_STORE;
-    StackPush(E::OPEN_SPECIAL_STORE);
 }
 
 void MainSceneManager::ClickSpecialStoreButton(GameObject* button) {

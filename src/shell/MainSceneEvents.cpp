@@ -197,81 +197,51 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
     };
     auto state = [this](MAINSCENE_STATE s) { mainSceneState = s; };
 
-    // Windows opened by their poster: only the stack hears of them.
-    if (In(type,
-           {E::OPEN_READY_ITEM_CHARACTER, E::OPEN_PIECE_REWARD_INFO, E::OPEN_CHANGE_ACCOUNT,
-            E::OPEN_NORAML_GACHA_INFO, E::OPEN_PREMIUM_GACHA_INFO, E::RUNNING_GACHA, E::GACHA_LACK_POPUP_OPEN,
-            E::POPUP_MAN_OPEN, E::OPEN_TODAY_CHECK, E::COUPON_GACHA_POPUP_OPEN, E::WEBVIEW_OPEN,
-            E::WORLDRANK_POPUP_OPEN, E::OPEN_HELP_POPUP})) {
-        StackPush(type);
-        return true;
-    }
-    if (In(type, {E::CLOSE_READY_ITEM_CHARACTER, E::CLOSE_PIECE_REWARD_INFO, E::CLOSE_LANDMARK_INFO,
-                  E::CLOSE_CHARACTER_DETAIL, E::CLOSE_GACHA_INFO, E::GACHA_LACK_POPUP_CLOSE,
-                  E::BUTTON1_POPUP_CLOSE, E::WEBVIEW_CLOSE, E::WORLDRANK_POPUP_CLOSE, E::CLOSE_HELP_POPUP,
-                  E::CLOSE_GACHA_POPUP, E::CLOSE_OPTION_LANG})) {
-        StackPop();
-        return true;
-    }
-
     switch (type) {
         // --- State and stack only ---
         case E::OPEN_NOT_ENOUGH_CARRIER:
             state(MAINSCENE_STATE::OPEN_NOT_ENOUGH_CARRIER);
-            StackPush(type);
             return true;
         case E::OPEN_ASSEMBLE_POPUP:
             state(MAINSCENE_STATE::OPEN_ASSEMBLE_POPUP);
-            StackPush(type);
             return true;
         case E::OPEN_LEVELUP_POPUP:
             state(MAINSCENE_STATE::OPEN_LEVELUP_POPUP);
-            StackPush(type);
             return true;
         case E::OPEN_STAR_LEVELUP_POPUP:
             state(MAINSCENE_STATE::OPEN_STAR_LEVELUP_POPUP);
-            StackPush(type);
             return true;
         case E::OPEN_PASSPORT:
             state(MAINSCENE_STATE::OPEN_PASSPORT);
-            StackPush(type);
             return true;
         case E::OPEN_STORE:
             state(MAINSCENE_STATE::OPEN_STORE);
-            StackPush(type);
             return true;
         case E::CLOSE_NOT_ENOUGH_CARRIER:
             state(MAINSCENE_STATE::CLOSE_NOT_ENOUGH_CARRIER);
-            StackPop();
             return true;
         case E::CLOSE_ASSEMBLE_POPUP:
         case E::CLOSE_LEVELUP_POPUP:
             state(MAINSCENE_STATE::OPEN_CHARACTER_INFO);
-            StackPop();
             return true;
         case E::CLOSE_STAR_LEVELUP_POPUP:
             state(MAINSCENE_STATE::OPEN_SPECIAL_STORE);
-            StackPop();
             return true;
         case E::CLOSE_STORE_POPUP:
         case E::CLOSE_VPOINT_POPUP:
         case E::CLOSE_STAR_STORE_POPUP:
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_RESULT_FAILED_GEM:
             state(MAINSCENE_STATE::OPEN_STORE_POPUP);
-            StackPop();
             return true;
 
         // --- Closing a window ---
         case E::CLOSE_COUNTRY_SELECT:
             CloseThen(goCountrySelect.Get(), later(&MainSceneManager::ReturnWorldMap));
-            StackPop();
             return true;
         case E::CLOSE_CITY_SELECT:
             CloseThen(goCitySelect.Get(), later(&MainSceneManager::OpenCountrySelect));
-            StackPop();
             return true;
         case E::CLOSE_STAGE_SELECT: {
             const int country = GetStageSelectCtr() != nullptr ? GetStageSelectCtr()->GetCountryID() : 0;
@@ -283,7 +253,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             CloseThen(goStageSelect.Get(), [self, stages] {
                 if (self) self->OpenCitySelect(stages);
             });
-            StackPop();
             return true;
         }
         case E::CLOSE_READY_TO_PLAY: {
@@ -301,7 +270,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 links.setStageInfo(false);
                 if (links.setTargetStage) links.setTargetStage(nullptr);
             }
-            StackPop();
             return true;
         }
         case E::CLOSE_ITEM_BUY: {
@@ -310,7 +278,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             CloseThen(goItemBuyPopup.Get(), [self, wasBought] {
                 if (self) self->CloseBuyPopup(wasBought);
             });
-            StackPop();
             return true;
         }
         case E::CLOSE_COLLECTION:
@@ -323,13 +290,11 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                     Missing("collection", "Close");
             });
             UpdateBadge(Badge::Collection);
-            StackPop();
             return true;
         case E::CLOSE_MAILBOX:
             CloseThen(goMailBox.Get(), later(&MainSceneManager::ReturnWorldMap));
             UpdateBadge(Badge::All);
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_CHARACTER_INFO:
             CloseThen(goCharacterInfo.Get(), [self] {
@@ -350,7 +315,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 m.SetActive(m.goCharacterInfo, false);
             });
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_STORE:
             // The store screen's own effect; its stand-in has none.
@@ -365,14 +329,12 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             });
             UpdateBadge(Badge::Mission);
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_GACHA:
             CloseThen(goGacha.Get(), later(&MainSceneManager::ReturnWorldMap));
             UpdateBadge(Badge::Mission);
             UpdateBadge(Badge::Collection);
             state(MAINSCENE_STATE::WORLD_MAP);
-            if (!stack_.empty()) StackPop();
             return true;
         case E::CLOSE_SPECIAL_STORE:
             CloseThen(goSpecialStore.Get(), [self] {
@@ -381,26 +343,21 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 self->ReturnWorldMap();
             });
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_OPTION:
             CloseThen(goOption.Get(), later(&MainSceneManager::ReturnWorldMap));
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_PRODUCE_TIMER:
             CloseThen(goProduceTimerPopup.Get(), later(&MainSceneManager::ReturnWorldMap));
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_MISSION:
             CloseThen(goDailyMission.Get(), later(&MainSceneManager::ReturnWorldMap));
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::CLOSE_TODAY_CHECK:
             CloseThen(goTodayCheck.Get(), nullptr);
-            StackPop();
             return true;
         case E::REWARD_CHARACTER_POPUP_CLOSE:
             if (RewardCharacterPanel* reward = GetRewardCharacter())
@@ -408,33 +365,26 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("reward character", "CheckBusGas");
             CloseThen(goRewardCharacterPopup.Get(), nullptr);
-            StackPop();
             return true;
         case E::WORLDRANK_PLAY_CLOSE:
             CloseThen(goWorldRankPlay.Get(), later(&MainSceneManager::ReturnWorldMap));
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
         case E::USER_PROFILE_CLOSE:
             CloseThen(goUserProfilePopup.Get(), nullptr);
-            StackPop();
             return true;
         case E::OPEN_EVENT_CLOSE:
             CloseThen(goOpenEventPopup.Get(), later(&MainSceneManager::ReturnWorldMap));
-            StackPop();
             return true;
         case E::ATTENDANCE_EVENT_CLOSE:
             CloseThen(goAttendanceEventPopup.Get(), later(&MainSceneManager::ReturnWorldMap));
-            StackPop();
             return true;
         case E::PLANNER_EVENT_CLOSE:
             CloseThen(goPlannerEventPopup.Get(), later(&MainSceneManager::ReturnWorldMap));
-            StackPop();
             return true;
         case E::CLOSE_VPOINT_STORE:
             CloseThen(goVpointStore.Get(), nullptr);
             state(MAINSCENE_STATE::WORLD_MAP);
-            StackPop();
             return true;
 
         // --- Opening a window ---
@@ -447,7 +397,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
         case E::SELECT_CITY:
             if (auto stages = Read<std::vector<r_stage_info>>(Senders().cityStageList, sender)) {
                 OpenStageSelect(*stages);
-                StackPush(type);
             } else {
                 engine::LogWarning("main scene: SELECT_CITY from a sender that is no city row");
             }
@@ -460,7 +409,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 SetActive(goAttendanceButton, false);
                 ShowFreeAdButtons(false);
                 OpenReadyToPlay(*icon);
-                StackPush(type);
             } else {
                 engine::LogWarning("main scene: OPEN_READY_TO_PLAY from a sender that is no stage icon");
             }
@@ -469,27 +417,19 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
         case E::RETURN_TO_READY_ITEM_CHARACTER: {
             MainSceneLinks& links = MainScenePanelTable::Installed().links;
             std::shared_ptr<r_stage_info> target = links.targetStage ? links.targetStage() : nullptr;
-            StackPop();
             SetActive(goMailBoxButton, false);
             SetActive(goMissionButton, false);
             SetActive(goAttendanceButton, false);
             if (type == E::RETURN_TO_READY_ITEM_CHARACTER) SetProduceTimerAlpha(0);
-            if (type == E::RETURN_TO_READY_TO_PLAY) {
-                StackPush(E::SELECT_COUNTRY);
-                StackPush(E::SELECT_CITY);
-            }
             if (target)
                 OpenReadyToPlay(*target);
             else
                 engine::LogWarning("main scene: no target stage to return to");
-            StackPush(type == E::RETURN_TO_READY_TO_PLAY ? E::OPEN_READY_TO_PLAY
-                                                         : E::OPEN_READY_ITEM_CHARACTER);
             return true;
         }
         case E::OPEN_ITEM_BUY:
             if (auto item = Read<r_playitem>(Senders().readyItem, sender)) {
                 OpenItemBuyPopup(*item);
-                StackPush(type);
             } else {
                 engine::LogWarning("main scene: OPEN_ITEM_BUY from a sender that is no ready-screen item");
             }
@@ -505,7 +445,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 else
                     Missing("mailbox", "Init");
                 m.mainSceneState = MAINSCENE_STATE::OPEN_MAILBOX;
-                m.StackPush(E::OPEN_MAILBOX);
                 LocalDatabaseAccess::Ins().ChangeData(
                     Common::EncryptString_AES(UpdateLine("p_mailbox_info").Int("new_get", 0).Line()).text,
                     nullptr);
@@ -520,7 +459,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("character", "Init");
             state(MAINSCENE_STATE::OPEN_CHARACTER_INFO);
-            StackPush(type);
             return true;
         case E::OPEN_CHARACTER_INFO_POP: {
             SetActive(goCharacterInfo, true);
@@ -532,7 +470,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("character", "Init");
             state(MAINSCENE_STATE::OPEN_CHARACTER_INFO);
-            StackPush(E::OPEN_CHARACTER_INFO);
             return true;
         }
         case E::OPEN_GACHA:
@@ -541,17 +478,14 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             return true;
         case E::OPEN_OPTION:
             ClickOptionButton(nullptr);
-            StackPush(type);
             return true;
         case E::CLOSE_CHANGE_ACCOUNT:
             SetActive(goOptionMain, true);
             SetActive(goOptionPlatform, false);
             EventManager::Ins().PostNotification(E::OPEN_OPTION, this);
-            StackPop();
             return true;
         case E::OPEN_PRODUCE_TIMER:
             OpenProduceTimerPopup();
-            StackPush(type);
             return true;
         case E::OPEN_MISSION:
             CloseAllPopup();
@@ -563,11 +497,9 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("daily mission", "Init");
             state(MAINSCENE_STATE::OPEN_MISSION);
-            StackPush(type);
             return true;
         case E::REWARD_CHARACTER_POPUP_OPEN:
             SetActive(goRewardCharacterPopup, true);
-            StackPush(type);
             return true;
         case E::WORLDRANK_PLAY_OPEN:
             CloseAllPopup();
@@ -577,14 +509,12 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("world rank", "Init");
             state(MAINSCENE_STATE::OPEN_WORLDRANKPLAY);
-            StackPush(type);
             return true;
         case E::USER_PROFILE_OPEN:
             // The leaderboard rows post it with themselves as sender; it opens that player's
             // profile, from the week's ranking.
             if (auto uid = Read<int>(Senders().profileUid, sender)) {
                 InitProfile(*uid);
-                StackPush(type);
             } else {
                 engine::LogInfo("main scene: USER_PROFILE_OPEN from a sender that is no ranking row");
             }
@@ -612,7 +542,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                     Missing("planner event", "Init");
                 state(MAINSCENE_STATE::OPEN_PLANNEREVENT);
             }
-            StackPush(type);
             return true;
         }
         case E::ATTENDANCE_EVENT_OPEN:
@@ -623,15 +552,12 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("attendance event", "Init");
             state(MAINSCENE_STATE::OPEN_ATTANDANCEEVENT);
-            StackPush(type);
             return true;
         case E::OPEN_RETIRE_MESSAGE:
             SetActive(goRetireMessage, true);
-            StackPush(type);
             return true;
         case E::CLOSE_RETIRE_MESSAGE:
             SetActive(goRetireMessage, false);
-            StackPop();
             return true;
 
         // --- Store ---
@@ -639,7 +565,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
         case E::OPEN_GEM_STORE:
         case E::OPEN_GOLD_STORE:
         case E::OPEN_PACKAGE_STORE: {
-            if (type == E::OPEN_CARRIER_STORE && !stack_.empty()) StackPop();
             CloseAllPopup();
             SetPanelAlpha(goStore, 1);
             GameObject* tab = type == E::OPEN_CARRIER_STORE ? goCarrierStoreButton.Get()
@@ -658,15 +583,12 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 switch (row->kind) {
                     case StoreRowSender::Kind::Currency:
                         OpenBuyStorePopup(row->item);
-                        StackPush(E::OPEN_STORE_POPUP);
                         break;
                     case StoreRowSender::Kind::Package:
                         OpenBuyStorePopup(row->package, row->rewards);
-                        StackPush(E::OPEN_STORE_POPUP);
                         break;
                     case StoreRowSender::Kind::StarStore:
                         OpenBuyStorePopup(row->item);
-                        StackPush(E::OPEN_STAR_STORE_POPUP);
                         break;
                 }
             }
@@ -676,7 +598,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
         case E::OPEN_VPOINT_POPUP:
             if (auto item = Read<r_vpoint_shop>(Senders().vpointRow, sender)) {
                 OpenVpointStorePopup(*item);
-                StackPush(type);
             }
             return true;
         case E::OPEN_GEM_ADS_POPUP:
@@ -686,11 +607,9 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 OpenMainAdsConfirmPopup(*item);
             else
                 engine::LogWarning("main scene: no free-ad item in the reference data");
-            StackPush(type);
             return true;
         case E::CLOSE_ADS_POPUP:
             SetActive(goBuyStorePopup, false);
-            StackPop();
             return true;
         case E::RESULT_FAILED_GEM:
         case E::RESULT_FAILED_STAR:
@@ -703,13 +622,11 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             else
                 Missing("buy-failed popup", "SetPopupImage");
             state(MAINSCENE_STATE::OPEN_BUY_FAILED);
-            StackPush(type);
             return true;
         case E::OPEN_SPECIAL_STORE:
             ClickSpecialStoreButton(goSpecialStoreButton.Get());
             return true;
         case E::OPEN_STAR_STORE:
-            if (!stack_.empty()) StackPop();
             ClickStarStoreButton();
             return true;
         case E::CLOSE_POPUPMANAGER:
@@ -735,16 +652,13 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                 gacha->UpdateGachaPanal();
             else
                 Missing("draw", "UpdateGachaPanal");
-            StackPop();
             return true;
         case E::BUTTON1_POPUP_OPEN:
-            StackPush(type);
             EventManager::Ins().AddListener(E::BUTTON1_POPUP_CLOSE, volix::OnEvent::Of(*this));
             return true;
 
         case E::CLOSE_RANKING:
             CloseThen(goRanking.Get(), nullptr);
-            if (!stack_.empty() && stack_.back() == E::OPEN_RANKING) stack_.pop_back();
             return true;
 
         // Heard, with nothing to do.

@@ -545,10 +545,6 @@ void MainSceneManager::SceneOpenState() {
                 CheckClearCountry();
                 break;
             }
-            StackPush(EVENT_TYPE::OPEN_COUNTRY_SELECT);
-            StackPush(EVENT_TYPE::SELECT_COUNTRY);
-            StackPush(EVENT_TYPE::SELECT_CITY);
-            StackPush(EVENT_TYPE::OPEN_READY_TO_PLAY);
             OpenReadyToPlay(next);
             break;
         }
@@ -573,11 +569,7 @@ void MainSceneManager::CheckRetry() {
         CheckClearCountry();
         return;
     }
-    StackPush(EVENT_TYPE::OPEN_COUNTRY_SELECT);
-    StackPush(EVENT_TYPE::SELECT_COUNTRY);
-    StackPush(EVENT_TYPE::SELECT_CITY);
     OpenReadyToPlay(stage);
-    StackPush(EVENT_TYPE::OPEN_READY_TO_PLAY);
 }
 
 void MainSceneManager::CheckClearCountry(GameObject*) {

@@ -147,16 +147,13 @@ public:
     void OnEvent(EVENT_TYPE aEventType, engine::Component* Sender, const EventParams& aParam);
 
     // --- Navigation stack and back key ---
-    // Bottom first, the front window last.
-    const std::vector<EVENT_TYPE>& stack() const { return stack_; }
-    void StackPush(EVENT_TYPE type);
-    // Removes the top whatever it is; nothing on an empty stack.
-    void StackPop();
-    // Removes the top only when it is one of the popups others close on their own.
-    void PopStack();
-    void StackAllPop();
+    // The keys of the shown windows, bottom first, the front window last: a window that hides by
+    // any route leaves it at once, and a tap that shows nothing adds nothing.
+    std::vector<EVENT_TYPE> stack() const;
     void RestartBackButtonCoroutine();
-    // The back key's action on the present stack (what one press does).
+    // The back key's action on the top shown window (what one press does): the window's own
+    // close button, tapped as a player would; a window without one gets its key's closing
+    // event; an overlay (a tutorial, the story) is left alone; the bare map asks to quit.
     void BackKey();
 
     // --- Openers and button handlers ---
@@ -267,7 +264,6 @@ private:
     // Logs a call into a window whose controller is not wired yet.
     static void Missing(const char* panel, const char* call);
 
-    std::vector<EVENT_TYPE> stack_;
     engine::RoutineHandle backButtonCoroutine;
     std::array<std::unique_ptr<MainScenePanelBase>, kMainPanelCount> panels_;
     engine::Handle<TopInfoCtr> topInfoCtr_;

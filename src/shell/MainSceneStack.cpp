@@ -1,5 +1,5 @@
-#include <algorithm>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 #include "core/Message.h"
 #include "engine/Engine.h"
@@ -8,6 +8,9 @@
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
 #include "services/SoundManager.h"
+#include "ui/UISystem.h"
+#include "ui/Widget.h"
+#include "ui/Window.h"
 #include "shell/MainSceneManager.h"
 
 namespace volix {
@@ -124,34 +127,21 @@ E ClosingEventOf(E top) {
     }
 }
 
+// The event a window's key names; NONE for an empty or unknown key.
+E EventOfKey(std::string_view key) {
+    if (key.empty()) return E::NONE;
+    for (int i = 0; i < kEventTypeCount; ++i)
+        if (EventTypeName(static_cast<E>(i)) == key) return static_cast<E>(i);
+    return E::NONE;
+}
+
 }  // namespace
 
-void MainSceneManager::StackPush(EVENT_TYPE type) {
-    if (std::find(stack_.begin(), stack_.end(), type) != stack_.end()) return;
-    stack_.push_back(type);
-}
-
-void MainSceneManager::StackPop() {
-    if (!stack_.empty()) stack_.pop_back();
-}
-
-void MainSceneManager::PopStack() {
-    if (stack_.empty()) return;
-    switch (stack_.back()) {
-        case E::OPEN_GACHA:
-        case E::POPUP_MAN_OPEN:
-        case E::COUPON_GACHA_POPUP_OPEN:
-        case E::WORLDRANK_PLAY_OPEN:
-        case E::WORLDRANK_POPUP_OPEN:
-            stack_.pop_back();
-            break;
-        default:
-            break;
-    }
-}
-
-void MainSceneManager::StackAllPop() {
-    stack_.clear();
+std::vector<EVENT_TYPE> MainSceneManager::stack() const {
+    std::vector<E> keys;
+    for (const ui::Window* window : ui::UISystem::Ins().Windows().Shown())
+        if (const E key = EventOfKey(window->Key()); key != E::NONE) keys.push_back(key);
+    return keys;
 }
 
 void MainSceneManager::RestartBackButtonCoroutine() {
@@ -160,7 +150,7 @@ void MainSceneManager::RestartBackButtonCoroutine() {
 }
 
 engine::Routine MainSceneManager::CoCheckBackBtn() {
-    stack_.clear();
+    bool pending = false;
     while (true) {
         engine::Engine& engine = GetEngine();
         const auto& tutorial = EffectManager::Ins().tutorialState;
@@ -168,14 +158,23 @@ engine::Routine MainSceneManager::CoCheckBackBtn() {
         const MainSceneLinks& links = MainScenePanelTable::Installed().links;
         const bool loading = links.isLoading && links.isLoading();
         // During the opening story a quit question would wait beneath it and show over the walk.
-        if (engine.GetInput().BackPressedThisFrame() && !inTutorial && !loading && !StoryShown()) BackKey();
+        const bool allowed = !inTutorial && !loading && !StoryShown();
+        if (engine.GetInput().BackPressedThisFrame()) pending = true;
+        if (!allowed) pending = false;
+        // A press during the short touch guard after an open waits for it, as the X it taps would.
+        const ui::Panel* guard = preventPanel.Get();
+        if (pending && (guard == nullptr || guard->Alpha() <= 0)) {
+            pending = false;
+            BackKey();
+        }
         co_await engine::NextFrame();
     }
 }
 
 void MainSceneManager::BackKey() {
     SoundManager& sound = SoundManager::Instance();
-    if (stack_.empty()) {
+    ui::Window* top = ui::UISystem::Ins().Windows().Top();
+    if (top == nullptr) {
         sound.StartRoutine(sound.PlaySFX(SFX_TOUCH_BUTTON));
         PopUpManager::Instance().PopUp_YesORNo(
             Message::Ins().QUIT_GAME,
@@ -188,32 +187,21 @@ void MainSceneManager::BackKey() {
             nullptr, 0);
         return;
     }
-    sound.StartRoutine(sound.PlaySFX(SFX_CLOSE_POPUP));
-    const E top = stack_.back();
-    switch (top) {
-        case E::OPEN_COUNTRY_SELECT:
-            if (CountrySelectPanel* countries = GetCountrySelectCtr())
-                countries->ClickCloseButton();
-            else
-                EventManager::Ins().PostNotification(E::CLOSE_COUNTRY_SELECT, this);
-            return;
-        case E::OPEN_TODAY_CHECK:
-            if (TodayCheckPanel* check = GetTodaycheckCtr())
-                check->BackButtonReward();
-            else
-                Missing("daily check-in", "BackButtonReward");
-            return;
-        case E::ATTENDANCE_EVENT_OPEN:
-            if (AttendanceEventPanel* event = GetAttendanceEventCtr())
-                event->BackButtonReward();
-            else
-                Missing("attendance event", "BackButtonReward");
-            return;
-        default:
-            break;
+    // Tutorials and the story run to their own end; Escape does not skip them.
+    if (top->Layer() == ui::WindowLayer::Overlay) return;
+    // The player's X and Escape run one handler: the same tap, through the same hit test.
+    if (engine::GameObject* close = top->CloseButton()) {
+        engine::Input& input = GetEngine().GetInput();
+        if (!input.Tap(*close))
+            engine::LogInfo("back key: the close button of \"" + top->GetGameObject().Name() +
+                            "\" takes no tap now (" + input.LastTapFailure() + ")");
+        return;
     }
-    const E closing = ClosingEventOf(top);
-    if (closing != E::NONE) EventManager::Ins().PostNotification(closing, this);
+    const E key = EventOfKey(top->Key());
+    const E closing = ClosingEventOf(key);
+    if (closing == E::NONE) return;
+    sound.StartRoutine(sound.PlaySFX(SFX_CLOSE_POPUP));
+    EventManager::Ins().PostNotification(closing, this);
 }
 
 }  // namespace volix

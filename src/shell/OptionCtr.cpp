@@ -333,8 +333,6 @@ Routine OptionCtr::CoClickLanguageButton(Handle<GameObject> button) {
         }
     }
     if (GameObject* list = optionLanguage_.Get()) list->SetActive(true);
-    if (MainSceneManager* main = MainSceneManager::mainSceneManager())
-        main->StackPush(EVENT_TYPE::OPEN_OPTION_LANG);
 }
 
 void OptionCtr::OnLanguageToggleTouch(GameObject*) {

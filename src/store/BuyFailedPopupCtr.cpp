@@ -98,27 +98,21 @@ engine::Routine BuyFailedPopupCtr::PlaySFX(Handle<GameObject> goButton) {
     if (button == nullptr) co_return;
     EventManager& events = EventManager::Ins();
     const std::string& name = button->Name();
-    auto emptyStack = [this] {
-        if (stackAllPop) stackAllPop();
-    };
     if (name == "ConfirmButton") {
         events.PostNotification(EVENT_TYPE::CLOSE_RESULT_FAILED_GEM, this);
     } else if (name == "GemButton") {
         events.PostNotification(EVENT_TYPE::CLOSE_RESULT_FAILED_GEM, this);
-        emptyStack();
         if (openGemStore)
             openGemStore();
         else
             events.PostNotification(EVENT_TYPE::OPEN_GEM_STORE, this);
     } else if (name == "MailboxButton") {
         events.PostNotification(EVENT_TYPE::CLOSE_RESULT_FAILED_GEM, this);
-        emptyStack();
         events.PostNotification(EVENT_TYPE::OPEN_MAILBOX, this);
     } else if (name == "CharacterButton") {
         events.PostNotification(EVENT_TYPE::CLOSE_RESULT_FAILED_GEM, this);
         events.PostNotification(EVENT_TYPE::CLOSE_VPOINT_POPUP, this);
         events.PostNotification(EVENT_TYPE::CLOSE_VPOINT_STORE, this);
-        emptyStack();
         events.PostNotification(EVENT_TYPE::OPEN_CHARACTER_INFO, this);
     }
 }

@@ -30,9 +30,6 @@ public:
     const ui::Color infoEffect = ui::Color::Bytes(199, 79, 0, 255);
     const ui::Color info = ui::Color::Bytes(255, 255, 255, 255);
 
-    // The main scene's back-key stack, emptied before a shortcut opens its window. The play scene
-    // has no main scene and leaves it empty.
-    std::function<void()> stackAllPop;
     // The play scene's gem tab; when empty "GemButton" posts OPEN_GEM_STORE for the main scene.
     std::function<void()> openGemStore;
 

@@ -378,7 +378,6 @@ Routine TutorialStep::CoTutorial_3() {
 
 Routine TutorialStep::FinishDrawWalkthrough() {
     engine::Handle<TutorialStep> self(this);
-    Screens().StackAllPop();
     Routine save = RunSave("UPDATE p_info SET tutorial = 3, is_first_gacha = 1;");
     co_await std::move(save);
     if (!self) co_return;

@@ -17,10 +17,9 @@ public:
     virtual ~TutorialScreens() = default;
 
     // --- Main scene ---
-    // Back to the world map with every popup closed, the back-key stack empty and the stage
-    // backdrop hidden: how tutorial 3 finds the screen.
+    // Back to the world map with every popup closed and the stage backdrop hidden: how
+    // tutorial 3 finds the screen.
     virtual void TidyMainScene() {}
-    virtual void StackAllPop() {}
     virtual void RestartBackButtonCoroutine() {}
     virtual void CheckGachaTutorialEnd() {}
     virtual void LoadNaverWidget(bool isTutorial, bool isButtonPush) { (void)isTutorial, (void)isButtonPush; }

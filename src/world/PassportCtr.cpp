@@ -78,10 +78,8 @@ void PassportCtr::OnEvent(EVENT_TYPE type, engine::Component*, const EventParams
     world_ui::LinksOr(links).SetTargetStage(nullptr);
     if (!open_) return;
     open_ = false;
-    // The back key's close: the panel goes away with it, and its entry leaves the stack, which
-    // the main scene does not pop on this event.
+    // The back key's close: the panel goes away with it (and so leaves the stack).
     if (goPassport) goPassport->SetActive(false);
-    world_ui::LinksOr(links).PopIfOnTop(EVENT_TYPE::OPEN_PASSPORT);
 }
 
 void PassportCtr::Init() {

@@ -29,8 +29,6 @@ public:
     virtual void SetStageBlack(bool) {}
     // The reward-character preview of the given character.
     virtual void ShowRewardCharacter(int) {}
-    // Pops the navigation stack when its top is the given window's opening event.
-    virtual void PopIfOnTop(EVENT_TYPE) {}
 
     // --- The title's loaders ---
     virtual const ui::Atlas* CharacterAtlas(int) { return nullptr; }

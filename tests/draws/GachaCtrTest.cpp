@@ -107,7 +107,6 @@ TEST_F(GachaCtrTest, AShortBalanceOpensTheShortagePopupWhoseStoreButtonLeadsToTh
         EXPECT_FALSE(IsActive("UI Root/Gacha/NotEnoughCurrencyPopup"));
         EXPECT_EQ(log->Count(k.store), 1);
         EXPECT_EQ(log->Count(EVENT_TYPE::GACHA_LACK_POPUP_OPEN), 1);
-        EXPECT_GE(host->pops, 1);
     }
 }
 

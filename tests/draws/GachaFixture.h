@@ -47,12 +47,8 @@ std::vector<Row> SavedRows(const std::filesystem::path& file, const char* table)
 // The main scene's parts the draw screen talks to, recorded.
 class RecordingHost final : public GachaHost {
 public:
-    std::vector<EVENT_TYPE> pushed;
-    int pops = 0;
     std::vector<int> checks;
     std::vector<std::string> lessonClicks;
-    void StackPush(EVENT_TYPE type) override { pushed.push_back(type); }
-    void PopStack() override { ++pops; }
     engine::Routine CheckNewmark(int kind) override {
         checks.push_back(kind);
         co_await engine::NextFrame();

@@ -39,8 +39,6 @@ public:
     std::shared_ptr<const ui::Prefab> Template(std::string_view name) override {
         return ui::Prefab::Load(name == "PF_TargetTile" ? std::string_view("PF_TileTarget") : name);
     }
-    void StackAllPop() override { ++stackEmptied; }
-    int stackEmptied = 0;
 };
 
 constexpr int kA = 21;
@@ -225,7 +223,6 @@ TEST_F(WorldRankScreenTest, PaidPlaysTakeGoldAndAShortfallOffersTheStore) {
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_gold(), 100);
     EXPECT_EQ(PlaysLeft(), -1) << "nothing taken";
     PopupYes();
-    EXPECT_EQ(links->stackEmptied, 1);
     EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayInfoPanel"));
     EXPECT_EQ(playSceneLoads, 0);
 }
@@ -357,7 +354,6 @@ TEST_F(WorldRankScreenTest, AWeekThatClosesBeforeTheStartOffersNoStore) {
     EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayInfoPanel"));
     EXPECT_FALSE(IsActive(std::string(kRoot) + "PlayerRank/ReadyButton"));
     EXPECT_EQ(playSceneLoads, 0);
-    EXPECT_EQ(links->stackEmptied, 0);
 }
 
 }  // namespace

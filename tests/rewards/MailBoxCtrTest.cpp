@@ -180,7 +180,6 @@ TEST_F(MailBoxCtrTest, ACouponIsLeftOpenForItsDrawAndItsNoticeStartsTheDrawOnce)
     ASSERT_EQ(links->coupons.size(), 1u);
     EXPECT_EQ(links->coupons[0]._item_id(), 4110215);
     EXPECT_EQ(links->coupons[0]._mail_uid(), couponUid);
-    EXPECT_EQ(links->pops, 1);
     EXPECT_FALSE(IsActive("UI Root/MailBox"));
     EXPECT_EQ(Int("SELECT is_receive FROM p_mailbox_info WHERE item_id = 4110215"), 0);
     // The draw commits: its script and memory mark the coupon, as the draw screen does.

@@ -143,7 +143,7 @@ TEST_F(RewardsMainSceneTest, FromTheTopBarOneMailAllMailsAndACouponAreClaimed) {
     ASSERT_TRUE(TapRow(kCoupon));
     StepSeconds(1);
     ASSERT_TRUE(IsActive("UI Root/MailBox/ItemGetNoticePanel"));
-    EXPECT_EQ(Stack().back(), EVENT_TYPE::COUPON_GACHA_POPUP_OPEN);
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::BUTTON1_POPUP_OPEN) << "the notice window, whatever it serves";
     ASSERT_TRUE(Click("UI Root/MailBox/ItemGetNoticePanel/ComfirmButton"));
     ASSERT_TRUE(Until([&] {
         return Read("SELECT is_receive FROM p_mailbox_info WHERE item_id = " + std::to_string(kCoupon)) ==

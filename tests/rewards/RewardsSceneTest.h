@@ -26,7 +26,6 @@ namespace volix::test {
 // The neighbours of the reward windows, recorded.
 class FakeRewardsLinks final : public RewardsLinks {
 public:
-    void PopStack() override { ++pops; }
     void UpdateNewMailBox() override { ++badgeRefreshes; }
     bool RunCouponGacha(const p_mailbox_info& coupon) override {
         coupons.push_back(coupon);
@@ -38,7 +37,6 @@ public:
     }
     AttendanceEventCtr* AttendanceEvent() override { return attendance.Get(); }
     engine::Handle<AttendanceEventCtr> attendance;
-    int pops = 0;
     int badgeRefreshes = 0;
     std::vector<p_mailbox_info> coupons;
     std::vector<int> newmarkKinds;

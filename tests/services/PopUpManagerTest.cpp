@@ -272,15 +272,12 @@ TEST_F(PopupTest, ASecondServiceRemovesItselfAndTheFirstStays) {
 
 TEST_F(PopupTest, APopupStaysAcrossASceneLoad) {
     GetEngine().RegisterScene("MainScene", [](engine::Engine&) {});
-    int pops = 0;
-    Popups().hooks.popStack = [&] { ++pops; };
     Popups().displayPopupMessage("남아요", Note("ok"));
     GameObject* popup = Shown();
     LoadScene("MainScene");
     Listen();
     ASSERT_EQ(Shown(), popup);
     EXPECT_TRUE(Press("ConfirmButton"));
-    EXPECT_EQ(pops, 1);
     StepSeconds(0.3);
     EXPECT_EQ(Shown(), nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,15 @@
 #include "support/SceneTest.h"
 #include "title/GameSceneManager.h"
 #include "ui/Label.h"
+#include "ui/Widget.h"
+#include "ui/UISystem.h"
+#include "ui/Window.h"
 
 namespace volix {
+
+// Stacks print as the windows' keys.
+inline void PrintTo(EVENT_TYPE type, std::ostream* os) { *os << EventTypeName(type); }
+
 namespace {
 
 using E = EVENT_TYPE;
@@ -81,9 +90,27 @@ protected:
     void Post(E type, engine::Component* sender = nullptr) {
         EventManager::Ins().PostNotification(type, sender);
     }
+    // Hides every shown window, then shows the windows of the keys, bottom first, as their
+    // openers would (the object and its parents active, its panel opaque). A controller's first
+    // run may hide its window once; the windows show again after it.
     void SetStack(const std::vector<E>& stack) {
-        Main().StackAllPop();
-        for (E e : stack) Main().StackPush(e);
+        ClearStack();
+        for (int pass = 0; pass < 2; ++pass) {
+            ClearStack();
+            for (E e : stack) {
+                ui::Window* window = ui::UISystem::Ins().Windows().FindKey(EventTypeName(e));
+                ASSERT_NE(window, nullptr) << EventTypeName(e);
+                for (engine::GameObject* o = &window->GetGameObject(); o != nullptr; o = o->Parent())
+                    o->SetActive(true);
+                window->OwnPanel().SetAlpha(1);
+            }
+            if (pass == 0) StepFrames(2);
+        }
+        ASSERT_EQ(Main().stack(), stack);
+    }
+    void ClearStack() {
+        for (auto layer : {ui::WindowLayer::Popup, ui::WindowLayer::Overlay, ui::WindowLayer::Screen})
+            ui::UISystem::Ins().Windows().CloseAll(layer);
     }
     template <class T>
     T& Sender() {
@@ -119,34 +146,36 @@ TEST_P(DispatchTableTest, EventGivesStackStateAndWindows) {
     const DispatchCase& c = GetParam();
     SetStack(c.stackBefore);
     Post(c.event, nullptr);
-    EXPECT_EQ(Main().stack(), c.stackAfter);
     if (c.stateAfter) EXPECT_EQ(Main().mainSceneState, *c.stateAfter);
     StepSeconds(0.5);  // the window fades
+    EXPECT_EQ(Main().stack(), c.stackAfter) << "the shown windows";
     for (const char* path : c.activeAfter) EXPECT_TRUE(IsActive(path)) << path;
     for (const char* path : c.inactiveAfter) EXPECT_FALSE(IsActive(path)) << path;
 }
 
 const DispatchCase kDispatch[] = {
-    {"PushOnly", {E::OPEN_OPTION}, E::WEBVIEW_OPEN, {E::OPEN_OPTION, E::WEBVIEW_OPEN}, S::WORLD_MAP, {}, {}},
-    {"PopOnlyTakesTheTopWhateverItIs",
+    // The web view's poster shows it; the event alone shows nothing and so adds nothing.
+    {"AnOpenThatShowsNothingAddsNothing", {E::OPEN_OPTION}, E::WEBVIEW_OPEN, {E::OPEN_OPTION}, S::WORLD_MAP, {}, {}},
+    {"ACloseOfAWindowNotShownTakesNothing",
      {E::OPEN_MAILBOX, E::OPEN_OPTION},
-     E::WEBVIEW_CLOSE,
-     {E::OPEN_MAILBOX},
+     E::CLOSE_HELP_POPUP,
+     {E::OPEN_MAILBOX, E::OPEN_OPTION},
      {},
      {},
      {}},
     {"PopOnEmptyStackLeavesItEmpty", {}, E::CLOSE_HELP_POPUP, {}, {}, {}, {}},
+    // No server here: the store's request fails, and its message shows over the store.
     {"GemStorePostsOpenStoreInside",
      {},
      E::OPEN_GEM_STORE,
-     {E::OPEN_STORE},
+     {E::OPEN_STORE, E::POPUP_MAN_OPEN},
      S::OPEN_STORE,
      {"UI Root/Store"},
      {}},
-    {"CarrierStoreReplacesTheStoreEntry",
+    {"CarrierStoreKeepsOneStoreEntry",
      {E::OPEN_STORE},
      E::OPEN_CARRIER_STORE,
-     {E::OPEN_STORE},
+     {E::OPEN_STORE, E::POPUP_MAN_OPEN},
      S::OPEN_STORE,
      {},
      {}},
@@ -172,12 +201,13 @@ const DispatchCase kDispatch[] = {
      S::OPEN_CHARACTER_INFO,
      {"UI Root/CharacterInfo"},
      {}},
-    {"WorldRankOpens",
+    // Without a server the week's ranking cannot load: the message shows, and the screen does not.
+    {"WorldRankWithoutAServerShowsTheMessageOnly",
      {},
      E::WORLDRANK_PLAY_OPEN,
-     {E::WORLDRANK_PLAY_OPEN},
+     {E::POPUP_MAN_OPEN},
      S::OPEN_WORLDRANKPLAY,
-     {"UI Root/WorldRankPlay"},
+     {},
      {}},
     {"OptionCloses", {E::OPEN_OPTION}, E::CLOSE_OPTION, {}, S::WORLD_MAP, {}, {"UI Root/Option"}},
     {"RetireMessageOpensAndCloses",
@@ -190,7 +220,7 @@ const DispatchCase kDispatch[] = {
     {"FailedPurchase",
      {E::OPEN_STORE},
      E::RESULT_FAILED_STAR,
-     {E::OPEN_STORE, E::RESULT_FAILED_STAR},
+     {E::OPEN_STORE, E::RESULT_FAILED_GEM},  // one window for the three shortages
      S::OPEN_BUY_FAILED,
      {"UI Root/BuyFailedPopup"},
      {}},
@@ -209,7 +239,7 @@ const DispatchCase kDispatch[] = {
      {},
      {}},
     {"HeardWithNothingToDo", {E::OPEN_PASSPORT}, E::CLOSE_PASSPORT, {E::OPEN_PASSPORT}, {}, {}, {}},
-    {"NotRegisteredIsIgnored", {E::OPEN_GOLD_STORE}, E::UPDATE_USER_INFO, {E::OPEN_GOLD_STORE}, {}, {}, {}},
+    {"NotRegisteredIsIgnored", {E::OPEN_OPTION}, E::UPDATE_USER_INFO, {E::OPEN_OPTION}, {}, {}, {}},
     {"StageMapOpenedByTheCountryList",
      {},
      E::OPEN_COUNTRY_SELECT,
@@ -227,20 +257,21 @@ TEST_F(MainSceneDispatchTest, StorePopupPushesByTheSendersKindAndAlwaysSetsItsSt
     star.row.kind = StoreRowSender::Kind::StarStore;
     star.row.item._item_category(3);
     Post(E::OPEN_STORE_POPUP, &star);
-    EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_STAR_STORE_POPUP});
+    EXPECT_EQ(Main().stack(), (std::vector<E>{E::OPEN_SPECIAL_STORE, E::OPEN_STAR_STORE_POPUP}))
+        << "the star store under its popup";
     EXPECT_EQ(Main().mainSceneState, S::OPEN_STORE_POPUP) << "not the opener's OPEN_BUY_STORE";
     EXPECT_TRUE(IsActive("UI Root/BuyStarStorePopup"));
 
-    Main().StackAllPop();
+    ClearStack();
     auto& currency = Sender<FakeStoreRow>();
     currency.row.kind = StoreRowSender::Kind::Currency;
     currency.row.item._item_category(1);
     Post(E::OPEN_STORE_POPUP, &currency);
-    EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_STORE_POPUP});
+    EXPECT_EQ(Main().stack(), (std::vector<E>{E::OPEN_STORE, E::OPEN_STORE_POPUP})) << "the store under its popup";
     EXPECT_TRUE(IsActive("UI Root/BuyStorePopup"));
 
     // Another kind of sender, or none: no popup, only the state.
-    Main().StackAllPop();
+    ClearStack();
     Main().mainSceneState = S::WORLD_MAP;
     Post(E::OPEN_STORE_POPUP, &Sender<FakeRankingRow>());
     Post(E::OPEN_VPOINT_POPUP, nullptr);
@@ -260,13 +291,13 @@ TEST_F(MainSceneDispatchTest, ItemBuyCloseTakesTheBoughtFlagOfItsPopupOnly) {
     EXPECT_EQ(Main().mainSceneState, S::OPEN_READY_TO_PLAY);
     EXPECT_TRUE(IsActive("UI Root/ReadyToPlay"));
 
-    Main().StackPush(E::OPEN_ITEM_BUY);
+    SetStack({E::OPEN_READY_TO_PLAY, E::OPEN_ITEM_BUY});
     Post(E::CLOSE_ITEM_BUY, &Sender<FakeRankingRow>());
     StepSeconds(0.5);
     EXPECT_EQ(itemUpdates, 1) << "another sender counts as nothing bought";
 }
 
-TEST_F(MainSceneDispatchTest, OneButtonNoticeRunsTheOpenersCloseFirstThenPops) {
+TEST_F(MainSceneDispatchTest, OneButtonNoticeRunsTheOpenersCloseOncePerNotice) {
     std::vector<std::string> order;
     engine::Component& opener = Sender<FakeRankingRow>();
     EventManager& bus = EventManager::Ins();
@@ -274,70 +305,63 @@ TEST_F(MainSceneDispatchTest, OneButtonNoticeRunsTheOpenersCloseFirstThenPops) {
         bus.RemoveEvent(E::BUTTON1_POPUP_CLOSE);
         bus.AddListener(E::BUTTON1_POPUP_CLOSE,
                         OnEvent(opener, [&](E, engine::Component*, const EventParams&) {
-                            order.push_back("opener sees " + std::to_string(Main().stack().size()));
+                            order.push_back("opener");
                         }));
         Post(E::BUTTON1_POPUP_OPEN);
-        EXPECT_EQ(Main().stack(), std::vector<E>{E::BUTTON1_POPUP_OPEN});
+        EXPECT_TRUE(Main().stack().empty()) << "the event alone shows no notice";
         EXPECT_EQ(bus.ListenerCount(E::BUTTON1_POPUP_CLOSE), 2u) << "one of the opener, one of the scene";
         Post(E::BUTTON1_POPUP_CLOSE);
-        EXPECT_TRUE(Main().stack().empty());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"opener sees 1", "opener sees 1"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"opener", "opener"}));
 }
 
-TEST_F(MainSceneDispatchTest, ProfileOpensForTheRankingRowsPlayerAndPushes) {
+// A row whose profile cannot load (no server here, or a rival with none) shows the message and
+// adds no profile entry; a sender that is no row opens nothing.
+TEST_F(MainSceneDispatchTest, ProfileOpensForARankingRowOnlyAndNeverEmpty) {
     ASSERT_NE(Main().GetUserProfile(), nullptr);
     auto& row = Sender<FakeRankingRow>();
     row.uid = 4242;
     Post(E::USER_PROFILE_OPEN, &row);
-    EXPECT_EQ(Main().stack(), std::vector<E>{E::USER_PROFILE_OPEN});
+    StepSeconds(0.5);
+    EXPECT_EQ(Main().stack(), std::vector<E>{E::POPUP_MAN_OPEN});
+    EXPECT_FALSE(IsActive("UI Root/UserProfileInfo"));
+    PopUpManager::Instance().DestroyAllPopUp();
 
-    Main().StackAllPop();
+    ClearStack();
     Post(E::USER_PROFILE_OPEN, &Sender<FakeStoreRow>());
+    StepSeconds(0.5);
     EXPECT_TRUE(Main().stack().empty()) << "no ranking row, no profile";
 }
 
-// The popups others close themselves are the only tops PopStack removes.
-TEST_F(MainSceneDispatchTest, PopStackRemovesOnlyThePopupsThatCloseThemselves) {
-    const E popped[] = {E::OPEN_GACHA, E::POPUP_MAN_OPEN, E::COUPON_GACHA_POPUP_OPEN, E::WORLDRANK_PLAY_OPEN,
-                        E::WORLDRANK_POPUP_OPEN};
-    const E kept[] = {E::OPEN_MAILBOX, E::OPEN_COUNTRY_SELECT, E::OPEN_STORE, E::BUTTON1_POPUP_OPEN,
-                      E::OPEN_OPTION};
-    for (E top : popped) {
-        SetStack({E::OPEN_OPTION, top});
-        Main().PopStack();
-        EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_OPTION}) << EventTypeName(top);
-    }
-    for (E top : kept) {
-        SetStack({E::SELECT_CITY, top});
-        Main().PopStack();
-        EXPECT_EQ(Main().stack().size(), 2u) << EventTypeName(top);
-    }
-    Main().StackAllPop();
-    Main().PopStack();
-    EXPECT_TRUE(Main().stack().empty());
-}
-
-TEST_F(MainSceneDispatchTest, StackRefusesDuplicatesAndKeepsTheirPlace) {
-    SetStack({E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY, E::OPEN_READY_TO_PLAY});
-    Main().StackPush(E::SELECT_COUNTRY);
-    EXPECT_EQ(Main().stack(), (std::vector<E>{E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY,
-                                              E::OPEN_READY_TO_PLAY}));
+// A window that hides by any route leaves the stack at once, wherever its entry is; the rest
+// keep their order, and a restarted back key keeps what is shown.
+TEST_F(MainSceneDispatchTest, AHiddenWindowLeavesTheStackWhereverItIs) {
+    SetStack({E::OPEN_MAILBOX, E::OPEN_OPTION, E::OPEN_RETIRE_MESSAGE});
+    ui::UISystem::Ins().Windows().FindKey("OPEN_OPTION")->OwnPanel().SetAlpha(0);
+    EXPECT_EQ(Main().stack(), (std::vector<E>{E::OPEN_MAILBOX, E::OPEN_RETIRE_MESSAGE})) << "faded out";
+    SetStack({E::OPEN_MAILBOX, E::OPEN_OPTION, E::OPEN_RETIRE_MESSAGE});
+    ui::UISystem::Ins().Windows().FindKey("OPEN_RETIRE_MESSAGE")->GetGameObject().SetActive(false);
+    EXPECT_EQ(Main().stack(), (std::vector<E>{E::OPEN_MAILBOX, E::OPEN_OPTION})) << "deactivated";
+    SetStack({E::OPEN_OPTION, E::OPEN_OPTION_LANG});
+    ui::UISystem::Ins().Windows().FindKey("OPEN_OPTION")->GetGameObject().SetActive(false);
+    EXPECT_TRUE(Main().stack().empty()) << "the language list goes with the options";
+    SetStack({E::OPEN_COUNTRY_SELECT, E::OPEN_READY_TO_PLAY});
     Main().RestartBackButtonCoroutine();
     StepFrames(1);
-    EXPECT_TRUE(Main().stack().empty()) << "a restarted back key starts on a new stack";
+    EXPECT_EQ(Main().stack(), (std::vector<E>{E::OPEN_COUNTRY_SELECT, E::OPEN_READY_TO_PLAY}));
 }
 
 TEST_F(MainSceneDispatchTest, BackKeyClosesTheTopOrAsksToQuit) {
-    SetStack({E::OPEN_MAILBOX, E::OPEN_OPTION});
+    SetStack({E::OPEN_OPTION, E::OPEN_OPTION_LANG});
     PressBack();
-    EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_MAILBOX}) << "CLOSE_OPTION was posted";
-    SetStack({E::OPEN_GOLD_STORE});
+    StepSeconds(1.0);
+    EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_OPTION}) << "the language list's X was tapped";
     PressBack();
-    EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_GOLD_STORE}) << "a top nobody pushes does nothing";
+    StepSeconds(1.0);
+    EXPECT_TRUE(Main().stack().empty()) << "the options' X was tapped";
     EXPECT_EQ(PopUpManager::Instance().GetPopupObject(), nullptr);
 
-    Main().StackAllPop();
+    ClearStack();
     PressBack();
     EXPECT_EQ(PopupText(), Message::Ins().QUIT_GAME);
     EXPECT_FALSE(GetEngine().QuitRequested());
@@ -379,8 +403,9 @@ TEST_P(BackKeyDeadTest, NothingHappens) {
     }
     SetStack({E::OPEN_OPTION});
     PressBack();
+    StepSeconds(1.0);
     EXPECT_EQ(Main().stack(), std::vector<E>{E::OPEN_OPTION});
-    Main().StackAllPop();
+    ClearStack();
     PressBack();
     EXPECT_EQ(PopUpManager::Instance().GetPopupObject(), nullptr) << "no quit question";
 }

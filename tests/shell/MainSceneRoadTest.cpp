@@ -100,7 +100,7 @@ const IntentCase kIntents[] = {
      M::OPEN_NEXT_STAGE,
      200110103,
      0,
-     {E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY, E::OPEN_READY_TO_PLAY},
+     {E::SELECT_CITY, E::OPEN_READY_TO_PLAY},  // the stage map under the ready screen
      true,
      false,
      0},
@@ -121,7 +121,7 @@ const IntentCase kIntents[] = {
      M::NORMAL,
      0,
      200110201,
-     {E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY, E::OPEN_READY_TO_PLAY},
+     {E::SELECT_CITY, E::OPEN_READY_TO_PLAY},  // the stage map under the ready screen
      true,
      false,
      0},
@@ -137,9 +137,10 @@ TEST_F(MainSceneRoadTest, EscapeWalksARetriedStageBackToTheCountryList) {
     Relogin();
     GameDataManager::Ins().G_IntoRetry = std::make_shared<g_IntoMainScene>(M::NORMAL, Ref(200110201));
     EnterMain();
+    // Each close opens the travel window before it: stage map, city list, country list.
     const std::vector<std::vector<E>> walk = {
-        {E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY},
-        {E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY},
+        {E::SELECT_CITY},
+        {E::SELECT_COUNTRY},
         {E::OPEN_COUNTRY_SELECT},
     };
     for (const std::vector<E>& expected : walk) {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "core/Message.h"
 #include "services/PopUpManager.h"
 #include "shell/MainSceneFixture.h"
+#include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/UISystem.h"
 #include "ui/Widget.h"
@@ -220,6 +222,88 @@ TEST_P(WindowOverWindowTest, TheNewerWindowIsAboveItsOpenerAndClosesByPoint) {
 
 INSTANTIATE_TEST_SUITE_P(Over, WindowOverWindowTest, testing::ValuesIn(kOver),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// The back key and the close buttons as a player uses them: every tap by point, every close
+// leaving the stack in step, and Escape on the bare map asking to quit.
+class BackKeyTest : public WindowOrderTest {
+public:
+    void Escape() {
+        PressBack();
+        StepSeconds(1);
+    }
+    void TapClose(const std::string& windowPath) {
+        ui::Window* window = WindowAt(windowPath);
+        ASSERT_NE(window, nullptr) << windowPath;
+        ASSERT_NE(window->CloseButton(), nullptr) << windowPath;
+        TapByPoint(window->CloseButton()->Path());
+    }
+    // Escape on the bare map: the quit question, which No puts away.
+    void ExpectQuitQuestion() {
+        engine::GameObject* popup = Popup();
+        ASSERT_NE(popup, nullptr) << "no quit question";
+        engine::GameObject* label = popup->Find("Background/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Get<ui::Label>()->Text(), Message::Ins().QUIT_GAME);
+        TapByPoint(popup->Path() + "/NoButton");
+        EXPECT_EQ(Popup(), nullptr);
+        EXPECT_TRUE(Stack().empty());
+    }
+};
+
+TEST_F(BackKeyTest, TheNoticeBoardsCloseLeavesNothingAndEscapeThenAsksToQuit) {
+    Returning();
+    TapByPoint("UI Root/TopInfo/Widget/NoticeButton");
+    ASSERT_TRUE(Until([&] { return Stack() == std::vector<EVENT_TYPE>{EVENT_TYPE::WEBVIEW_OPEN}; }, 300));
+    TapClose("UI Root/PF_ShowLandmark");
+    EXPECT_TRUE(Stack().empty()) << "the board's own X takes its entry";
+    Escape();
+    EXPECT_FALSE(IsActive("UI Root/TodayCheck")) << "no check-in reopened";
+    ExpectQuitQuestion();
+}
+
+TEST_F(BackKeyTest, TheOptionsCloseOverTheLanguageListByEscapeAndByTheirX) {
+    using E = EVENT_TYPE;
+    Returning();
+    TapByPoint("UI Root/TopInfo/Info/OptionButton");
+    TapByPoint("UI Root/Option/Panel/Grid/Language/SelectButton");
+    EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_OPTION, E::OPEN_OPTION_LANG}));
+    Escape();
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_OPTION}) << "Escape tapped the list's X";
+    EXPECT_TRUE(IsActive("UI Root/Option/Panel"));
+    TapByPoint("UI Root/Option/Panel/Grid/Language/SelectButton");
+    TapClose("UI Root/Option/OptionLanguage");
+    EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_OPTION}) << "the list's X";
+    TapClose("UI Root/Option");
+    EXPECT_TRUE(Stack().empty()) << "the options' X";
+    Escape();
+    ExpectQuitQuestion();
+}
+
+// The check-in, closed by Escape or by its X, stays closed on the next Escape.
+class CheckInCloseTest : public BackKeyTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CheckInCloseTest, StaysClosedOnTheNextEscape) {
+    Returning();
+    TapByPoint("UI Root/TopInfo/Widget/AttendanceButton");
+    ASSERT_TRUE(Until([&] { return Stack() == std::vector<EVENT_TYPE>{EVENT_TYPE::OPEN_TODAY_CHECK}; }, 600));
+    StepSeconds(2);  // its stamp shows
+    if (GetParam())
+        Escape();
+    else
+        TapClose("UI Root/TodayCheck");
+    ASSERT_TRUE(Until([&] { return !IsActive("UI Root/TodayCheck"); }, 300));
+    StepSeconds(1);
+    // The attendance board may follow the check-in; it closes the same way.
+    if (Stack() == std::vector<EVENT_TYPE>{EVENT_TYPE::ATTENDANCE_EVENT_OPEN}) Escape();
+    EXPECT_TRUE(Stack().empty());
+    Escape();
+    EXPECT_FALSE(IsActive("UI Root/TodayCheck")) << "the next Escape reopened it";
+    ExpectQuitQuestion();
+}
+
+INSTANTIATE_TEST_SUITE_P(By, CheckInCloseTest, testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Escape" : "ItsX"); });
 
 }  // namespace
 }  // namespace volix

@@ -34,7 +34,6 @@ TEST_F(PlaySceneShortageTest, TheGemLookShowsAndItsShortcutsNeedNoMainScene) {
     hooks.attachFailPopup(popup);  // a second store opening attaches nothing more
     BuyFailedPopupCtr* ctr = popup.Get<BuyFailedPopupCtr>();
     ASSERT_NE(ctr, nullptr);
-    EXPECT_FALSE(ctr->stackAllPop);
     int gemTabs = 0;
     ctr->openGemStore = [&gemTabs] { ++gemTabs; };
 

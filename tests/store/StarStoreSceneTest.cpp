@@ -176,7 +176,7 @@ TEST_F(StarStoreSceneTest, AStarShortageShowsTheStarLookAndItsShortcutEmptiesThe
     EXPECT_FALSE(IsActive(std::string(kFailed) + "GemButton"));
     EXPECT_FALSE(IsActive(std::string(kFailed) + "Sprite"));
     EXPECT_EQ(At(std::string(kFailed) + "Background")->Get<ui::Sprite>()->SpriteName(), "star_shop_popup");
-    EXPECT_EQ(Stack().back(), EVENT_TYPE::RESULT_FAILED_STAR);
+    EXPECT_EQ(Stack().back(), EVENT_TYPE::RESULT_FAILED_GEM) << "one window for the three shortages";
     EXPECT_TRUE(IsActive(kPopup)) << "the purchase popup stays under it";
 
     ASSERT_TRUE(Click(std::string(kFailed) + "MailboxButton"));

@@ -220,7 +220,6 @@ TEST_F(StoreShortcutsSceneTest, TheItemPopupRefusesItemsItCannotCountOrPriceAndC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Main()->StackPush(EVENT_TYPE::OPEN_ITEM_BUY);
         Main()->OpenItemBuyPopup(c.row);
         StepSeconds(1);
         EXPECT_FALSE(IsActive(kItemBuy));

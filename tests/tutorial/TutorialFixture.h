@@ -23,7 +23,6 @@ class FakeTutorialScreens : public TutorialScreens {
 public:
     std::vector<std::string> calls;
     void TidyMainScene() override { calls.push_back("tidy"); }
-    void StackAllPop() override { calls.push_back("stackAllPop"); }
     void RestartBackButtonCoroutine() override { calls.push_back("restartBack"); }
     void CheckGachaTutorialEnd() override { calls.push_back("checkGachaEnd"); }
     void LoadNaverWidget(bool t, bool b) override {

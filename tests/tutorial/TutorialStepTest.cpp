@@ -164,7 +164,6 @@ TEST_F(TutorialStepTest, TheDrawWalkSavesBeforeTheDrawAndWaitsForTheDrawScreensC
     EXPECT_EQ(State(), 0);
     EXPECT_EQ(Player()._tutorial(), 3);
     EXPECT_EQ(Player()._is_first_gacha(), 1);
-    EXPECT_TRUE(screens->Called("stackAllPop"));
     EXPECT_TRUE(screens->Called("naver 10"));
     EXPECT_FALSE(IsActive(overlayPath));
 }

@@ -87,8 +87,7 @@ TEST_F(PlayRoadTest, ANewDeviceNamesItselfClearsTheFirstStageAndNextOpensTheSeco
     ASSERT_TRUE(Until([&] { return StartedUp(); })) << "Next never reached the main scene";
     ASSERT_TRUE(Until([&] { return IsActive("UI Root/ReadyToPlay"); }));
     StepSeconds(1);
-    EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY,
-                                       E::OPEN_READY_TO_PLAY}));
+    EXPECT_EQ(Stack(), (std::vector<E>{E::SELECT_CITY, E::OPEN_READY_TO_PLAY})) << "the stage map under it";
     EXPECT_TRUE(IsActive("UI Root/StageSelect"));
     EXPECT_EQ(LabelText("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/Title/Label"),
               Ref(200110102)._stage_name());

@@ -30,14 +30,12 @@ public:
     std::vector<std::vector<r_stage_info>> openedCities;
     std::vector<bool> stageBlack;
     std::vector<int> rewardCharacters;
-    std::vector<EVENT_TYPE> popped;
     std::shared_ptr<r_stage_info> target;
     bool loading = false;
 
     void OpenCitySelect(const std::vector<r_stage_info>& rows) override { openedCities.push_back(rows); }
     void SetStageBlack(bool on) override { stageBlack.push_back(on); }
     void ShowRewardCharacter(int id) override { rewardCharacters.push_back(id); }
-    void PopIfOnTop(EVENT_TYPE type) override { popped.push_back(type); }
     const ui::Atlas* CharacterAtlas(int) override { return ui::AtlasLibrary::Get("Character").get(); }
     const ui::Atlas* CurrencyAtlas() override { return ui::AtlasLibrary::Get("Currency").get(); }
     const ui::Atlas* LandmarkAtlas(int c) override {

@@ -356,16 +356,14 @@ TEST_F(TravelScreensTest, APassportWithoutRanksShowsCountsAndLeadsToTheTarget) {
     EXPECT_EQ(links->target->_stage_id(), 200110406);
     Tap(line + "Line0");
     EXPECT_TRUE(IsActive("UI Root/ReadyToPlay"));
-    // Any close empties the target stage; only an open passport's close takes its entry off.
+    // Any close empties the target stage; an open passport's close also hides it.
     EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_PASSPORT, nullptr);
     EXPECT_EQ(links->target, nullptr);
-    EXPECT_TRUE(links->popped.empty());
     passport.Init();
     StepFrames(2);
     ASSERT_TRUE(IsActive("UI Root/Passport"));
     EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_PASSPORT, nullptr);
     EXPECT_FALSE(IsActive("UI Root/Passport"));
-    EXPECT_EQ(links->popped, std::vector<EVENT_TYPE>{EVENT_TYPE::OPEN_PASSPORT});
 }
 
 TEST_F(TravelScreensTest, ThePassportToggleKeepsTheChoiceForToday) {

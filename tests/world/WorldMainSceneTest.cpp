@@ -75,8 +75,7 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
     // Walked by hand, not by the tutorial: with it done, the back key is live.
     data.PlayerInfo->_tutorial(9);
     EnterMain(M::OPEN_NEXT_STAGE, 200110102);
-    EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_COUNTRY_SELECT, E::SELECT_COUNTRY, E::SELECT_CITY,
-                                       E::OPEN_READY_TO_PLAY}));
+    EXPECT_EQ(Stack(), (std::vector<E>{E::SELECT_CITY, E::OPEN_READY_TO_PLAY})) << "the stage map under it";
     ASSERT_TRUE(IsActive("UI Root/ReadyToPlay"));
     EXPECT_TRUE(IsActive("UI Root/StageSelect"));
     EXPECT_EQ(LabelText("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/Title/Label"),
