@@ -8,6 +8,7 @@
 #include "core/Message.h"
 #include "services/PopUpManager.h"
 #include "shell/MainSceneFixture.h"
+#include "support/WindowCrawler.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/UISystem.h"
@@ -84,24 +85,9 @@ public:
 
     // Whether everything `upper` draws comes after everything `lower` draws.
     testing::AssertionResult DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower) {
-        const ui::DrawList& list = ui::UISystem::Ins().BuildDrawList();
-        int lastLower = -1, firstUpper = -1;
-        for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
-            const ui::Widget* source = list.items[i].source;
-            if (source == nullptr) continue;
-            const engine::GameObject& o = source->GetGameObject();
-            if (Under(&o, upper)) {
-                if (firstUpper < 0) firstUpper = i;
-            } else if (Under(&o, lower)) {
-                lastLower = i;
-            }
-        }
-        if (firstUpper < 0) return testing::AssertionFailure() << upper.Path() << " draws nothing";
-        if (firstUpper < lastLower)
-            return testing::AssertionFailure()
-                   << upper.Path() << " starts drawing at " << firstUpper << ", under " << lower.Path()
-                   << " drawn up to " << lastLower;
-        return testing::AssertionSuccess();
+        std::string why;
+        if (test::DrawnAbove(upper, lower, why)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << why;
     }
 };
 

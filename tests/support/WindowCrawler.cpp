@@ -60,6 +60,14 @@ void Collect(engine::GameObject& o, const engine::GameObject& root, std::vector<
     for (std::size_t i = 0; i < o.ChildCount(); ++i) Collect(*o.Child(i), root, out);
 }
 
+std::string Join(const std::vector<std::string>& parts, const char* sep) {
+    std::string s;
+    for (const std::string& p : parts) s += (s.empty() ? "" : sep) + p;
+    return s;
+}
+
+}  // namespace
+
 // Whether everything `upper` draws comes after everything `lower` draws (outside `upper`).
 bool DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower, std::string& why) {
     const ui::DrawList& list = ui::UISystem::Ins().BuildDrawList();
@@ -74,19 +82,15 @@ bool DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower
             lastLower = i;
         }
     }
-    if (firstUpper < 0 || firstUpper > lastLower) return true;
+    if (firstUpper < 0) {
+        why = upper.Path() + " draws nothing";
+        return false;
+    }
+    if (firstUpper > lastLower) return true;
     why = upper.Path() + " starts drawing at " + std::to_string(firstUpper) + ", under " + lower.Path() +
           " drawn up to " + std::to_string(lastLower);
     return false;
 }
-
-std::string Join(const std::vector<std::string>& parts, const char* sep) {
-    std::string s;
-    for (const std::string& p : parts) s += (s.empty() ? "" : sep) + p;
-    return s;
-}
-
-}  // namespace
 
 std::vector<std::string> ShownWindowKeys() {
     std::vector<std::string> keys;

@@ -71,6 +71,9 @@ private:
     int taps_ = 0;
 };
 
+// Whether everything `upper` draws comes after everything `lower` draws; else why not.
+bool DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower, std::string& why);
+
 // The keys of the shown windows, bottom first.
 std::vector<std::string> ShownWindowKeys();
 
