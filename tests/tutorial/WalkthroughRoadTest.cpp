@@ -20,8 +20,8 @@ protected:
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
     }
 
-    // A player's tap on the middle of the catcher's collider.
-    void TapCatcher() { test::TapMiddle(test::Below(GetEngine().FindObject(overlayPath), "SpriteClick")); }
+    // A player's tap on the catcher.
+    void TapCatcher() { test::PlayerTap(test::Below(GetEngine().FindObject(overlayPath), "SpriteClick")); }
     void TapScreen(float x, float y) { ui::UISystem::Ins().Click(x, y); }
     int Step() {
         engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
