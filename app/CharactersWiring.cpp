@@ -32,12 +32,6 @@ public:
     void Init() override {
         if (ctr_) ctr_->Init();
     }
-    void OpenDepthSet(int depth) override {
-        if (ctr_) ctr_->OpenDepthSet(depth);
-    }
-    void CloseDepthSet() override {
-        if (ctr_) ctr_->CloseDepthSet();
-    }
 
 private:
     engine::Handle<CharacterInfoCtr> ctr_;

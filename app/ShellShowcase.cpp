@@ -20,9 +20,11 @@
 #include "server/GameDataManager.h"
 #include "services/Common.h"
 #include "shell/MainSceneManager.h"
+#include "shell/TopInfoCtr.h"
 #include "shell/UserProfileCtr.h"
 #include "store/StoreCtr.h"
 #include "store/StoreRow.h"
+#include "ui/Find.h"
 #include "ui/UISystem.h"
 
 namespace volix {
@@ -257,11 +259,20 @@ private:
                                                      rows[rows.size() - 2]->Get<StoreCurrencyCtr>());
         } else if (panel == "store_package") {
             EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_PACKAGE_STORE, &main);
+        } else if (panel == "city") {
+            // The first country's city list, as its button on the map opens it.
+            std::vector<r_stage_info> stages;
+            for (const r_stage_info& row : *data.RefStageInfoList)
+                if (row._country_id() == data.RefStageInfoList->front()._country_id()) stages.push_back(row);
+            main.OpenCitySelect(stages);
+        } else if (panel == "events") {
+            if (TopInfoCtr* top = main.GetTopInfoCtr())
+                top->EventTableState(ui::FindObject(&top->GetGameObject(), "Widget/EventButton"));
         } else if (!panel.empty()) {
             engine.QuitWithError(
                 "main showcase: unknown showcase_panel \"" + panel +
-                "\" (options, profile, collection, store_gem, store_package, store_confirm, "
-                "shortage, star_store, star_confirm, vpoint, item_buy, worldrank, "
+                "\" (options, profile, collection, city, events, store_gem, store_package, store_confirm, "
+                "shortage, star_store, star_confirm, vpoint, vpoint_shortage, item_buy, worldrank, "
                 "worldrank_ready, worldrank_reward, ranking, ranking_star, ranking_country)");
         }
         if (!TutorialShowcaseScript(tutorial).empty()) {

@@ -234,6 +234,9 @@ bool OpenStarStoreShowcasePanel(const std::string& panel, MainSceneManager& main
     } else if (panel == "shortage") {
         main.ClickStarStoreButton();
         events.PostNotification(EVENT_TYPE::RESULT_FAILED_STAR, &main);
+    } else if (panel == "vpoint_shortage") {
+        if (GameObject* button = main.goVpointStoreButton.Get()) main.ClickVpointStore(button);
+        events.PostNotification(EVENT_TYPE::RESULT_FAILED_VPOINT, &main);
     } else if (panel == "vpoint") {
         if (GameObject* button = main.goVpointStoreButton.Get()) main.ClickVpointStore(button);
         if (data.RefVpointShopList && !data.RefVpointShopList->empty())

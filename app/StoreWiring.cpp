@@ -89,7 +89,6 @@ StoreCtr* PlaySceneStore() {
     if (GameObject* popup = ui::Instantiate("PF_BuyStorePopup", window)) {
         popup->SetName("BuyStorePopup");
         popup->SetActive(false);
-        if (ui::Panel* panel = popup->Get<ui::Panel>()) panel->SetDepth(kStoreDepth + 1);
     }
     // The shortage popup's own controller comes with the hook that attaches it.
     window->AddChild("BuyFailedPopup").SetActive(false);

@@ -15,6 +15,7 @@
 #include "Boards.h"
 #include "PageRegistry.h"
 #include "Reference.h"
+#include "PlayerSaves.h"
 #include "ReplyRecords.h"
 #include "RequestUnit.h"
 #include "ServerState.h"
@@ -335,8 +336,9 @@ struct LocalServer::Impl {
             res.set_content(recorded->body, recorded->type);
             return;
         }
-        RequestUnit unit(options.stateDir.empty() ? std::filesystem::path()
-                                                  : options.stateDir / ServerState::kFileName);
+        RequestUnit unit(
+            options.stateDir.empty() ? std::filesystem::path() : options.stateDir / ServerState::kFileName,
+            options.connections.get());
         auto reply = Run(req, res, handler, request);
         if (!reply) return;
         const bool refused = reply->Refused();
@@ -468,6 +470,7 @@ struct LocalServer::Impl {
 LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     if (!impl_->options.reference) impl_->options.reference = std::make_shared<ReferenceCache>();
+    if (!impl_->options.connections) impl_->options.connections = std::make_shared<SaveConnections>();
     RegisterInitPages(impl_->pages);
     RegisterCarrierPages(impl_->pages);
     RegisterAccountPages(impl_->pages);

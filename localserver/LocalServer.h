@@ -22,6 +22,7 @@ namespace volix::localserver {
 
 class PageRegistry;
 class ReferenceCache;
+class SaveConnections;
 class ServerState;
 
 // The longest request body the server takes; a longer one is answered 413.
@@ -54,6 +55,8 @@ struct ServerOptions {
     std::map<std::string, WebPageText> webPages;
     // The parsed reference data the pages share; the server makes one when none is given.
     std::shared_ptr<ReferenceCache> reference;
+    // The open connections to the saves the pages share; the server makes one when none is given.
+    std::shared_ptr<SaveConnections> connections;
 };
 
 // Switches the tests (and a maintainer) flip while the server runs.

@@ -1,6 +1,9 @@
 #include "PlayerSaves.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 
 #include "LocalServer.h"
 #include "RequestUnit.h"
@@ -11,19 +14,29 @@ namespace volix::localserver {
 
 namespace {
 
-// A connection that closes itself; the busy timeout lets a write wait for the game's reader.
+// A connection that closes itself, or goes back to the kept ones.
 struct Connection {
+    SaveConnections* connections = nullptr;
     sqlite3* db = nullptr;
-    ~Connection() { sqlite3_close(db); }
-    bool Open(const std::filesystem::path& file, int flags, std::string& error) {
-        if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-            error = file.filename().string() + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
-            return false;
-        }
-        sqlite3_busy_timeout(db, PlayerSaves::kBusyTimeoutMs);
-        return true;
+    ~Connection() { CloseSave(connections, db); }
+    bool Open(const std::filesystem::path& file, int flags, std::string& error,
+              const std::filesystem::path& state = {}) {
+        db = OpenSave(connections, file, flags, state, error);
+        return db != nullptr;
     }
 };
+
+// What tells one file at a path from another: its device and inode, which a replaced file does
+// not keep, and its size and time, which a copy over it changes (the game copies saves with no
+// lock, and SQLite would trust a page cache whose change counter happens to match).
+bool Stamp(const std::filesystem::path& file, std::array<std::uintmax_t, 4>& stamp) {
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    stamp = {st.st_dev, st.st_ino, static_cast<std::uintmax_t>(st.st_size),
+             static_cast<std::uintmax_t>(st.st_mtim.tv_sec) * 1000000000u +
+                 static_cast<std::uintmax_t>(st.st_mtim.tv_nsec)};
+    return true;
+}
 
 bool Run(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -41,8 +54,8 @@ bool HoldsPlayer(sqlite3* db, int uid) {
     return found;
 }
 
-bool FileHoldsPlayer(const std::filesystem::path& file, int uid) {
-    Connection c;
+bool FileHoldsPlayer(SaveConnections* connections, const std::filesystem::path& file, int uid) {
+    Connection c{connections};
     std::string error;
     return c.Open(file, SQLITE_OPEN_READONLY, error) && HoldsPlayer(c.db, uid);
 }
@@ -54,7 +67,9 @@ PlayerSaves::PlayerSaves(std::filesystem::path savesDir, std::filesystem::path s
 
 PlayerSaves::PlayerSaves(const ServerOptions& options)
     : PlayerSaves(options.savesDir, options.stateDir.empty() ? std::filesystem::path()
-                                                             : options.stateDir / ServerState::kFileName) {}
+                                                             : options.stateDir / ServerState::kFileName) {
+    connections_ = options.connections.get();
+}
 
 std::string PlayerSaves::AsideName(int uid) {
     return "VOLIX_PlayerDB_" + std::to_string(uid) + ".sqlite";
@@ -64,7 +79,7 @@ std::optional<std::filesystem::path> PlayerSaves::FileOf(int uid) const {
     if (!Configured() || uid <= 0) return std::nullopt;
     std::error_code ec;
     const auto active = dir_ / kActiveName;
-    if (std::filesystem::is_regular_file(active, ec) && FileHoldsPlayer(active, uid)) return active;
+    if (std::filesystem::is_regular_file(active, ec) && FileHoldsPlayer(connections_, active, uid)) return active;
     const auto aside = dir_ / AsideName(uid);
     if (std::filesystem::is_regular_file(aside, ec)) return aside;
     return std::nullopt;
@@ -128,7 +143,7 @@ PlayerSaves::Result PlayerSaves::Read(std::optional<int> uid,
     // What this request already wrote and has not committed yet.
     if (RequestUnit* unit = RequestUnit::Current())
         if (sqlite3* db = unit->Opened(*file)) return InUnit(db, uid, work, /*read=*/true);
-    Connection c;
+    Connection c{connections_};
     Result result;
     if (!c.Open(*file, SQLITE_OPEN_READONLY, result.error)) return result;
     // One snapshot for every statement of the read.
@@ -147,23 +162,114 @@ PlayerSaves::Result PlayerSaves::Write(std::optional<int> uid, const std::functi
         return InUnit(db, uid, work, /*read=*/false);
     }
     std::lock_guard writer(ServerWriterLock());
-    Connection c;
+    if (withState && stateFile_.empty()) return {Outcome::Failed, "no state file to attach"};
+    Connection c{connections_};
     Result result;
-    if (!c.Open(*file, SQLITE_OPEN_READWRITE, result.error)) return result;
-    if (withState) {
-        if (stateFile_.empty()) return {Outcome::Failed, "no state file to attach"};
-        sqlite3_stmt* attach = nullptr;
-        bool attached =
-            sqlite3_prepare_v2(c.db, "ATTACH DATABASE ? AS state", -1, &attach, nullptr) == SQLITE_OK;
-        const std::string name = stateFile_.string();
-        attached = attached &&
-                   sqlite3_bind_text(attach, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-                   sqlite3_step(attach) == SQLITE_DONE;
-        sqlite3_finalize(attach);
-        if (!attached)
-            return {Outcome::Failed, std::string("cannot attach the state file: ") + sqlite3_errmsg(c.db)};
-    }
+    if (!c.Open(*file, SQLITE_OPEN_READWRITE, result.error, withState ? stateFile_ : std::filesystem::path()))
+        return result;
     return InTransaction(c.db, "BEGIN IMMEDIATE", uid, work);
+}
+
+namespace {
+
+sqlite3* OpenNew(const std::filesystem::path& file, int flags, const std::filesystem::path& state,
+                 std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = file.filename().string() + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, PlayerSaves::kBusyTimeoutMs);
+    if (state.empty()) return db;
+    sqlite3_stmt* attach = nullptr;
+    const std::string name = state.string();
+    const bool attached =
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS state", -1, &attach, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(attach, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_step(attach) == SQLITE_DONE;
+    sqlite3_finalize(attach);
+    if (attached) return db;
+    error = std::string("cannot attach the state file: ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return nullptr;
+}
+
+}  // namespace
+
+SaveConnections::~SaveConnections() {
+    for (const Kept& kept : kept_) sqlite3_close(kept.db);
+}
+
+sqlite3* SaveConnections::Take(const std::filesystem::path& file, int flags, const std::filesystem::path& state,
+                               std::string& error) {
+    const std::string key = file.string() + '\n' + std::to_string(flags) + '\n' + state.string();
+    Kept taken{key, file};
+    const bool known = Stamp(file, taken.stamp);
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = kept_.begin(); known && it != kept_.end();) {
+            if (it->key != key) {
+                ++it;
+            } else if (it->stamp != taken.stamp) {
+                // The file changed since: another file stands there, or it was copied over.
+                sqlite3_close(it->db);
+                it = kept_.erase(it);
+            } else {
+                out_.push_back(*it);
+                sqlite3* db = it->db;
+                kept_.erase(it);
+                return db;
+            }
+        }
+    }
+    taken.db = OpenNew(file, flags, state, error);
+    if (!taken.db) return nullptr;
+    std::array<std::uintmax_t, 4> after{};
+    // Kept only when the file it opened is surely the one the path names.
+    if (!known || !Stamp(file, after) || after != taken.stamp) taken.key.clear();
+    std::lock_guard lock(mutex_);
+    out_.push_back(taken);
+    return taken.db;
+}
+
+void SaveConnections::Give(sqlite3* db) {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(out_.begin(), out_.end(), [&](const Kept& k) { return k.db == db; });
+    if (it == out_.end()) {
+        sqlite3_close(db);
+        return;
+    }
+    Kept given = *it;
+    out_.erase(it);
+    // A connection still inside a transaction is not handed to the next request; one whose file
+    // was replaced meanwhile is not kept.
+    std::array<std::uintmax_t, 4> now{};
+    if (given.key.empty() || !sqlite3_get_autocommit(db) || !Stamp(given.file, now) || now[0] != given.stamp[0] ||
+        now[1] != given.stamp[1]) {
+        sqlite3_close(db);
+        return;
+    }
+    // What it wrote itself is no copy over the file.
+    given.stamp = now;
+    kept_.push_back(std::move(given));
+    if (kept_.size() > kKept) {
+        sqlite3_close(kept_.front().db);
+        kept_.erase(kept_.begin());
+    }
+}
+
+sqlite3* OpenSave(SaveConnections* connections, const std::filesystem::path& file, int flags,
+                  const std::filesystem::path& state, std::string& error) {
+    return connections ? connections->Take(file, flags, state, error) : OpenNew(file, flags, state, error);
+}
+
+void CloseSave(SaveConnections* connections, sqlite3* db) {
+    if (!db) return;
+    if (connections)
+        connections->Give(db);
+    else
+        sqlite3_close(db);
 }
 
 bool BindSaveParams(sqlite3_stmt* statement, std::initializer_list<SaveParam> params) {

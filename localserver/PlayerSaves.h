@@ -7,9 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +27,45 @@
 namespace volix::localserver {
 
 struct ServerOptions;
+
+// Connections to the saves kept open between requests: opening a save and reading its schema
+// cost more than most pages do. A kept connection is handed out again only while its path still
+// names the file it opened (the game may put another save in that place) and when it holds no
+// transaction.
+class SaveConnections {
+public:
+    static constexpr std::size_t kKept = 8;
+
+    SaveConnections() = default;
+    ~SaveConnections();
+    SaveConnections(const SaveConnections&) = delete;
+    SaveConnections& operator=(const SaveConnections&) = delete;
+
+    // A connection to `file` opened with `flags`, with the busy timeout, and with `state` (when
+    // not empty) attached as "state"; null on a failure, with `error` set.
+    sqlite3* Take(const std::filesystem::path& file, int flags, const std::filesystem::path& state,
+                  std::string& error);
+    // Hands back a connection from Take.
+    void Give(sqlite3* db);
+
+private:
+    struct Kept {
+        std::string key;  // empty: not to be kept
+        std::filesystem::path file;
+        std::array<std::uintmax_t, 4> stamp{};  // device, inode, size, time
+        sqlite3* db = nullptr;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;  // idle, the oldest first
+    std::vector<Kept> out_;   // handed out
+};
+
+// `file` opened with `flags` and the busy timeout, `state` (when not empty) attached as "state":
+// through `connections` when given, else a connection of its own. Null with `error` on a failure.
+sqlite3* OpenSave(SaveConnections* connections, const std::filesystem::path& file, int flags,
+                  const std::filesystem::path& state, std::string& error);
+// Closes a connection from OpenSave, or hands it back to `connections`.
+void CloseSave(SaveConnections* connections, sqlite3* db);
 
 class PlayerSaves {
 public:
@@ -71,6 +112,7 @@ private:
     std::optional<std::filesystem::path> Resolve(std::optional<int> uid) const;
     std::filesystem::path dir_;
     std::filesystem::path stateFile_;
+    SaveConnections* connections_ = nullptr;
 };
 
 // Helpers for the pages, each on an open save (a write runs them inside its transaction).

@@ -28,8 +28,8 @@ bool InSavepoint(sqlite3* db, const std::function<bool(sqlite3*)>& work) {
     return false;
 }
 
-RequestUnit::RequestUnit(std::filesystem::path stateFile)
-    : stateFile_(std::move(stateFile)), previous_(current) {
+RequestUnit::RequestUnit(std::filesystem::path stateFile, SaveConnections* connections)
+    : stateFile_(std::move(stateFile)), connections_(connections), previous_(current) {
     current = this;
 }
 
@@ -62,52 +62,37 @@ sqlite3* RequestUnit::Save(const std::filesystem::path& file, std::string& error
     if (sqlite3* db = Opened(file)) return db;
     // Two saves cannot both hold the server's file: what the first wrote commits first.
     if (HoldsState() && !Commit(error)) return nullptr;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        error = file.filename().string() + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, PlayerSaves::kBusyTimeoutMs);
-    bool ok = true;
-    if (!stateFile_.empty()) {
-        sqlite3_stmt* attach = nullptr;
-        const std::string name = stateFile_.string();
-        ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS state", -1, &attach, nullptr) == SQLITE_OK &&
-             sqlite3_bind_text(attach, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-             sqlite3_step(attach) == SQLITE_DONE;
-        sqlite3_finalize(attach);
-    }
+    sqlite3* db = OpenSave(connections_, file, SQLITE_OPEN_READWRITE, stateFile_, error);
+    if (!db) return nullptr;
     // The save's write lock at once, as a page's own write took it; the server's file only when
     // something is written to it, so the server's own connection can still use it meanwhile.
-    ok = ok && Exec(db, "BEGIN") && Exec(db, "UPDATE main.p_info SET player_uid = player_uid WHERE 0");
-    if (!ok) {
+    if (!Exec(db, "BEGIN") || !Exec(db, "UPDATE main.p_info SET player_uid = player_uid WHERE 0")) {
         error = file.filename().string() + ": " + sqlite3_errmsg(db);
         Exec(db, "ROLLBACK");
-        sqlite3_close(db);
+        CloseSave(connections_, db);
         return nullptr;
     }
-    open_.push_back({file, db});
+    open_.push_back({file, db, sqlite3_total_changes64(db)});
     return db;
 }
 
 bool RequestUnit::Changed() const {
     if (changedElsewhere_) return true;
     for (const Open& open : open_)
-        if (sqlite3_total_changes(open.db) > 0) return true;
+        if (open.Changed()) return true;
     return false;
 }
 
 bool RequestUnit::Commit(std::string& error) {
     bool ok = true;
     for (Open& open : open_) {
-        if (sqlite3_total_changes(open.db) > 0) changedElsewhere_ = true;
+        if (open.Changed()) changedElsewhere_ = true;
         if (ok && !Exec(open.db, "COMMIT")) {
             error = open.file.filename().string() + ": " + sqlite3_errmsg(open.db);
             ok = false;
         }
         if (!ok) Exec(open.db, "ROLLBACK");
-        sqlite3_close(open.db);
+        CloseSave(connections_, open.db);
     }
     open_.clear();
     return ok;
@@ -116,7 +101,7 @@ bool RequestUnit::Commit(std::string& error) {
 void RequestUnit::Rollback() {
     for (Open& open : open_) {
         Exec(open.db, "ROLLBACK");
-        sqlite3_close(open.db);
+        CloseSave(connections_, open.db);
     }
     open_.clear();
 }

@@ -15,10 +15,13 @@
 
 namespace volix::localserver {
 
+class SaveConnections;
+
 class RequestUnit {
 public:
-    // `stateFile` (may be empty) is attached as "state" to every save the unit opens.
-    explicit RequestUnit(std::filesystem::path stateFile);
+    // `stateFile` (may be empty) is attached as "state" to every save the unit opens; the saves
+    // come from `connections` when given.
+    explicit RequestUnit(std::filesystem::path stateFile, SaveConnections* connections = nullptr);
     ~RequestUnit();
     RequestUnit(const RequestUnit&) = delete;
     RequestUnit& operator=(const RequestUnit&) = delete;
@@ -50,8 +53,11 @@ private:
     struct Open {
         std::filesystem::path file;
         sqlite3* db = nullptr;
+        long long changesBefore = 0;  // a kept connection counts the changes of earlier requests
+        bool Changed() const { return sqlite3_total_changes64(db) != changesBefore; }
     };
     std::filesystem::path stateFile_;
+    SaveConnections* connections_ = nullptr;
     std::vector<Open> open_;
     bool changedElsewhere_ = false;
     RequestUnit* previous_ = nullptr;

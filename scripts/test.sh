@@ -24,8 +24,9 @@ ctest --test-dir build/normal -j "$jobs" --output-on-failure --no-tests=error
 
 echo "== clang build (compile only)"
 # The whole tree must compile with clang as well; its tests already ran in the normal build, and
-# the links are skipped to keep the time down.
-CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# the links are skipped to keep the time down. No debug information: the objects are only a check,
+# and it keeps the disk the three builds need down.
+CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=None >/dev/null
 mapfile -t objects < <(ninja -C build/clang -t targets all | awk -F: '/\.o: / {print $1}')
 ninja -C build/clang -j "$jobs" "${objects[@]}"
 

@@ -1,7 +1,7 @@
 // The local server's feature pages as a request runs them, without the HTTP and the cipher: a
 // mix of pages that read the reference data, the player's save and the server's own file. The
-// shared reference data is parsed once; the second benchmark reads it afresh each request, as
-// the pages once did.
+// shared reference data is parsed once and the saves stay open; the second benchmark reads the
+// reference afresh each request and the third opens the saves afresh, as the pages once did.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -11,6 +11,7 @@
 
 #include "LocalServer.h"
 #include "PageRegistry.h"
+#include "PlayerSaves.h"
 #include "Reference.h"
 #include "ServerState.h"
 
@@ -35,6 +36,7 @@ struct Bench {
         options.savesDir = dir / "saves";
         options.log = [](const std::string&) {};
         options.reference = std::make_shared<ReferenceCache>();
+        options.connections = std::make_shared<SaveConnections>();
         const auto save = options.savesDir / "VOLIX_PlayerDB.sqlite";
         std::filesystem::copy_file(options.contentDir / "VOLIX_PlayerDB.sqlite", save);
         sqlite3* db = nullptr;
@@ -77,23 +79,30 @@ struct Bench {
     }
 };
 
-void BM_MixedFeatureRequest(benchmark::State& state) {
+// The mix with the server's options, less what `without` takes away.
+void RunMix(benchmark::State& state, void (*without)(ServerOptions&)) {
     Bench bench;
+    ServerOptions options = bench.options;
+    if (without) without(options);
     std::size_t n = 0;
     for (auto _ : state)
-        if (!bench.Run(bench.options, n++)) state.SkipWithError("a page failed");
+        if (!bench.Run(options, n++)) state.SkipWithError("a page failed");
+}
+
+void BM_MixedFeatureRequest(benchmark::State& state) {
+    RunMix(state, nullptr);
 }
 BENCHMARK(BM_MixedFeatureRequest)->Unit(benchmark::kMillisecond);
 
 void BM_MixedFeatureRequestReadingTheReferenceAfresh(benchmark::State& state) {
-    Bench bench;
-    ServerOptions afresh = bench.options;
-    afresh.reference = nullptr;
-    std::size_t n = 0;
-    for (auto _ : state)
-        if (!bench.Run(afresh, n++)) state.SkipWithError("a page failed");
+    RunMix(state, [](ServerOptions& o) { o.reference = nullptr; });
 }
 BENCHMARK(BM_MixedFeatureRequestReadingTheReferenceAfresh)->Unit(benchmark::kMillisecond);
+
+void BM_MixedFeatureRequestOpeningTheSavesAfresh(benchmark::State& state) {
+    RunMix(state, [](ServerOptions& o) { o.connections = nullptr; });
+}
+BENCHMARK(BM_MixedFeatureRequestOpeningTheSavesAfresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace volix::localserver

@@ -175,8 +175,10 @@ BENCHMARK(BM_ReturningLaunchToMainIdle)->UseManualTime()->Unit(benchmark::kMilli
 
 // One frame of the world map as the launch leaves it: update and layout, and with `draw` the
 // software renderer's picture at 540 by 960 too; `wholeCopies` draws each texture in one copy, the
-// way before rounded panels were copied in parts, for the comparison.
-void WorldMapFrame(benchmark::State& state, bool draw, bool wholeCopies = false) {
+// way before rounded panels were copied in parts, and `sdlBlends` blends all through SDL, the way
+// before the offscreen target blended fills and textures itself, for the comparisons. The map
+// arrives under the first walkthrough's full-screen dim.
+void WorldMapFrame(benchmark::State& state, bool draw, bool wholeCopies = false, bool sdlBlends = false) {
     Returning player;
     if (!player.error.empty()) {
         state.SkipWithError(player.error.c_str());
@@ -199,6 +201,7 @@ void WorldMapFrame(benchmark::State& state, bool draw, bool wholeCopies = false)
             return;
         }
         renderer->SetWholeTextureCopies(wholeCopies);
+        renderer->SetSdlBlends(sdlBlends);
         ui.SetRenderer(renderer.get());
     }
     for (int i = 0; i < 60; ++i) engine->Tick(kFrame);  // a second on the map, caches warm
@@ -221,9 +224,13 @@ void BM_WorldMapFrame_UpdateLayoutDraw(benchmark::State& state) {
 void BM_WorldMapFrame_UpdateLayoutDraw_WholeCopies(benchmark::State& state) {
     WorldMapFrame(state, true, true);
 }
+void BM_WorldMapFrame_UpdateLayoutDraw_SdlBlends(benchmark::State& state) {
+    WorldMapFrame(state, true, false, true);
+}
 BENCHMARK(BM_WorldMapFrame_UpdateLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldMapFrame_UpdateLayoutDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldMapFrame_UpdateLayoutDraw_WholeCopies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldMapFrame_UpdateLayoutDraw_SdlBlends)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace volix

@@ -5,7 +5,7 @@
 
 #include "board/MapText.h"
 #include "board/TileKinds.h"
-#include "core/MapPieces.h"
+#include "core/MapFields.h"
 
 namespace volix::content {
 
@@ -373,16 +373,16 @@ std::string FormatMapText(const std::string& header, const BoardCodes& codes) {
 }
 
 std::optional<BoardCodes> ParseMapText(const std::string& text, std::string* error) {
-    const auto pieces = MapPieces(text);
+    const auto fields = MapFields(text);
     BoardCodes codes;
     for (int i = 0; i < kCells; ++i) {
-        if (i >= static_cast<int>(pieces.size())) {
-            if (error) *error = "the map has " + std::to_string(pieces.size()) + " codes, 156 needed";
+        if (i >= static_cast<int>(fields.size())) {
+            if (error) *error = "the map has " + std::to_string(fields.size()) + " codes, 156 needed";
             return std::nullopt;
         }
         int value = 0;
-        if (!MapText::ParseCode(pieces[i], value)) {
-            if (error) *error = "code " + std::to_string(i) + " (\"" + pieces[i] + "\") is not an integer";
+        if (!MapText::ParseCode(fields[i], value)) {
+            if (error) *error = "code " + std::to_string(i) + " (\"" + fields[i] + "\") is not an integer";
             return std::nullopt;
         }
         // The board would leave an unknown code empty; in our own maps it is a typing slip.

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "board/TileKinds.h"
-#include "core/MapPieces.h"
+#include "core/MapFields.h"
 
 namespace volix::MapText {
 namespace {
@@ -16,14 +16,14 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-bool ParseCode(std::string_view piece, int& code) {
+bool ParseCode(std::string_view field, int& code) {
     size_t begin = 0;
-    size_t end = piece.size();
-    while (begin < end && IsBlank(piece[begin])) ++begin;
-    while (end > begin && IsBlank(piece[end - 1])) --end;
+    size_t end = field.size();
+    while (begin < end && IsBlank(field[begin])) ++begin;
+    while (end > begin && IsBlank(field[end - 1])) --end;
     if (begin == end) return false;
-    const char* first = piece.data() + begin;
-    const char* last = piece.data() + end;
+    const char* first = field.data() + begin;
+    const char* last = field.data() + end;
     if (*first == '+') ++first;  // from_chars takes '-' but not '+'
     if (first == last) return false;
     int value = 0;
@@ -35,12 +35,12 @@ bool ParseCode(std::string_view piece, int& code) {
 
 ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, bool easyMode,
                       TileGrid& grid) {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(kCellCount);
-    ForEachMapPiece(mapInfo, [&](std::string_view piece) { pieces.push_back(piece); });
+    std::vector<std::string_view> fields;
+    fields.reserve(kCellCount);
+    ForEachMapField(mapInfo, [&](std::string_view field) { fields.push_back(field); });
 
     ConvertResult result;
-    result.codeCount = static_cast<int>(pieces.size());
+    result.codeCount = static_cast<int>(fields.size());
 
     int bc = blockCount;
     if (easyMode) bc = static_cast<int>(static_cast<float>(bc) * 0.5f);
@@ -59,11 +59,11 @@ ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, 
                                std::to_string(col) + ") has no code";
                 return result;
             }
-            if (!ParseCode(pieces[i], code)) {
+            if (!ParseCode(fields[i], code)) {
                 result.ok = false;
                 result.error = "map text has " + std::to_string(result.codeCount) + " codes; code " +
                                std::to_string(i) + " (row " + std::to_string(row) + ", column " +
-                               std::to_string(col) + ") \"" + std::string(pieces[i]) + "\" is not an integer";
+                               std::to_string(col) + ") \"" + std::string(fields[i]) + "\" is not an integer";
                 return result;
             }
             auto& cell = grid[row][col];
@@ -91,9 +91,9 @@ ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, 
 
 int TileCountForEraseEnable(std::string_view mapInfo) {
     int count = 0;
-    ForEachMapPiece(mapInfo, [&](std::string_view piece) {
+    ForEachMapField(mapInfo, [&](std::string_view field) {
         int code = 0;
-        if (!ParseCode(piece, code)) return;
+        if (!ParseCode(field, code)) return;
         count += (code == Constants::kTILE_GERM1 || code == Constants::kTILE_GERM2) ? 3 : 1;
     });
     return count;

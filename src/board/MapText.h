@@ -9,15 +9,15 @@
 namespace volix {
 
 // Stage map text: line 0 is a header; the comma-separated codes of all later lines, in order,
-// fill the board row by row (the cut is core's MapPieces).
+// fill the board row by row (the cut is core's MapFields).
 namespace MapText {
 
 // A code is a decimal integer with optional sign and blanks around it; anything else is not a code.
-bool ParseCode(std::string_view piece, int& code);
+bool ParseCode(std::string_view field, int& code);
 
 struct ConvertResult {
     bool ok = true;
-    int codeCount = 0;  // pieces found after the header
+    int codeCount = 0;  // fields found after the header
     std::string error;  // why the conversion stopped, empty when ok
 };
 
@@ -28,7 +28,7 @@ ConvertResult Convert(std::string_view mapInfo, int blockCount, bool worldRank, 
                       TileGrid& grid);
 
 // Weighted cell count used by the clear score: every code counts 1, codes 900 and 901 count 3.
-// Pieces that are not codes (an empty piece after a trailing comma) are not counted.
+// Fields that are not codes (an empty field after a trailing comma) are not counted.
 int TileCountForEraseEnable(std::string_view mapInfo);
 
 }  // namespace MapText

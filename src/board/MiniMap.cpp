@@ -4,7 +4,7 @@
 
 #include "board/MapText.h"
 #include "board/TileInfo.h"
-#include "core/MapPieces.h"
+#include "core/MapFields.h"
 #include "core/Message.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -110,7 +110,7 @@ void MiniMapBuilder::MakePool(int count) {
 MiniMapBuilder::Built MiniMapBuilder::Build(r_stage_info& stage, const std::string& atlas,
                                             const Frames& frames) {
     Built built;
-    built.read = ReadMiniMap(MapPieces(stage._map_info()), stage._block_count());
+    built.read = ReadMiniMap(MapFields(stage._map_info()), stage._block_count());
     if (!built.read.fault.empty()) engine::LogWarning("stage preview: " + built.read.fault);
     built.frame = built.read.walls ? frames.wall : frames.plain;
     m_MapArray = built.read.cells;

@@ -270,33 +270,6 @@ void CharacterInfoCtr::Reposition() {
     if (auto* grid = ui::Find<ui::Grid>(&GetGameObject(), kListGrid)) grid->Reposition();
 }
 
-namespace {
-
-std::vector<ui::Panel*> DepthPanels(GameObject& self) {
-    std::vector<ui::Panel*> panels;
-    panels.push_back(self.Get<ui::Panel>());
-    for (const char* path : {"GetCharacterPopup", "CharacterLevelUpPopup", "CharacterLevelUpConfirmPopup",
-                             "Panel/CharacterDetailPanel", "Panel/EquipCharacterBonus/ScrollView",
-                             "Panel/CharacterListPanel/ScrollView"}) {
-        GameObject* go = ui::FindObject(&self, path);
-        panels.push_back(go != nullptr ? go->Get<ui::Panel>() : nullptr);
-    }
-    return panels;
-}
-
-}  // namespace
-
-void CharacterInfoCtr::OpenDepthSet(int stanDepth) {
-    changeDepth = stanDepth;
-    for (ui::Panel* panel : DepthPanels(GetGameObject()))
-        if (panel != nullptr) panel->SetDepth(panel->Depth() + stanDepth);
-}
-
-void CharacterInfoCtr::CloseDepthSet() {
-    for (ui::Panel* panel : DepthPanels(GetGameObject()))
-        if (panel != nullptr) panel->SetDepth(panel->Depth() - changeDepth);
-}
-
 void CharacterInfoCtr::InitState() {
     if (Tutorial3()) return;
     W::SetActive(&GetGameObject(), kListOverlay, false);

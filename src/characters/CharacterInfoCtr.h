@@ -44,7 +44,6 @@ public:
     bool isExists = false;
     bool isMakingFinished = false;
     bool isNewBuff = false;
-    int changeDepth = 0;
     // The summary the slot bar last built (its rows show the same entries).
     std::vector<optionClass> bonusList;
 
@@ -56,8 +55,6 @@ public:
 
     void Init();
     void UpdateCharacterPanel(bool listUpdate);
-    void OpenDepthSet(int stanDepth);
-    void CloseDepthSet();
     void InitState();
     void AlertPlayerCharacterEmpty();
     void SetTopCharacterSlot();

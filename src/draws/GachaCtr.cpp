@@ -37,8 +37,6 @@ namespace {
 
 constexpr const char* kNormalTicketSprite = "4110201";
 constexpr const char* kPremiumTicketSprite = "4110202";
-// The retry question comes over the result show's panel.
-constexpr int kRetryPopupDepth = 23;
 
 void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
@@ -285,12 +283,7 @@ void GachaCtr::OpenConfirm(const r_gacha& row, bool test, const std::string& tex
         gachaConfirmCostIcon->GetGameObject().SetLocalScale({0.8f, 0.8f, 0});
     }
     if (goGachaConfirmPopup != nullptr) {
-        if (ui::Panel* panel = goGachaConfirmPopup->Get<ui::Panel>()) {
-            if (retry)
-                panel->SetDepth(kRetryPopupDepth);
-            else
-                panel->SetAlpha(1);
-        }
+        if (ui::Panel* panel = goGachaConfirmPopup->Get<ui::Panel>(); panel && !retry) panel->SetAlpha(1);
         goGachaConfirmPopup->SetActive(true);
     }
     host->StackPush(EVENT_TYPE::OPEN_GACHA_POPUP);

@@ -1,5 +1,5 @@
 #include "core/JsonRows.h"
-#include "core/MapPieces.h"
+#include "core/MapFields.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
@@ -9,7 +9,7 @@ namespace volix {
 using engine::Routine;
 
 std::vector<std::string> GameDataManager::SerializeMapData(const r_stage_info& aStageInfo) {
-    return MapPieces(aStageInfo._map_info());
+    return MapFields(aStageInfo._map_info());
 }
 
 Routine GameDataManager::MapLoader(std::string name, std::function<void()> OnMapLoaderFinish) {

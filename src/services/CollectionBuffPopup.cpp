@@ -74,7 +74,7 @@ bool PopUpManager::PopUp_CollectionBuffUp(PopupCallback aEvent) {
     GameObject* popup = Open("PF_PopupCollectionBuff", "collection buffs", &aEvent);
     if (popup == nullptr) return false;
     const engine::Vector3 origin{0, 0, 0};
-    Place(*popup, &origin, 999, kRewardLayer);
+    Place(*popup, &origin, kRewardLayer);
 
     int owned = 0;
     for (const p_character_info& row : List(&PopupData::PlayerCharacterInfoList)) {

@@ -17,6 +17,7 @@
 #include "ui/Prefab.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
+#include "ui/Window.h"
 
 namespace volix {
 
@@ -108,14 +109,17 @@ GameObject* PopUpManager::Open(std::string_view prefab, std::string_view what, c
     if (event != nullptr) ButtonEvent = *event;
     GameObject& popup = ui::Instantiate(*templ, &CenterPanel());
     popup.SetLocalScale({1, 1, 1});
+    // A window of the popup layer: drawn above whatever is up, and no tap reaches beneath it.
+    ui::Window& window = popup.Get<ui::Window>() ? *popup.Get<ui::Window>() : popup.Add<ui::Window>();
+    window.SetKey("POPUP_MAN_OPEN");
+    window.SetLayer(ui::WindowLayer::Popup);
     popupObject = &popup;
     buttonClose = nullptr;
     return &popup;
 }
 
-void PopUpManager::Place(GameObject& popup, const engine::Vector3* position, int depth, int layer) {
+void PopUpManager::Place(GameObject& popup, const engine::Vector3* position, int layer) {
     if (position != nullptr) popup.SetLocalPosition(*position);
-    if (ui::Panel* panel = popup.Get<ui::Panel>()) panel->SetDepth(depth);
     if (layer >= 0) popup.SetLayer(layer);
 }
 
@@ -127,6 +131,15 @@ void PopUpManager::WireClose(GameObject* button, PopupCallback event) {
 }
 
 void PopUpManager::RegisterEvent() {
+    // The popup is wired: its window names the button the back key stands for.
+    GameObject* popup = popupObject.Get();
+    GameObject* close = buttonClose.Get();
+    if (ui::Window* window = popup != nullptr ? popup->Get<ui::Window>() : nullptr) {
+        const std::string prefix = popup->Path() + "/";
+        window->SetCloseButtonPath(close != nullptr && close->Path().starts_with(prefix)
+                                       ? close->Path().substr(prefix.size())
+                                       : std::string());
+    }
     EventManager& bus = EventManager::Ins();
     bus.RemoveEvent(EVENT_TYPE::POPUP_MAN_CLOSE);
     bus.AddListener(EVENT_TYPE::POPUP_MAN_CLOSE, ::volix::OnEvent::Of(*this));
@@ -135,7 +148,7 @@ void PopUpManager::RegisterEvent() {
 bool PopUpManager::displayPopupMessage(const std::string& aPopupMessage, PopupCallback aEvent) {
     GameObject* popup = Open("PF_PopupMessage", "message", &aEvent);
     if (popup == nullptr) return false;
-    Place(*popup, &popupPosition, 1000, -1);
+    Place(*popup, &popupPosition, -1);
     GameObject* label = Child(*popup, "Background/Label");
     MoveTo(label, {-5, 65, 0});
     SetText(label, aPopupMessage);
@@ -149,7 +162,7 @@ bool PopUpManager::displayPopupMessage(const std::string& aPopupMessage, PopupCa
 bool PopUpManager::DisplayMaintenancePopupMessage(const std::string& aPopupMessage, PopupCallback aEvent) {
     GameObject* popup = Open("PF_MaintenancePopupMessage", "maintenance notice", &aEvent);
     if (popup == nullptr) return false;
-    Place(*popup, &popupPosition, 1000, -1);
+    Place(*popup, &popupPosition, -1);
     const b_server_info* info = data ? data->ServerInfo() : nullptr;
     const b_server_info none;
     if (info == nullptr) info = &none;
@@ -174,7 +187,7 @@ bool PopUpManager::DisplayMaintenancePopupMessage(const std::string& aPopupMessa
 bool PopUpManager::DisplayTerms(PopupCallback aEvent) {
     GameObject* popup = Open("PF_TermsPanel", "terms", &aEvent);
     if (popup == nullptr) return false;
-    Place(*popup, &popupPosition, 1000, -1);
+    Place(*popup, &popupPosition, -1);
     OnClick(Child(*popup, "Popup/ServiceLabel"), [this](GameObject& b) { ClickServiceButton(b); });
     OnClick(Child(*popup, "Popup/InformationLabel"), [this](GameObject& b) { ClickInformationButton(b); });
     GameObject* confirm = Child(*popup, "Popup/ConfirmButton");
@@ -188,7 +201,7 @@ bool PopUpManager::PopUp_YesORNo(const std::string& aPopupMessage, PopupCallback
                                  PopupCallback onClickNo, int labelType) {
     GameObject* popup = Open("PF_PopupYesOrNo", "yes/no question", nullptr);
     if (popup == nullptr) return false;
-    Place(*popup, &popupPosition, 999, -1);
+    Place(*popup, &popupPosition, -1);
     GameObject* label = Child(*popup, "Background/Label");
     MoveTo(label, {-5, labelType == 2 ? 80.0f : 65.0f, 0});
     SetText(label, aPopupMessage);
@@ -228,7 +241,7 @@ bool PopUpManager::displayGetStemp(const std::string& aPopupMessage, STEMP_STATE
                                    int city_id, PopupCallback aEvent) {
     GameObject* popup = Open("PF_GetStempPopup", "stamp", &aEvent);
     if (popup == nullptr) return false;
-    Place(*popup, nullptr, 999, -1);
+    Place(*popup, nullptr, -1);
     SetText(Child(*popup, "Label"), aPopupMessage);
     ui::Sprite* sprite = ui::Find<ui::Sprite>(*popup, "Sprite");
     GameObject* name = Child(*popup, "Name");

@@ -139,8 +139,8 @@ public:
 private:
     // The opening steps: none when a popup is shown or the template is missing.
     engine::GameObject* Open(std::string_view prefab, std::string_view what, const PopupCallback* event);
-    // Position, depth and the root's layer.
-    void Place(engine::GameObject& popup, const engine::Vector3* position, int depth, int layer);
+    // Position and the root's layer (the popup's window puts it on top).
+    void Place(engine::GameObject& popup, const engine::Vector3* position, int layer);
     // `DestroyPopUp`, then the caller's callback.
     void WireClose(engine::GameObject* button, PopupCallback event);
     // Starts the fade of the shown popup; when done it is destroyed and cleared, if still shown.

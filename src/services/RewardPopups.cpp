@@ -87,7 +87,7 @@ bool PopUpManager::PopUp_RewarConfirm(const std::string& aTitle, const std::stri
     GameObject* popup = Open(templ, "reward", &aEvent);
     if (popup == nullptr) return false;
     const Vector3 origin{0, 0, 0};
-    Place(*popup, &origin, 999, kRewardLayer);
+    Place(*popup, &origin, kRewardLayer);
 
     if (aState == POPUP_STATE::STARSHOP_CHAR) {
         FillCharacterCard(*popup, reward._reward_id());
@@ -280,7 +280,7 @@ bool PopUpManager::PopUp_PackageConfirm(const std::string& aPopupMessage,
     GameObject* popup = Open("PF_PopupReward_Normal", "package", &aEvent);
     if (popup == nullptr) return false;
     const Vector3 origin{0, 0, 0};
-    Place(*popup, &origin, 999, kRewardLayer);
+    Place(*popup, &origin, kRewardLayer);
     W::SetText(popup, "Panel/Label", aPopupMessage);
     W::SetActive(popup, "Panel/Background/RewardBG", false);
     W::SetActive(popup, "Panel/Background/CostLabel", false);

@@ -281,8 +281,8 @@ void MainSceneManager::OpenItemBuyPopup(const r_playitem& item) {
 
 void MainSceneManager::CloseBuyPopup(bool bought) {
     CloseAllPopup();
-    SetActive(goReadyToPlay, true);
     SetActive(goStageSelect, true);
+    SetActive(goReadyToPlay, true);
     mainSceneState = MAINSCENE_STATE::OPEN_READY_TO_PLAY;
     if (!bought) return;
     if (ReadyToPlayPanel* ready = GetReadyToPlayCtr())

@@ -341,7 +341,6 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
                     m.ReturnWorldMap();
                     return;
                 }
-                if (CharacterInfoPanel* info = m.GetCharacterInfoCtr()) info->CloseDepthSet();
                 if (links.setStageInfo) links.setStageInfo(false);
                 if (m.goReadyToPlay && m.goReadyToPlay->ActiveInHierarchy()) {
                     if (ReadyToPlayPanel* ready = m.GetReadyToPlayCtr()) ready->SetCharacterInfo();
@@ -527,15 +526,11 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
             SetActive(goCharacterInfo, true);
             MainSceneLinks& links = MainScenePanelTable::Installed().links;
             if (links.setStageInfo) links.setStageInfo(true);
-            int depth = 0;
-            if (sender != nullptr)
-                if (ui::Panel* panel = sender->GetGameObject().Get<ui::Panel>()) depth = panel->Depth();
-            if (CharacterInfoPanel* info = GetCharacterInfoCtr()) {
-                info->OpenDepthSet(depth);
+            // Shown after its opener, the character screen draws above it.
+            if (CharacterInfoPanel* info = GetCharacterInfoCtr())
                 info->Init();
-            } else {
-                Missing("character", "OpenDepthSet");
-            }
+            else
+                Missing("character", "Init");
             state(MAINSCENE_STATE::OPEN_CHARACTER_INFO);
             StackPush(E::OPEN_CHARACTER_INFO);
             return true;

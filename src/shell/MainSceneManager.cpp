@@ -650,9 +650,10 @@ void MainSceneManager::ReturnWorldMap() {
 // The windows behind a ready screen: the stage map and the backdrop.
 void MainSceneManager::ShowReadyScreen() {
     CloseAllPopup();
-    SetActive(goReadyToPlay, true);
-    SetActive(goStageSelect, true);
+    // Shown bottom first: each window shown draws above the ones before it.
     SetActive(goStageBlack, true);
+    SetActive(goStageSelect, true);
+    SetActive(goReadyToPlay, true);
 }
 
 void MainSceneManager::OpenReadyToPlay(const r_stage_info& ref) {

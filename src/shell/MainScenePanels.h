@@ -154,8 +154,6 @@ class CharacterInfoPanel : public MainScenePanelBase {
 public:
     static constexpr MainPanel kSlot = MainPanel::CharacterInfo;
     virtual void Init() = 0;
-    virtual void OpenDepthSet(int depth) = 0;
-    virtual void CloseDepthSet() = 0;
 };
 
 class GachaPanel : public MainScenePanelBase {

@@ -33,9 +33,6 @@ using engine::Routine;
 
 namespace {
 
-constexpr int kDepthNormal = 2;
-constexpr int kDepthReady = 5;
-constexpr int kDepthStore = 7;
 constexpr int kFreeAdsPerDay = 10;
 const engine::Vector3 kTableClosedScale{0.3f, 0.3f, 0};
 const engine::Vector3 kTableOpenFrom{0.7f, 0.7f, 0};
@@ -113,7 +110,6 @@ long long CarrierRemainder(double secondsToCarrierTime) {
 
 void TopInfoCtr::OnCreate() {
     GameObject& self = GetGameObject();
-    panel_ = self.Get<ui::Panel>();
     gemCount_ = ui::Find<ui::Label>(self, "Info/GemInfo/Count");
     goldCount_ = ui::Find<ui::Label>(self, "Info/GoldInfo/Count");
     carrierCount_ = ui::Find<ui::Label>(self, "Info/CarrierInfo/TimeLabel");
@@ -154,7 +150,7 @@ void TopInfoCtr::OnStart() {
     EventManager& bus = EventManager::Ins();
     for (EVENT_TYPE e :
          {EVENT_TYPE::REFRESH_FREE_GEM, EVENT_TYPE::REFRESH_FREE_CARRIER, EVENT_TYPE::UPDATE_USER_INFO,
-          EVENT_TYPE::OPEN_READY_TO_PLAY, EVENT_TYPE::CLOSE_READY_TO_PLAY, EVENT_TYPE::CLOSE_MAILBOX,
+          EVENT_TYPE::CLOSE_MAILBOX,
           EVENT_TYPE::CLOSE_STORE, EVENT_TYPE::CLOSE_STORE_POPUP, EVENT_TYPE::CLOSE_STAR_STORE_POPUP,
           EVENT_TYPE::CLOSE_SPECIAL_STORE, EVENT_TYPE::OPEN_STORE, EVENT_TYPE::OPEN_GEM_STORE,
           EVENT_TYPE::OPEN_CARRIER_STORE, EVENT_TYPE::OPEN_GOLD_STORE, EVENT_TYPE::STOP_CARRIER_COROUTINE})
@@ -389,10 +385,6 @@ Routine TopInfoCtr::PlaySFX(Handle<GameObject> button) {
     }
 }
 
-void TopInfoCtr::SetPanelDepth(int depth) {
-    if (ui::Panel* panel = panel_.Get()) panel->SetDepth(depth);
-}
-
 void TopInfoCtr::ShowWidgetButtons(bool show) {
     for (const Handle<GameObject>* b : {&mailBoxButton_, &missionButton_, &noticeButton_, &attendanceButton_})
         SetActive(*b, show);
@@ -402,12 +394,6 @@ void TopInfoCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventP
     switch (aEventType) {
         case EVENT_TYPE::STOP_CARRIER_COROUTINE:
             StopCarrierCoroutine();
-            break;
-        case EVENT_TYPE::OPEN_READY_TO_PLAY:
-            SetPanelDepth(kDepthReady);
-            break;
-        case EVENT_TYPE::CLOSE_READY_TO_PLAY:
-            SetPanelDepth(kDepthNormal);
             break;
         case EVENT_TYPE::UPDATE_USER_INFO:
             if (std::shared_ptr<p_info> info = Player();
@@ -426,7 +412,6 @@ void TopInfoCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventP
             CheckGemAdsInfo();
             CheckCarrierAdsInfo();
             RelayAdGrid();
-            SetPanelDepth(kDepthNormal);
             break;
         case EVENT_TYPE::CLOSE_STORE:
         case EVENT_TYPE::CLOSE_SPECIAL_STORE:
@@ -436,7 +421,6 @@ void TopInfoCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventP
             CheckGemAdsInfo();
             CheckCarrierAdsInfo();
             RelayAdGrid();
-            SetPanelDepth(kDepthNormal);
             if (GameObject* option = optionButton_.Get())
                 if (ui::BoxCollider* collider = option->Get<ui::BoxCollider>()) collider->SetEnabled(true);
             EventManager::Ins().PostNotification(EVENT_TYPE::CHANGE_CHARACTER, this);
@@ -448,7 +432,6 @@ void TopInfoCtr::OnEvent(EVENT_TYPE aEventType, engine::Component*, const EventP
             ShowWidgetButtons(false);
             SetActive(freeCarrierButton_, false);
             SetActive(freeGemButton_, false);
-            SetPanelDepth(kDepthStore);
             if (GameObject* option = optionButton_.Get())
                 if (ui::BoxCollider* collider = option->Get<ui::BoxCollider>()) collider->SetEnabled(false);
             break;

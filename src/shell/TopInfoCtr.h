@@ -83,13 +83,11 @@ private:
     engine::Routine CountEvent(int eventId, engine::Handle<engine::GameObject> button);
     // Writes the carrier count to the save and waits for it; memory changes only once committed.
     engine::Routine SaveCarrier(int count);
-    void SetPanelDepth(int depth);
     void ShowWidgetButtons(bool show);
     void RelayAdGrid();
     void CloseEventTable(engine::GameObject* toggle);
     void ScheduleFullCarrierNotice(bool quitting);
 
-    engine::Handle<ui::Panel> panel_;
     engine::Handle<ui::Label> gemCount_, goldCount_, carrierCount_, carrierState_;
     engine::Handle<engine::GameObject> optionButton_, adGrid_;
     engine::Handle<engine::GameObject> freeGemButton_, freeCarrierButton_;

@@ -170,10 +170,6 @@ std::string UserProfileCtr::UnitNaming(int aCalculationType, float aRate) {
     return volix::UnitNaming(aCalculationType, 0, aRate, {m.STORE_COUNT, m.MAIL_HOUR, m.MAIL_SECOND});
 }
 
-void UserProfileCtr::OpenDepthSet(int stanDepth) {
-    if (ui::Panel* panel = panel_.Get()) panel->SetDepth(stanDepth + 10);
-}
-
 void UserProfileCtr::ClickCloseButton(GameObject* button) {
     StartRoutine(CoClickCloseButton(Handle<GameObject>(button)));
 }

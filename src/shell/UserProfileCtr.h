@@ -27,7 +27,6 @@ public:
     // Opens the popup for the player; `type` goes to the profile request unchanged.
     void Init(int oppUid, int type);
     void ClickCloseButton(engine::GameObject* button);
-    void OpenDepthSet(int stanDepth);
 
     const p_character_info& CharacterInfo() const { return characterInfo_; }
     void CharacterInfo(const p_character_info& info) { characterInfo_ = info; }

@@ -25,6 +25,8 @@ void BuyFailedPopupCtr::OnCreate() {
     background = ui::Find<ui::Sprite>(self, "Background");
     innerBackground = ui::Find<ui::Sprite>(self, "Background/InnerBackground");
     failedInfoLabel = ui::Find<ui::Label>(self, "Label");
+    titleLabel = ui::Find<ui::Label>(self, "Title");
+    if (ui::Label* title = titleLabel.Get()) titleColor = title->GetColor();
     goBuyFailedConfirmButton = ui::FindObject(&self, "ConfirmButton");
     goBuyFailedGemButton = ui::FindObject(&self, "GemButton");
     goMailBoxButton = ui::FindObject(&self, "MailboxButton");
@@ -65,6 +67,8 @@ void BuyFailedPopupCtr::SetPopupImage(int aType) {
                                                   {"vpoint_shop_popup", "vpoint_shop_popup2"}};
     if (ui::Sprite* frame = background.Get()) frame->SetSpriteName(kFrames[aType - 1][0]);
     if (ui::Sprite* inner = innerBackground.Get()) inner->SetSpriteName(kFrames[aType - 1][1]);
+    // The dark brown title reads on the light frames only; the point shop's frame is dark teal.
+    if (ui::Label* title = titleLabel.Get()) title->SetColor(aType == 3 ? ui::Color::White() : titleColor);
     ui::Label* label = failedInfoLabel.Get();
     if (label == nullptr) return;
     if (aType == 1) {

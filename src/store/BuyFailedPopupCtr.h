@@ -23,6 +23,8 @@ public:
     engine::Handle<engine::GameObject> goStar, goVpoint;
     engine::Handle<ui::Sprite> background, innerBackground;
     engine::Handle<ui::Label> failedInfoLabel;
+    engine::Handle<ui::Label> titleLabel;
+    ui::Color titleColor;  // the layout's, for the light frames
     engine::Handle<engine::GameObject> goBuyFailedConfirmButton, goBuyFailedGemButton, goMailBoxButton,
         goCharacterButton;
     const ui::Color infoEffect = ui::Color::Bytes(199, 79, 0, 255);

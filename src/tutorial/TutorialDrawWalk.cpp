@@ -26,6 +26,8 @@ using engine::Vector3;
 namespace {
 
 constexpr int kPremiumSingleDraw = 4240003;
+// From the lit area's edge to the arrow's middle: half the arrow and a finger's gap.
+constexpr float kArrowGap = 80;
 constexpr const char* kCharacterList = "CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid";
 constexpr const char* kSlotGrid = "CharacterInfo/Panel/TopCharacterSlot/Grid";
 constexpr const char* kTutorialRowName = "094219999";
@@ -86,14 +88,24 @@ Routine TutorialStep::CoTutorial_3() {
     auto whiteBG = [overlay](bool on) {
         if (GameObject* white = overlay->Find("WhiteBG")) white->SetActive(on);
     };
-    // The catcher on the copy with a size; the arrow between two points above or below it.
+    // The catcher takes the lit copy's whole tap area, so it answers wherever the control is drawn
+    // (the fixed size is for a copy without one); the arrow bobs just above that area.
     auto pointAt = [this](GameObject* copy, Vector2 size, float above, std::string_view sprite, float from,
                           float to) {
         if (copy == nullptr) return;
         Vector3 p = copy->LocalPosition();
-        p.y += above;
-        PlaceCatcher(p, size);
-        ShowArrow({p.x, p.y + from}, {p.x, p.y + to}, sprite);
+        const ui::LocalRect area = TapArea(*copy);
+        if (area.Width() <= 0 || area.Height() <= 0) {
+            p.y += above;
+            PlaceCatcher(p, size);
+            ShowArrow({p.x, p.y + from}, {p.x, p.y + to}, sprite);
+            return;
+        }
+        const Vector2 c = area.Center();
+        PlaceCatcher({p.x + c.x, p.y + c.y, p.z}, {area.Width(), area.Height()});
+        // Offsets below zero point at the control from beneath it.
+        const float edge = from < 0 ? area.y0 - kArrowGap : area.y1 + kArrowGap;
+        ShowArrow({p.x + c.x, p.y + edge}, {p.x + c.x, p.y + edge + (to - from)}, sprite);
     };
     auto waitOpen = [self]() -> bool { return !self || !self->isWaitOpen; };
 
@@ -260,7 +272,8 @@ Routine TutorialStep::CoTutorial_3() {
             backdropOn();
             GameObject* copy = CopyControl(UiFind("CharacterInfo/CharacterLevelUpPopup/ConfirmButton"),
                                            "CharacterLevelupButton");
-            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_1", 150, 200);
+            // From below: above the button lie the popup's options and its reward.
+            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_2", -150, -200);
             break;
         }
         case 14: {
@@ -274,7 +287,7 @@ Routine TutorialStep::CoTutorial_3() {
             GameObject* made = ChildAt(UiFind("CharacterInfo"), 4);
             GameObject* copy =
                 CopyControl(made != nullptr ? made->Find("ConfirmButton") : nullptr, "LevelupConfirmButton");
-            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_1", 150, 200);
+            pointAt(copy, tutorial_6_collider[7], 0, "tutorial_arrow_2", -150, -200);
             break;
         }
         case 15:
@@ -318,15 +331,20 @@ Routine TutorialStep::CoTutorial_3() {
             if (blackBG) blackBG->GetGameObject().SetActive(false);
             for (const char* slot : {"Sub1CharacterInfo", "MainCharacterInfo", "Sub2CharacterInfo"})
                 SetColliderEnabled(UiFind(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"),
-                              false);
+                                   false);
             EventManager::Ins().PostNotification(EVENT_TYPE::CLICK_CHARACTER_SELECT, this);
             GameObject* copy =
                 CopyControl(UiFind(std::string(kSlotGrid) + "/Sub1CharacterInfo"), "sub1Button");
             if (copy != nullptr) {
                 const Vector3 p = copy->LocalPosition();
                 PlaceCatcher(p, tutorial_6_collider[6]);
-                ShowArrow({p.x, p.y - 350}, {p.x, p.y - 400}, "tutorial_arrow_2");
-                if (arrowSprite) arrowSprite->GetGameObject().SetLocalPosition({p.x, p.y - 300, 0});
+                // From the side, pointing left: below the slot lie the bonus summary and the
+                // main character's card, above it the title, and the next slot is close by.
+                ShowArrow({p.x + 170, p.y}, {p.x + 155, p.y}, "tutorial_arrow_1");
+                if (arrowSprite) {
+                    arrowSprite->GetGameObject().SetLocalRotation(-90);
+                    arrowSprite->GetGameObject().SetLocalScale({0.8f, 0.8f, 1});
+                }
             }
             break;
         }

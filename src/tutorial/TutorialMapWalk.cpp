@@ -41,7 +41,7 @@ void Opaque(GameObject* copy) {
 // The catcher takes the control's whole tap area: a row whose root draws nothing still has one.
 Vector2 TapSize(GameObject* go) {
     if (go == nullptr) return {0, 0};
-    const ui::LocalRect r = ui::HitRect(*go);
+    const ui::LocalRect r = TutorialStep::TapArea(*go);
     return {r.Width(), r.Height()};
 }
 

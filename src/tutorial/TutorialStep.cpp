@@ -17,6 +17,7 @@
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
+#include "ui/UISystem.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 
@@ -227,7 +228,10 @@ GameObject* TutorialStep::CopyControl(GameObject* real, std::string name) {
         return nullptr;
     }
     std::string error;
-    auto tree = ui::Prefab::FromJson(ui::SaveTree(*real), name, error);
+    nlohmann::json saved = ui::SaveTree(*real);
+    // A picture of the control: a copied window would take taps as one.
+    saved.erase("window");
+    auto tree = ui::Prefab::FromJson(saved, name, error);
     if (!tree) {
         engine::LogWarning("tutorial: cannot copy \"" + real->Name() + "\": " + error);
         return nullptr;
@@ -237,6 +241,15 @@ GameObject* TutorialStep::CopyControl(GameObject* real, std::string name) {
     copy.SetActive(true);
     copy.SetWorldPosition(real->WorldPosition());
     copy.SetLocalScale(real->WorldScale());
+    // The copy is a picture of the control: the catcher over it takes the taps, so none of the
+    // copy's own colliders may lie on top of it.
+    std::vector<GameObject*> open{&copy};
+    while (!open.empty()) {
+        GameObject* at = open.back();
+        open.pop_back();
+        SetColliderEnabled(at, false);
+        for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
+    }
     return &copy;
 }
 
@@ -250,6 +263,12 @@ void TutorialStep::PlaceCatcher(Vector3 position, Vector2 size) {
         collider->SetCenter({0, 0});
         collider->SetSize(size);
     }
+}
+
+ui::LocalRect TutorialStep::TapArea(const GameObject& control) {
+    ui::LocalRect r = ui::HitRect(control);
+    const engine::Vector3 scale = control.LocalScale();
+    return {r.x0 * scale.x, r.y0 * scale.y, r.x1 * scale.x, r.y1 * scale.y};
 }
 
 void TutorialStep::SetColliderEnabled(GameObject* go, bool on) {
@@ -269,6 +288,9 @@ void TutorialStep::ShowArrow(Vector2 from, Vector2 to, std::string_view sprite) 
     arrowVectorTo = to;
     GameObject& go = arrow->GetGameObject();
     arrowTween.Kill();
+    // Upright and full size unless the step turns it.
+    go.SetLocalRotation(0);
+    go.SetLocalScale({1, 1, 1});
     go.SetActive(true);
     go.SetLocalPosition({from.x, from.y, 0});
     arrowTween = ui::MoveFromTo(go, {from.x, from.y, 0}, {to.x, to.y, 0}, 0.5f);

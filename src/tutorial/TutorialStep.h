@@ -13,6 +13,7 @@
 #include "engine/Routine.h"
 #include "engine/Vector.h"
 #include "ui/Tween.h"
+#include "ui/Widget.h"
 
 namespace volix {
 
@@ -29,6 +30,9 @@ class TileManager;
 // InitLesson and CoLesson, and is what TutorialManager::makeController adds once the game sets it.
 class TutorialStep : public TutorialCtrBase {
 public:
+    // A control's tap area in its parent's units (its own scale applied), so a catcher beside it
+    // can cover it.
+    static ui::LocalRect TapArea(const engine::GameObject& control);
     std::vector<r_dialogue> refDialogueList;
     ui::TweenHandle arrowTween;
     engine::Vector2 arrowVectorFrom, arrowVectorTo;

@@ -4,8 +4,13 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <utility>
@@ -112,6 +117,89 @@ SeeThroughCorners CornersOf(SDL_Surface* s) {
     SDL_UnlockSurface(s);
     return corners;
 }
+
+// A colour laid over the rect of an ARGB8888 surface with the sums of SDL's blended fill: each byte
+// of the target scaled by 255 - a and divided by 255, rounded down, plus the colour's byte times a
+// over 255. Byte by byte in 16 bits and in runs of eight pixels, so that the compiler can make it
+// vector code: several times faster than SDL's loop over a full-screen dim.
+void BlendFill(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
+    const uint16_t inva = uint16_t(255 - c.a);
+    // The colour's bytes in the pixels' own order.
+    const uint32_t pixel = uint32_t(c.a) << 24 | (uint32_t(c.r) * c.a / 255) << 16 |
+                           (uint32_t(c.g) * c.a / 255) << 8 | (uint32_t(c.b) * c.a / 255);
+    uint8_t add[32];
+    for (int i = 0; i < 32; i += 4) std::memcpy(add + i, &pixel, 4);
+    auto blend = [&](uint8_t* q, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            const uint16_t v = uint16_t(q[i] * inva);
+            q[i] = uint8_t(uint8_t(uint16_t(v + (v >> 8) + 1) >> 8) + add[i & 31]);
+        }
+    };
+    SDL_LockSurface(s);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch + 4 * r.x;
+        int x = 0;
+        for (; x + 8 <= r.w; x += 8) blend(row + 4 * x, 32);
+        blend(row + 4 * x, 4 * (r.w - x));
+    }
+    SDL_UnlockSurface(s);
+}
+
+// One pixel of a texture over the target, with the sums of SDL's blend of per-pixel alpha on this
+// architecture: a see-through pixel leaves the target, a solid one replaces it, and between, each
+// colour is s * a / 256 + d * (255 - a) / 256 and the alpha a + d * (255 - a) / 256, rounded down.
+uint32_t BlendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const uint32_t inva = 255 - a;
+    uint32_t out = (a + ((d >> 24) * inva >> 8)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= ((((s >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * inva >> 8)) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+constexpr bool kBlendsInVectors = true;
+// BlendPixel four pixels at a time.
+void BlendRow(const uint32_t* s, uint32_t* d, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaMul = _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto half = [&](__m128i src, __m128i dst) {
+        // Two pixels in 16-bit lanes: the colours times a, the alpha times 256, over 256.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+        const __m128i mul = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), alphaMul);
+        const __m128i over = _mm_srli_epi16(_mm_mullo_epi16(src, mul), 8);
+        const __m128i under = _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a)), 8);
+        return _mm_add_epi16(over, under);
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        const __m128i solid = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+        const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+        const __m128i mixed =
+            _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                             half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(solid, src), _mm_and_si128(clear, dst)),
+            _mm_andnot_si128(_mm_or_si128(solid, clear), mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+    for (; x < n; ++x) d[x] = BlendPixel(s[x], d[x]);
+}
+#else
+// Elsewhere SDL's own blend may round otherwise; it keeps the textures.
+constexpr bool kBlendsInVectors = false;
+void BlendRow(const uint32_t* s, uint32_t* d, int n) {
+    for (int x = 0; x < n; ++x) d[x] = BlendPixel(s[x], d[x]);
+}
+#endif
 
 // A plain rectangle of one colour: drawn as a filled rectangle, no texture.
 bool SolidLook(const SpriteLook& look) {
@@ -228,7 +316,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Window(const std::string& title, int w
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [key, c] : cache_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : cache_) {
+        SDL_DestroyTexture(c.texture);
+        if (c.pixels) SDL_FreeSurface(c.pixels);
+    }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -255,7 +346,11 @@ const SdlRenderer::Cached* SdlRenderer::Store(std::string key, std::string famil
         c.cornerW = corners.width;
         c.cornerH = corners.height;
     }
-    SDL_FreeSurface(surface);
+    if (surface_ && tex && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        c.pixels = surface;
+    } else {
+        SDL_FreeSurface(surface);
+    }
     if (!tex) return nullptr;
     ++texturesMade_;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -503,6 +598,7 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
             DrawPolygon(renderer_, nullptr, at, color, false, false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
             return;
         }
+        if (c.a != 255 && BlendOnTarget(dst, c)) return;
         SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &dst);
@@ -514,6 +610,7 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
     SDL_SetTextureAlphaMod(tex, c.a);
     const bool blend = !(texture->opaque && c.a == 255 && at.angle == 0);
     const bool still = at.angle == 0 && !flipX && !flipY;
+    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
     if (!wholeCopies_ && still && c.a == 255 && texture->cornerW > 0 && dst.w == texture->width &&
         dst.h == texture->height) {
         // A rounded panel: the solid cross is copied, only the four corners blended.
@@ -522,6 +619,7 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
             if (pw <= 0 || ph <= 0) return;
             const SDL_Rect src{x, y, pw, ph};
             const SDL_Rect to{dst.x + x, dst.y + y, pw, ph};
+            if (blended && untinted && BlitOnTarget(texture, src, to)) return;
             SDL_SetTextureBlendMode(tex, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, tex, &src, &to);
             Count(to, blended);
@@ -534,6 +632,9 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
         return;
     }
     SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (still && blend && untinted && !wholeCopies_ && dst.w == texture->width && dst.h == texture->height &&
+        BlitOnTarget(texture, SDL_Rect{0, 0, dst.w, dst.h}, dst))
+        return;
     if (still) {
         SDL_RenderCopy(renderer_, tex, nullptr, &dst);
         Count(dst, blend);
@@ -542,6 +643,56 @@ void SdlRenderer::DrawWhole(const Cached* texture, const Placement& at, const Co
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     // SDL turns clockwise; our angles count counter-clockwise.
     SDL_RenderCopyEx(renderer_, tex, nullptr, &dst, -at.angle, nullptr, SDL_RendererFlip(flip));
+}
+
+bool SdlRenderer::OnTarget(const SDL_Rect& dst, SDL_Rect& shown) const {
+    SDL_Rect viewport, clip;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect bounds{0, 0, viewport.w, viewport.h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return false;
+    }
+    if (!SDL_IntersectRect(&dst, &bounds, &shown)) return false;
+    shown.x += viewport.x;
+    shown.y += viewport.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    return SDL_IntersectRect(&shown, &all, &shown);
+}
+
+bool SdlRenderer::BlendOnTarget(const SDL_Rect& dst, const SDL_Color& c) {
+    // Only an offscreen target is a surface of ours; a window's renderer keeps its pixels.
+    if (!surface_ || sdlBlends_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Rect shown;
+    if (OnTarget(dst, shown)) {
+        SDL_RenderFlush(renderer_);  // what was drawn before goes under
+        BlendFill(surface_, shown, c);
+    }
+    Count(dst, true);
+    return true;
+}
+
+bool SdlRenderer::BlitOnTarget(const Cached* texture, const SDL_Rect& from, const SDL_Rect& to) {
+    if (!kBlendsInVectors || !surface_ || sdlBlends_ || !texture->pixels || SDL_MUSTLOCK(texture->pixels) ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    SDL_Rect shown;
+    if (OnTarget(to, shown)) {
+        SDL_RenderFlush(renderer_);
+        SDL_Rect viewport;
+        SDL_RenderGetViewport(renderer_, &viewport);
+        const SDL_Surface* src = texture->pixels;
+        const int sx = from.x + shown.x - viewport.x - to.x, sy = from.y + shown.y - viewport.y - to.y;
+        for (int row = 0; row < shown.h; ++row) {
+            const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                              (sy + row) * src->pitch) + sx;
+            auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                                  (shown.y + row) * surface_->pitch) + shown.x;
+            BlendRow(s, d, shown.w);
+        }
+    }
+    Count(to, true);
+    return true;
 }
 
 void SdlRenderer::Count(const SDL_Rect& dst, bool blended) {
@@ -709,6 +860,7 @@ void SdlRenderer::Evict() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > kCacheMaxAge || it->second.lastUsed < frame_ - 1) {
             SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
             auto f = families_.find(it->second.family);
             if (f != families_.end()) {
                 std::erase(f->second, &it->second);

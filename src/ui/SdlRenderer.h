@@ -13,6 +13,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace volix::ui {
 
@@ -48,6 +49,9 @@ public:
     // The way before it, kept for the same comparison: each texture in one copy, blended unless every
     // pixel of it is solid.
     void SetWholeTextureCopies(bool on) { wholeCopies_ = on; }
+    // Every blend through SDL's own loops, kept for the same comparison: an offscreen target otherwise
+    // takes translucent fills and untinted textures from faster loops of the same sums.
+    void SetSdlBlends(bool on) { sdlBlends_ = on; }
     // Target pixels the last frame wrote, by how: blended over what was there, or copied and filled
     // outright (quads through the triangle rasterizer are not counted).
     struct PixelCounts {
@@ -68,6 +72,7 @@ private:
         // See-through pixels only in corner boxes of this size (0 when not so or not worth it): the
         // cross between them is copied, the corners blended.
         int cornerW = 0, cornerH = 0;
+        SDL_Surface* pixels = nullptr;  // kept for an offscreen target, which blends it in itself
     };
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;
@@ -82,6 +87,13 @@ private:
     void DrawTextItem(const DrawItem& item);
     void DrawBoxItem(const DrawItem& item);
     void DrawWhole(const Cached* texture, const Placement& at, const Color& color, bool flipX, bool flipY);
+    // A translucent colour over dst, written straight into an offscreen target; false when it must
+    // go through SDL.
+    bool BlendOnTarget(const SDL_Rect& dst, const SDL_Color& c);
+    // A part of a texture laid over `to` (its own size) in an offscreen target, as SDL's blend would.
+    bool BlitOnTarget(const Cached* texture, const SDL_Rect& from, const SDL_Rect& to);
+    // dst in the target's own pixels once the clip and the viewport cut it; false when none is left.
+    bool OnTarget(const SDL_Rect& dst, SDL_Rect& shown) const;
     void Count(const SDL_Rect& dst, bool blended);
     void Evict();
     Rect Output() const;
@@ -94,6 +106,7 @@ private:
     int aspectW_ = 0, aspectH_ = 0;
     bool allGeometry_ = false;
     bool wholeCopies_ = false;
+    bool sdlBlends_ = false;
     std::unordered_map<std::string, Cached> cache_;
     std::unordered_map<std::string, std::vector<const Cached*>> families_;
     std::unordered_map<std::string, long long> missed_;  // key -> frame it was last put off

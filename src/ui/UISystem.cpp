@@ -269,11 +269,12 @@ void UISystem::Walk(engine::GameObject& object, Visit& v, bool draw) {
     int seq = ++v.seq;
     if (const Widget* w = object.Get<Widget>(); w && w->IsEnabled()) {
         float finalAlpha = v.alpha * w->Alpha();
-        if (draw && finalAlpha > 0.001f) {
+        const engine::Vector3 ws = object.WorldScale();
+        // Scaled flat, a widget has nothing to show (a label would still draw its outline's pixel).
+        if (draw && finalAlpha > 0.001f && ws.x != 0 && ws.y != 0) {
             LocalRect r = w->Rect();
             engine::Vector2 c = r.Center();
             engine::Vector2 at = toScreen(object.LocalToWorld({c.x, c.y, 0}));
-            engine::Vector3 ws = object.WorldScale();
             Visit::Entry& e = v.entries.emplace_back();
             e.at = {at.x, at.y, r.Width() * std::abs(ws.x) * v.scale, r.Height() * std::abs(ws.y) * v.scale,
                     object.WorldRotation()};

@@ -193,6 +193,7 @@ void WindowStack::Changed(Window& w, bool shown) {
 }
 
 void WindowStack::Raise(Window& w) {
+    if (w.Layer() == WindowLayer::Popup) RaiseAcrossRoots(w);
     const int base = LayerBase(w.Layer());
     const Panel* parent = ParentPanel(w.GetGameObject());
     int highest = 0;
@@ -202,6 +203,21 @@ void WindowStack::Raise(Window& w) {
         if (const Panel* p = other->Get<Panel>()) highest = std::max(highest, p->Depth() - base);
     }
     w.OwnPanel().SetDepth(base + 1 + highest);
+}
+
+}  // namespace volix::ui
+
+namespace volix::ui {
+
+// Popups sit on roots of their own (the service popups) or inside the screen's root (the web
+// view): the sorting order, compared before any panel depth, puts the newest above the others.
+void WindowStack::RaiseAcrossRoots(Window& w) {
+    int highest = 0;
+    for (Window* other : All()) {
+        if (other == &w || !other->Shown() || other->Layer() != WindowLayer::Popup) continue;
+        if (const Panel* p = other->Get<Panel>()) highest = std::max(highest, p->SortingOrder());
+    }
+    w.OwnPanel().SetSortingOrder(std::min(highest + 1, kPopupSortingCap));
 }
 
 }  // namespace volix::ui

@@ -8,7 +8,8 @@
 // crossing 0), keeps the shown windows in stacking order (`Shown()`, bottom first; `Top()`), and
 // tells its listeners (`AddListener`) after each change. On show a window's panel is raised above
 // every shown window of its layer under the same parent panel (bases: screen 100, overlay 500,
-// popup 700), so the newest window draws and takes taps above the one that opened it. A shown
+// popup 700), so the newest window draws and takes taps above the one that opened it; popups
+// also stack by sorting order, so a popup of one root opens above a popup of another. A shown
 // modal window takes every tap that reaches none of its own controls (its backdrop): nothing
 // beneath it hears the tap, and the window's `onBackdrop` handlers run; a window that is not
 // modal lets such taps through. `Find<T>()` reaches the
@@ -37,6 +38,9 @@ enum class WindowLayer { Screen, Overlay, Popup };
 inline const std::initializer_list<std::string_view> kWindowLayerNames = {"screen", "overlay", "popup"};
 // The panel depth a layer's windows stack from.
 int LayerBase(WindowLayer layer);
+// Shown popups also stack by sorting order, across roots, up to this; the opening story's
+// dialogue (5) stays above them.
+inline constexpr int kPopupSortingCap = 4;
 
 class Window : public UiComponent, public engine::Clickable {
 public:
@@ -127,6 +131,7 @@ public:
     void Raise(Window& w);
 
 private:
+    void RaiseAcrossRoots(Window& w);
     std::vector<engine::Handle<Window>> windows_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 0;

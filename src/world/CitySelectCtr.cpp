@@ -35,6 +35,7 @@ using engine::GameObject;
 namespace {
 
 constexpr int kCityRows = 10;
+constexpr float kStarMarks[3] = {4, 7, 10};
 
 }  // namespace
 
@@ -280,8 +281,12 @@ void CitySelectCtr::OpenCitySelect(const std::vector<r_stage_info>& rows) {
         plate != nullptr && ordinal >= 1 && ordinal <= static_cast<int>(countryPosList.size()))
         plate->SetLocalPosition(countryPosList[static_cast<std::size_t>(ordinal - 1)]);
 
-    if (goStar[0]) goStar[0]->SetLocalPosition({-87, 0, 0});
-    if (goStar[1]) goStar[1]->SetLocalPosition({174, 0, 0});
+    // The reward marks sit at their share of the bar (4, 7 and 10 stars of 10), the last one at its end.
+    if (getStarProgress)
+        for (int k = 0; k < 3; ++k)
+            if (goStar[k])
+                goStar[k]->SetLocalPosition(
+                    {getStarProgress->Width() * (kStarMarks[k] / 10.0f - 0.5f), 0, 0});
     for (int k = 0; k < 3; ++k) SetButton(k, true);
 
     cityStageInfoList = rows;

@@ -89,7 +89,7 @@ TravelWindows BuildTravelWindows(GameObject& uiRoot, std::shared_ptr<WorldLinks>
     windows.readyToPlay = &AttachReadyToPlay(*window("ReadyToPlay", false), links);
     windows.passport = AttachPassport(uiRoot, links);
     GameObject& prevent = *window("PreventTouch", true, false);
-    if (prevent.Get<ui::Panel>() == nullptr) prevent.Add<ui::Panel>().SetDepth(100);
+    if (prevent.Get<ui::Panel>() == nullptr) prevent.Add<ui::Panel>().SetDepth(900);
     if (ui::Panel* panel = prevent.Get<ui::Panel>()) panel->SetAlpha(0);
     return windows;
 }

@@ -2,7 +2,7 @@
 
 #include "BoardTestMaps.h"
 #include "board/MapText.h"
-#include "core/MapPieces.h"
+#include "core/MapFields.h"
 
 namespace volix {
 namespace {
@@ -179,10 +179,10 @@ TEST(MapText, MalformedTextsStopWithAClearErrorAndKeepLaterCells) {
     EXPECT_NE(emptyPiece.error.find("column 1"), std::string::npos) << emptyPiece.error;
 }
 
-TEST(MapText, SerializeKeepsEmptyPiecesAndSkipsHeader) {
-    auto pieces = MapPieces("1,2\n3,,4\n5,\n");
+TEST(MapText, SerializeKeepsEmptyFieldsAndSkipsHeader) {
+    auto fields = MapFields("1,2\n3,,4\n5,\n");
     std::vector<std::string> expected = {"3", "", "4", "5", "", ""};
-    EXPECT_EQ(pieces, expected);
+    EXPECT_EQ(fields, expected);
 }
 
 TEST(MapText, EraseEnableCountWeighsTwoGermKinds) {

@@ -310,17 +310,12 @@ TEST_F(CharacterInfoCtrTest, CloseOverTheReadyScreenReturnsToIt) {
     listener.seen = &posted;
     for (EVENT_TYPE type : {EVENT_TYPE::RETURN_TO_READY_ITEM_CHARACTER, EVENT_TYPE::CLOSE_CHARACTER_INFO})
         EventManager::Ins().AddListener(type, OnEvent::Of(listener));
-    screen->OpenDepthSet(100);
-    auto* panel = At("UI Root/CharacterInfo")->Get<ui::Panel>();
-    EXPECT_EQ(panel->Depth(), 110);
     bool stageInfo = true;
     auto saved = Links().isStageInfo;
     Links().isStageInfo = [&] { return stageInfo; };
     Tap("Panel/CloseButton");
     EXPECT_EQ(posted, (std::vector<EVENT_TYPE>{EVENT_TYPE::RETURN_TO_READY_ITEM_CHARACTER,
                                                EVENT_TYPE::CLOSE_CHARACTER_INFO}));
-    screen->CloseDepthSet();
-    EXPECT_EQ(panel->Depth(), 10);
     Links().isStageInfo = saved;
 }
 

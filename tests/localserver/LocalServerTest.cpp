@@ -526,7 +526,9 @@ TEST(LocalServer, FortyEightClientsOnOneSaveGetNoLockFailures) {
             client->set_keep_alive(true);
             for (int i = 0; i < kRequests; ++i) {
                 const auto& [page, fields] = pages[static_cast<std::size_t>(c + i) % pages.size()];
-                const auto reply = fx.Post(page, fields, UtcSendTime(1, 2, 3), client.get());
+                // A send time of its own, or the server answers a repeated packet from its record.
+                const int n = c * kRequests + i;
+                const auto reply = fx.Post(page, fields, UtcSendTime(1, n / 60, n % 60), client.get());
                 if (reply.status == 200 && reply.plain) {
                     ++good;
                 } else {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "LocalServer.h"
 #include "PlayerSaves.h"
+#include "RequestUnit.h"
 #include "ServerState.h"
 #include "support/SaveFolder.h"
 
@@ -124,6 +128,69 @@ TEST(PlayerSaves, AWriteWithTheStateAttachedCommitsBothOrNeither) {
     EXPECT_EQ(SaveFolder::Scalar(stateDir.Path() / ServerState::kFileName,
                                  "SELECT group_concat(week_start) FROM world_rank"),
               "1");
+}
+
+// Connections stay open between requests; a save that the game puts in place of the one a kept
+// connection opened, or copies over it, is read as it now stands, through reads and writes alike.
+TEST(PlayerSaves, KeptConnectionsReadTheSaveThatStandsThereNow) {
+    SaveFolder folder;
+    ServerOptions options;
+    options.savesDir = folder.Path();
+    options.connections = std::make_shared<SaveConnections>();
+    const PlayerSaves saves(options);
+    const auto gold = [&](bool write) {
+        int seen = 0;
+        const auto read = [&](sqlite3* db) {
+            seen = SavePlayer(db, 7).value_or(p_info{})._gold();
+            return true;
+        };
+        EXPECT_TRUE((write ? saves.Write(7, read) : saves.Read(7, read)).ok());
+        return seen;
+    };
+    folder.MakeSave(folder.Active(), SaveFolder::Player(7, 100));
+    EXPECT_EQ(gold(false), 100);
+    EXPECT_EQ(gold(true), 100);
+
+    struct Case {
+        const char* how;
+        std::function<void(const std::filesystem::path&)> put;
+    };
+    const Case cases[] = {
+        {"put in place", [&](const auto& made) { std::filesystem::rename(made, folder.Active()); }},
+        // The same template and one write: the copy has the very change counter the kept one had.
+        {"copied over", [&](const auto& made) {
+             std::filesystem::copy_file(made, folder.Active(), std::filesystem::copy_options::overwrite_existing);
+         }}};
+    int next = 200;
+    for (const auto& c : cases) {
+        const auto made = folder.Path() / "made.sqlite";
+        folder.MakeSave(made, SaveFolder::Player(7, next));
+        c.put(made);
+        EXPECT_EQ(gold(false), next) << c.how;
+        EXPECT_EQ(gold(true), next) << c.how;
+        next += 100;
+    }
+}
+
+// A kept connection has counted the changes of earlier requests: a request that writes nothing
+// is still one that changed nothing (its reply is not recorded as a write's).
+TEST(PlayerSaves, AUnitOnAKeptConnectionCountsOnlyItsOwnChanges) {
+    SaveFolder folder;
+    folder.MakeSave(folder.Active(), SaveFolder::Player(7, 100));
+    SaveConnections connections;
+    std::string error;
+    {
+        RequestUnit unit({}, &connections);
+        sqlite3* db = unit.Save(folder.Active(), error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(SaveExec(db, "UPDATE p_info SET gold = 150"));
+        EXPECT_TRUE(unit.Changed());
+        ASSERT_TRUE(unit.Commit(error)) << error;
+    }
+    RequestUnit unit({}, &connections);
+    ASSERT_TRUE(unit.Save(folder.Active(), error)) << error;
+    EXPECT_FALSE(unit.Changed());
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT gold FROM p_info"), "150");
 }
 
 }  // namespace

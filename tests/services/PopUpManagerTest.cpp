@@ -16,6 +16,7 @@
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/UISystem.h"
+#include "ui/Window.h"
 
 namespace volix {
 namespace {
@@ -87,7 +88,11 @@ TEST_F(PopupTest, MessageShowsAndASecondRequestIsDroppedAndLogged) {
     EXPECT_EQ(Text("Background/Label"), "안녕");
     EXPECT_EQ(At("Background/Label").LocalPosition(), (engine::Vector3{-5, 65, 0}));
     EXPECT_EQ(Shown()->LocalPosition(), (engine::Vector3{0, -500, -100}));
-    EXPECT_EQ(Shown()->Get<ui::Panel>()->Depth(), 1000);
+    ui::Window* window = Shown()->Get<ui::Window>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Layer(), ui::WindowLayer::Popup);
+    EXPECT_EQ(window->CloseButton(), &At("ConfirmButton"));
+    EXPECT_EQ(ui::UISystem::Ins().Windows().Top(), window);
     EXPECT_EQ(Popups().buttonClose.Get(), &At("ConfirmButton"));
 
     engine::ClearLogHistory();
@@ -145,7 +150,7 @@ TEST_F(PopupTest, LabelTypesSetCaptionsAndTheRetryQuestionSitsHigher) {
         EXPECT_EQ(At("Background/Label").LocalPosition().y, c.y);
         EXPECT_EQ(Text("YesButton/Label"), c.yes);
         EXPECT_EQ(Text("NoButton/Label"), c.no);
-        EXPECT_EQ(Shown()->Get<ui::Panel>()->Depth(), 999);
+        EXPECT_EQ(Shown()->Get<ui::Window>()->CloseButton(), &At("NoButton"));
         Popups().DestroyAllPopUp();
         StepFrames(1);
     }
@@ -312,7 +317,7 @@ TEST_F(RewardPopupTest, CurrencyRewardShowsItsCostLabelAndRevealsThePanel) {
     ASSERT_TRUE(Popups().PopUp_RewarConfirm("보상", "받았어요", popup_reward(4110101, 1500),
                                             PopUpManager::POPUP_STATE::NORMAL, Note("go")));
     EXPECT_EQ(Shown()->Layer(), PopUpManager::kRewardLayer);
-    EXPECT_EQ(Shown()->Get<ui::Panel>()->Depth(), 999);
+    EXPECT_EQ(ui::UISystem::Ins().Windows().Top(), Shown()->Get<ui::Window>());
     EXPECT_EQ(Text("Panel/Label"), "보상");
     EXPECT_EQ(Text("Panel/Background/Label"), "받았어요");
     EXPECT_EQ(Text("Panel/Background/CostLabel"), "[ffea00]골드 1,500개[-]");

@@ -320,8 +320,6 @@ struct FakeMailBox final : MailBoxPanel {
 };
 struct FakeCharacters final : CharacterInfoPanel {
     void Init() override {}
-    void OpenDepthSet(int) override {}
-    void CloseDepthSet() override {}
 };
 
 class AwakeTest : public MainSceneRoadTest {

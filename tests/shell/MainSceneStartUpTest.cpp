@@ -6,6 +6,7 @@
 #include "core/Message.h"
 #include "shell/MainSceneFixture.h"
 #include "ui/Label.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 namespace {
@@ -77,6 +78,38 @@ TEST_F(MainSceneStartUpTest, TheTickerRunsTheServersAnnouncements) {
     auto* label = At("UI Root/SystemMessage/Background/ScrollView/Message")->Get<ui::Label>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Text(), info._system_message1());
+}
+
+// The windows set themselves up during the load, under the loading overlay the player sees
+// through: the collection book draws nothing until it is opened.
+TEST_F(MainSceneStartUpTest, TheCollectionBookStaysHiddenWhileTheSceneLoads) {
+    NewPlayer();
+    GameDataManager::Ins().G_IntoMainScene =
+        std::make_shared<g_IntoMainScene>(OPEN_MAIN_SCENE_STAGE::NORMAL, std::nullopt);
+    LoadScene("MainScene");
+    auto bookDrawn = [&] {
+        engine::GameObject* book = GetEngine().FindObject("UI Root/Collection");
+        if (book == nullptr) return false;
+        ui::UISystem::Ins().Layout();
+        for (const ui::DrawItem& item : ui::UISystem::Ins().BuildDrawList().items)
+            for (const engine::GameObject* at = item.source ? &item.source->GetGameObject() : nullptr; at;
+                 at = at->Parent())
+                if (at == book) return true;
+        return false;
+    };
+    int framesBookActive = 0;
+    ASSERT_TRUE(Until([&] {
+        EXPECT_FALSE(bookDrawn()) << "the book shows during the load";
+        if (engine::GameObject* book = GetEngine().FindObject("UI Root/Collection"))
+            framesBookActive += book->ActiveInHierarchy();
+        return Main() != nullptr && Main()->IsStartUpDone();
+    }));
+    EXPECT_GT(framesBookActive, 0) << "the book set itself up during the load";
+    StepSeconds(1.0);
+    EXPECT_FALSE(bookDrawn());
+    Main()->ClickCollectionButton(GetEngine().FindObject("UI Root/BottomMenu/Menu/Grid/CollectionButton"));
+    StepSeconds(1.0);
+    EXPECT_TRUE(bookDrawn());
 }
 
 }  // namespace

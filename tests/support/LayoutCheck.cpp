@@ -34,6 +34,15 @@ const Overlay kIntendedOverlays[] = {
     {"MainTitle/Shadow", "MainTitle"},
     // A claimed reward's stamp lies over the reward it marks.
     {"/Get", ""},
+    // A locked city's row lies under its grey seal.
+    {"/Seale", ""},
+    // The open event table dims the rest of the top bar under its tap-away catcher.
+    {"InvisibleButton", ""},
+    // While a slot is being chosen, the rest of the screen lies under a dim, and the guide's plate
+    // hides the bonus summary.
+    {"TopCharacterListSprite/Sprite", ""},
+    {"TopCharacterListSprite/UpperSprite", ""},
+    {"TopCharacterListSprite/GuidePlate", "EquipCharacterBonus/"},
 };
 
 // Slack for rounding and outlines, in screen pixels.
@@ -151,7 +160,20 @@ void CheckGroup(const std::string& window, const std::vector<const Shown*>& labe
     }
 }
 
-void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::vector<std::string>& out) {
+// A walkthrough's pointing arrow, which lies over every window.
+bool IsPointer(const engine::GameObject& root, const Shown& picture) {
+    return root.Name().rfind("PF_Tutorial", 0) == 0 &&
+           (picture.path == "Arrow" ||
+            picture.path.size() > 6 && picture.path.compare(picture.path.size() - 6, 6, "/Arrow") == 0);
+}
+
+// What every window shows, for the arrows that point across them.
+struct AllWindows {
+    std::vector<std::pair<std::string, Shown>> labels, pointers;
+};
+
+void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::vector<std::string>& out,
+                 AllWindows& all) {
     const Box screen{0, 0, float(list.width), float(list.height)};
     std::vector<Shown> labels, pictures;
     std::map<const ui::Widget*, size_t> labelAt;
@@ -200,6 +222,10 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
         }
     }
 
+    for (const Shown& l : labels) all.labels.emplace_back(root.Path(), l);
+    for (const Shown& p : pictures)
+        if (IsPointer(root, p)) all.pointers.emplace_back(root.Path(), p);
+
     // A popup inside the window dims what is under it: it is a window of its own, whose words
     // belong on its board (the largest picture above its dim, when that is a board's size).
     auto isDim = [&](const Shown& p) {
@@ -209,9 +235,16 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
     };
     // Whatever covers the whole screen starts a layer: what it covers is not compared with it.
     auto isFullScreen = [&](const Shown& p) { return p.fullBox.Cut(screen).Area() >= 0.95f * screen.Area(); };
+    // A dim in a back panel of its own belongs to the popup that holds the panel.
+    auto layerOf = [&](const engine::GameObject* owner) {
+        while (owner != nullptr && owner != &root && owner->ChildCount() == 1 && owner->Parent() != nullptr &&
+               owner->Parent() != &root && Below(root, *owner->Parent()))
+            owner = owner->Parent();
+        return owner;
+    };
     std::vector<const engine::GameObject*> owners{&root};
     for (const Shown& p : pictures)
-        if (const engine::GameObject* owner = p.object->Parent();
+        if (const engine::GameObject* owner = layerOf(p.object->Parent());
             isFullScreen(p) && owner && Below(root, *owner) &&
             std::find(owners.begin(), owners.end(), owner) == owners.end())
             owners.push_back(owner);
@@ -276,9 +309,21 @@ std::vector<std::string> CheckLayout(const std::vector<const engine::GameObject*
     ui.Layout();
     const ui::DrawList& list = ui.BuildDrawList();
     std::vector<std::string> out;
+    AllWindows all;
     for (const engine::GameObject* root : windowRoots) {
-        if (root && root->ActiveInHierarchy()) CheckWindow(*root, list, out);
+        if (root && root->ActiveInHierarchy()) CheckWindow(*root, list, out, all);
     }
+    // An arrow points at a control beside it; the words it lies on, in any window, are hidden.
+    for (const auto& [arrowWindow, arrow] : all.pointers)
+        for (const auto& [window, label] : all.labels) {
+            const Box c = arrow.box.Cut(label.text);
+            // Its own window's words are checked with the window's other pictures.
+            if (window == arrowWindow || label.order > arrow.order || c.x1 - c.x0 <= kSlack ||
+                c.y1 - c.y0 <= kSlack)
+                continue;
+            out.push_back("window \"" + arrowWindow + "\": arrow \"" + arrow.path + "\" covers label \"" +
+                          label.path + "\" " + Quoted(label.shownText) + " of window \"" + window + "\"");
+        }
     return out;
 }
 

@@ -15,7 +15,8 @@ namespace volix::test {
 // - a visible label's text lies outside its window (the screen, or the popup's board when the
 //   window dims what is under it);
 // - two visible labels' text rectangles overlap;
-// - a picture drawn after a label covers its text.
+// - a picture drawn after a label covers its text;
+// - a walkthrough's arrow lies on a label of any window under it.
 // Each root is checked on its own, against its own widgets; a popup inside it (the parent of a
 // full-screen dim) is a window of its own, checked apart from what its dim covers. Pairs on the
 // commented list of intended overlays in LayoutCheck.cpp pass. Every failure names the window and

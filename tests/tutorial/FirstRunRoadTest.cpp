@@ -194,6 +194,21 @@ protected:
         TutorialStep* step = overlay != nullptr ? overlay->Get<TutorialStep>() : nullptr;
         return step != nullptr ? step->mainIndex : -1;
     }
+    // Reads the opening story on until its skip shows (the narration hides it), then skips, until
+    // the map walk starts.
+    void SkipTheStory() {
+        const engine::Handle<engine::GameObject> screen(GetEngine().FindObject("PF_Dialogue"));
+        for (int i = 0; i < 30 && GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; ++i) {
+            StepSeconds(1.0);
+            if (!screen) continue;
+            engine::GameObject* skip = screen->Find("SkipAnchor/Skip");
+            if (skip != nullptr && skip->ActiveInHierarchy())
+                Tap(skip);
+            else if (engine::GameObject* next = screen->Find("Next"))
+                Tap(next);
+        }
+    }
+
     void TapCatcherOf(std::string_view path) { Tap(Below(GetEngine().FindObject(path), "SpriteClick")); }
     // Tutorial 3 from its first line to the notice board and the check-in behind it.
     void DrawWalk(int gems) {
@@ -353,16 +368,7 @@ protected:
 // beneath it. The skip saves the walkthrough done and removes the overlay.
 TEST_F(FirstRunRoadTest, TheMapWalksSkipButtonAnswersATapOffItsCentre) {
     ASSERT_NO_FATAL_FAILURE(FromTheTitle("건너뛰기"));
-    const engine::Handle<engine::GameObject> screen(GetEngine().FindObject("PF_Dialogue"));
-    for (int i = 0; i < 30 && GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; ++i) {
-        StepSeconds(1.0);
-        if (!screen) continue;
-        engine::GameObject* skip = screen->Find("SkipAnchor/Skip");
-        if (skip != nullptr && skip->ActiveInHierarchy())
-            Tap(skip);
-        else if (engine::GameObject* next = screen->Find("Next"))
-            Tap(next);
-    }
+    SkipTheStory();
     engine::GameObject* overlay = GetEngine().FindObject("UI Root/PF_Tutorial_0");
     ASSERT_NE(overlay, nullptr) << "the story's end starts the map walk";
     StepSeconds(1.1);
@@ -380,17 +386,7 @@ TEST_F(FirstRunRoadTest, ANewPlayerPlaysEveryTutorialThroughToPlainPlay) {
     engine::GameObject* story = GetEngine().FindObject("PF_Dialogue");
     ASSERT_NE(story, nullptr) << "the opening story plays";
     EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr);
-    // Read on until the skip shows (the narration hides it), then skip.
-    const engine::Handle<engine::GameObject> screen(story);
-    for (int i = 0; i < 30 && GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; ++i) {
-        StepSeconds(1.0);
-        if (!screen) continue;
-        engine::GameObject* skip = screen->Find("SkipAnchor/Skip");
-        if (skip != nullptr && skip->ActiveInHierarchy())
-            Tap(skip);
-        else if (engine::GameObject* next = screen->Find("Next"))
-            Tap(next);
-    }
+    SkipTheStory();
     ASSERT_NE(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr)
         << "the story's end starts the map walk";
     EXPECT_EQ(State(), 1);

@@ -1,6 +1,7 @@
 // The two walkthroughs over the real main scene and the local server, tapped by screen point.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,55 @@ protected:
 
     // A player's tap on the catcher.
     void TapCatcher() { test::PlayerTap(test::Below(GetEngine().FindObject(overlayPath), "SpriteClick")); }
+    // The control a step lights (the overlay's copy of it), if one is shown.
+    engine::GameObject* LitControl() {
+        static const std::set<std::string, std::less<>> parts = {"SpriteClick", "Arrow",           "BlackBG",
+                                                                 "WhiteBG",     "CharacterAnchor", "SkipAnchor"};
+        engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
+        // A catcher moved into a lit window's copy sits on the control it lights.
+        engine::GameObject* catcher = test::Below(overlay, "SpriteClick");
+        if (catcher != nullptr && catcher->Parent() != overlay) {
+            engine::GameObject* row = catcher->Parent();
+            for (std::size_t i = 0; i < row->ChildCount(); ++i) {
+                engine::GameObject* child = row->Child(i);
+                if (child != catcher && child->ActiveInHierarchy() &&
+                    child->LocalPosition().x == catcher->LocalPosition().x &&
+                    child->LocalPosition().y == catcher->LocalPosition().y)
+                    return child;
+            }
+        }
+        for (std::size_t i = 0; overlay != nullptr && i < overlay->ChildCount(); ++i) {
+            engine::GameObject* child = overlay->Child(i);
+            // A copy shrunk to nothing is one the walk is done with.
+            if (child->ActiveInHierarchy() && child->WorldScale().x != 0 && !parts.contains(child->Name()))
+                return child;
+        }
+        return nullptr;
+    }
+    // A player's tap near a corner of the lit control, where it is drawn (fractions of its half
+    // size): the catcher over it must take it.
+    testing::AssertionResult TapLit(float fx, float fy) {
+        engine::GameObject* lit = LitControl();
+        if (lit == nullptr) return testing::AssertionFailure() << "no lit control";
+        const ui::LocalRect area = ui::HitRect(*lit);
+        const engine::Vector2 c = area.Center();
+        ui::UISystem& input = ui::UISystem::Ins();
+        const engine::Vector2 at = input.WorldToScreen(
+            *lit, lit->LocalToWorld({c.x + area.Width() / 2 * fx, c.y + area.Height() / 2 * fy, 0}));
+        engine::GameObject* hit = input.HitTest(at.x, at.y);
+        if (hit == nullptr || hit->Name() != "SpriteClick")
+            return testing::AssertionFailure() << lit->Path() << " at " << at.x << "," << at.y << " is under "
+                                               << (hit != nullptr ? hit->Path() : "nothing");
+        input.Click(at.x, at.y);
+        return testing::AssertionSuccess();
+    }
+    // The lit control when a step shows one, near one of its corners in turn; else the catcher.
+    void TapAsAPlayer() {
+        static const float corners[4][2] = {{-0.8f, -0.8f}, {0.8f, 0.8f}, {-0.8f, 0.8f}, {0.8f, -0.8f}};
+        if (LitControl() == nullptr) return TapCatcher();
+        const float* f = corners[litTaps++ % 4];
+        EXPECT_TRUE(TapLit(f[0], f[1])) << "step " << Step();
+    }
     void TapScreen(float x, float y) { ui::UISystem::Ins().Click(x, y); }
     int Step() {
         engine::GameObject* overlay = GetEngine().FindObject(overlayPath);
@@ -32,6 +82,7 @@ protected:
 
     std::string overlayPath;
     int playSceneLoads = 0;
+    int litTaps = 0;
 };
 
 TEST_F(WalkthroughRoadTest, TheMapWalkSpendsTheFirstCarrierAndStartsTheFirstStage) {
@@ -51,7 +102,7 @@ TEST_F(WalkthroughRoadTest, TheMapWalkSpendsTheFirstCarrierAndStartsTheFirstStag
     StepFrames(2);
     EXPECT_TRUE(Stack().empty()) << "the back key is ignored while the walkthrough runs";
     for (int i = 0; i < 3; ++i) {
-        TapCatcher();
+        TapAsAPlayer();
         StepSeconds(1.1);
     }
     ASSERT_EQ(Step(), 4);
@@ -60,17 +111,17 @@ TEST_F(WalkthroughRoadTest, TheMapWalkSpendsTheFirstCarrierAndStartsTheFirstStag
     StepSeconds(1.1);
     EXPECT_EQ(Step(), 4);
     EXPECT_FALSE(IsActive("UI Root/CountrySelect"));
-    TapCatcher();
+    TapAsAPlayer();
     StepSeconds(1.1);
     EXPECT_TRUE(IsActive("UI Root/CountrySelect"));
     for (int i = 0; i < 12 && Step() < 17; ++i) {
-        TapCatcher();
+        TapAsAPlayer();
         StepSeconds(1.1);
     }
     ASSERT_EQ(Step(), 17);
     EXPECT_TRUE(IsActive("UI Root/ReadyToPlay"));
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "0");
-    TapCatcher();
+    TapAsAPlayer();
     ASSERT_TRUE(Until([&] { return playSceneLoads > 0; }, 600));
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
     EXPECT_EQ(data.PlayerInfo->_tutorial(), 1);
@@ -91,11 +142,11 @@ TEST_F(WalkthroughRoadTest, TheDrawWalkDrawsMakesAndPlacesTheTutorialCharacter) 
     ASSERT_NE(GetEngine().FindObject(overlayPath), nullptr);
     EXPECT_EQ(State(), 3);
     for (int i = 0; i < 10 && Step() < 5; ++i) {
-        TapCatcher();
+        TapAsAPlayer();
         StepSeconds(1.1);
     }
     ASSERT_EQ(Step(), 5);
-    TapCatcher();
+    TapAsAPlayer();
     StepSeconds(1.5);
     EXPECT_EQ(Query("SELECT tutorial || '/' || is_first_gacha FROM p_info"), "3/1");
     // The show: the player picks a carrier, then confirms; its end clicks the overlay.
@@ -114,7 +165,7 @@ TEST_F(WalkthroughRoadTest, TheDrawWalkDrawsMakesAndPlacesTheTutorialCharacter) 
 
     for (int i = 0; i < 20 && State() != 0; ++i) {
         StepSeconds(0.2);
-        TapCatcher();
+        TapAsAPlayer();
         StepSeconds(1.0);
     }
     ASSERT_EQ(State(), 0);

@@ -72,6 +72,25 @@ TEST_F(LayoutCheckTest, NamesEachFaultWithTheWindowAndTheWidgets) {
     EXPECT_EQ(found.size(), 4u) << testing::PrintToString(found);
 }
 
+// The reward popups keep their dim in a back panel beside the board: the title belongs on the
+// board all the same.
+TEST_F(LayoutCheckTest, ADimInABackPanelMakesTheBoardThePopupsWindow) {
+    engine::GameObject& screen = Child(*root, "Screen");
+    screen.Add<Panel>();
+    MakeLabel(screen, "Heading", "팝업 쇼케이스", {0, 800, 0}, {600, 60});
+    engine::GameObject& popup = Child(screen, "Popup");
+    MakePicture(Child(popup, "BackPanel"), "Dim", "black_bg", {}, {1080, 1920}, 10).SetAlpha(0.6f);
+    engine::GameObject& panel = Child(popup, "Panel");
+    MakePicture(panel, "Board", "popup_bg", {}, {760, 620}, 11);
+    MakeLabel(panel, "Body", "출석 보상", {0, 0, 0}, {600, 60}, 12);
+    MakeLabel(panel, "Amount", "골드 1,500개", {0, -100, 0}, {600, 60}, 12);
+    MakeLabel(panel, "Title", "보상 획득", {0, 330, 0}, {400, 70}, 12);
+
+    std::vector<std::string> found = test::CheckLayout(screen);
+    EXPECT_TRUE(Names(found, "\"Popup/Panel/Title\"", "outside its window")) << testing::PrintToString(found);
+    EXPECT_EQ(found.size(), 1u) << testing::PrintToString(found);
+}
+
 TEST_F(LayoutCheckTest, HiddenAndClippedAwayWidgetsAreNotLookedAt) {
     engine::GameObject& w = Child(*root, "List");
     Panel& clip = w.Add<Panel>();
@@ -86,6 +105,27 @@ TEST_F(LayoutCheckTest, HiddenAndClippedAwayWidgetsAreNotLookedAt) {
     Label& clear = MakeLabel(w, "Clear", "투명", {0, 0, 0}, {300, 50});
     clear.SetAlpha(0);
     EXPECT_EQ(test::CheckLayout(w), std::vector<std::string>{});
+}
+
+// A walkthrough hides its copy of a list row by scaling it to nothing; its outlined name must not
+// stay behind as a speck of pixels over what lies under it.
+TEST_F(LayoutCheckTest, AWidgetScaledFlatDrawsNothing) {
+    engine::GameObject& w = Child(*root, "Window");
+    w.Add<Panel>();
+    engine::GameObject& copy = Child(w, "Copy", {200, 0, 0});
+    MakePicture(copy, "Frame", "row_bg", {}, {200, 200}, 5);
+    MakeLabel(copy, "Name", "탐험가 루카", {0, -80, 0}, {200, 40}, 6).SetEffect(LabelEffect::Outline);
+    for (engine::Vector3 scale : {engine::Vector3{0, 0, 1}, engine::Vector3{0, 1, 1}}) {
+        copy.SetLocalScale(scale);
+        UISystem::Ins().Layout();
+        const DrawList& list = UISystem::Ins().BuildDrawList();
+        for (const DrawItem& item : list.items)
+            EXPECT_TRUE(item.source == nullptr || item.source->GetGameObject().Parent() != &copy)
+                << item.source->GetGameObject().Name() << " is drawn at scale " << scale.x << "," << scale.y;
+    }
+    copy.SetLocalScale({1, 1, 1});
+    UISystem::Ins().Layout();
+    EXPECT_EQ(UISystem::Ins().BuildDrawList().items.size(), 2u);
 }
 
 }  // namespace

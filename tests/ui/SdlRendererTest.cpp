@@ -37,6 +37,33 @@ protected:
         return item;
     }
     int Red(int x, int y) const { return int(renderer->PixelAt(x, y) >> 16); }
+    static DrawItem Sprite(const SpriteLook& look, Placement at, Color tint = Color::White()) {
+        DrawItem i;
+        i.kind = DrawItem::Kind::Sprite;
+        i.at = at;
+        i.sprite.look = &look;
+        i.color = tint;
+        return i;
+    }
+    // Gold and white words with an outline.
+    static DrawItem OutlinedText(Placement at, float size, float outline) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.at = at;
+        text.text.text = "[ffd700]34[-] 골드";
+        text.text.fontSize = size;
+        text.text.outline = true;
+        text.text.outlineSize = outline;
+        return text;
+    }
+    // The list drawn, every pixel of the target read.
+    std::vector<uint32_t> Picture() {
+        renderer->Draw(list);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) pixels.push_back(renderer->PixelAt(x, y));
+        return pixels;
+    }
 
     std::unique_ptr<SdlRenderer> renderer;
     SpriteLook look;
@@ -75,29 +102,17 @@ TEST_F(SdlRendererTest, RoundedPanelsCopiedInPartsDrawTheSamePicture) {
     ringed.border = Color::Bytes(200, 20, 200), ringed.borderWidth = 5, ringed.radius = 30;
     clear = rounded;
     clear.fill = Color::Bytes(0, 0, 0, 102);  // see-through everywhere: one blended copy
-    auto item = [](const SpriteLook& look, Placement at, Color tint) {
-        DrawItem i;
-        i.kind = DrawItem::Kind::Sprite;
-        i.at = at;
-        i.sprite.look = &look;
-        i.color = tint;
-        return i;
-    };
     list.items = {
-        item(stripes, {100, 50, 200, 100, 0}, Color::White()),
-        item(rounded, {50, 40, 90, 70, 0}, Color::White()),
-        item(ringed, {140, 55, 91, 69, 0}, Color::White()),                     // odd sizes
-        item(ringed, {105.5f, 70.5f, 90, 70, 0}, Color::Bytes(120, 200, 255)),  // tinted, half-pixel centre
-        item(rounded, {30, 80, 90, 70, 0}, Color{1, 1, 1, 0.5f}),               // faded: blended whole
-        item(clear, {160, 20, 90, 70, 0}, Color::White()),
+        Sprite(stripes, {100, 50, 200, 100, 0}),
+        Sprite(rounded, {50, 40, 90, 70, 0}),
+        Sprite(ringed, {140, 55, 91, 69, 0}),                                     // odd sizes
+        Sprite(ringed, {105.5f, 70.5f, 90, 70, 0}, Color::Bytes(120, 200, 255)),  // tinted, half-pixel centre
+        Sprite(rounded, {30, 80, 90, 70, 0}, Color{1, 1, 1, 0.5f}),               // faded: blended whole
+        Sprite(clear, {160, 20, 90, 70, 0}),
     };
     auto picture = [&](bool whole) {
         renderer->SetWholeTextureCopies(whole);
-        renderer->Draw(list);
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x) pixels.push_back(renderer->PixelAt(x, y));
-        return pixels;
+        return Picture();
     };
     const std::vector<uint32_t> whole = picture(true);
     const SdlRenderer::PixelCounts wholeCounts = renderer->LastFramePixels();
@@ -106,6 +121,48 @@ TEST_F(SdlRendererTest, RoundedPanelsCopiedInPartsDrawTheSamePicture) {
     // The faded and the see-through panel are still blended whole; the corners of the rest are all.
     EXPECT_LT(renderer->LastFramePixels().blended, wholeCounts.blended * 9 / 10);
     EXPECT_GT(renderer->LastFramePixels().copied, wholeCounts.copied);
+}
+
+// An offscreen target lays translucent fills and untinted textures over its pixels in loops of its
+// own: the picture is SDL's, pixel for pixel, also clipped, half off the screen, tinted or faded
+// (those still through SDL) and inside the bars of a kept aspect.
+TEST_F(SdlRendererTest, OwnBlendsDrawSdlsPicture) {
+    SpriteLook stripes, dim, rounded, clear;
+    stripes.width = 200, stripes.height = 100, stripes.fill = Color::Bytes(255, 200, 0);
+    stripes.border = Color::Bytes(40, 120, 255), stripes.borderWidth = 30;  // a frame: colours under all
+    dim.width = dim.height = 10, dim.fill = Color::Bytes(0, 0, 0, 176);
+    rounded.width = 90, rounded.height = 70, rounded.fill = Color::Bytes(250, 240, 20), rounded.radius = 30;
+    rounded.border = Color::Bytes(200, 20, 200), rounded.borderWidth = 5;
+    clear = rounded;
+    clear.fill = Color::Bytes(20, 90, 250, 102);
+    DrawItem clipped = Sprite(dim, {100, 50, 120, 80, 0});
+    clipped.clipped = true;
+    clipped.clip = {70, 10, 50, 60};
+    list.items = {
+        Sprite(stripes, {100, 50, 200, 100, 0}),
+        Sprite(dim, {100, 50, 200, 100, 0}),  // a full-screen dim
+        Sprite(rounded, {50, 40, 90, 70, 0}),
+        Sprite(clear, {150, 60, 91, 69, 0}),
+        Sprite(clear, {190, 90, 90, 70, 0}),  // half off the screen
+        Sprite(rounded, {120, 30, 90, 70, 0}, Color::Bytes(120, 200, 255)),
+        Sprite(clear, {60, 70, 90, 70, 0}, Color{1, 1, 1, 0.5f}),
+        clipped,
+        OutlinedText({100, 50, 200, 40, 0}, 22, 2),
+    };
+    auto picture = [&](bool sdl) {
+        renderer->SetSdlBlends(sdl);
+        return Picture();
+    };
+    const std::vector<uint32_t> sdl = picture(true);
+    EXPECT_EQ(picture(false), sdl);
+    // Boxed: the screen is 100 by 100 in the middle of the target.
+    renderer->KeepAspect(1, 1);
+    list.width = list.height = 100;
+    for (DrawItem& i : list.items) i.at.cx -= 50;
+    list.items[7].clip.x -= 50;
+    const std::vector<uint32_t> boxed = picture(true);
+    EXPECT_NE(boxed, sdl);
+    EXPECT_EQ(picture(false), boxed);
 }
 
 TEST_F(SdlRendererTest, ZoomingTextKeepsFewFontsOpen) {
@@ -145,14 +202,7 @@ TEST_F(SdlRendererTest, StillFrameMakesNoTextureAndRendersNoText) {
     half.sprite.fill = FillDirection::Radial;
     half.sprite.fillAmount = 0.4f;
     list.items.push_back(half);
-    DrawItem text;
-    text.kind = DrawItem::Kind::Text;
-    text.at = {100, 20, 200, 30, 0};
-    text.text.text = "[ffd700]34[-] 골드";
-    text.text.fontSize = 18;
-    text.text.outline = true;
-    text.text.outlineSize = 1;
-    list.items.push_back(text);
+    list.items.push_back(OutlinedText({100, 20, 200, 30, 0}, 18, 1));
     DrawItem caption;
     caption.at = {170, 80, 50, 30, 0};
     caption.caption = "box";

@@ -11,7 +11,7 @@ class WindowTest : public UiTest {
 protected:
     // A window from a layout: a small dialog with an OK button, hidden until shown.
     Window& MakeWindow(const std::string& name, const std::string& layer, int layoutDepth,
-                       bool modal = true) {
+                       bool modal = true, engine::GameObject* parent = nullptr) {
         using nlohmann::json;
         json bg = {{"name", "Bg"}, {"sprite", {{"size", {600, 400}}}}};
         json ok = {{"name", "Ok"},
@@ -28,7 +28,7 @@ protected:
         std::string error;
         auto prefab = Prefab::FromJson(node, name + ".json", error);
         EXPECT_TRUE(prefab) << error;
-        engine::GameObject& go = Instantiate(*prefab, root);
+        engine::GameObject& go = Instantiate(*prefab, parent != nullptr ? parent : root);
         go.Find("Ok")->Get<Button>()->onClick +=
             [this, name](engine::GameObject&) { clicks.push_back(name); };
         Window& w = *go.Get<Window>();
@@ -77,6 +77,24 @@ TEST_F(WindowTest, TheNewestWindowOfALayerStacksOnTopWhateverTheLayoutSays) {
     ranking.GetGameObject().SetActive(true);
     EXPECT_EQ(Depth(ranking), 103);
     EXPECT_EQ(UISystem::Ins().Windows().Top(), &ranking);
+}
+
+// The service popups sit on a root of their own above the screen's root; the web page a popup
+// opens sits in the screen's root, and still comes above the popup that opened it.
+TEST_F(WindowTest, APopupOpensAbovePopupsOfOtherRoots) {
+    engine::GameObject& popupRoot = GetEngine().CreateObject("Popup Root");
+    popupRoot.Add<UIRoot>();
+    popupRoot.Add<Panel>().SetDepth(800);
+    Window& terms = MakeWindow("Terms", "popup", 0, true, &popupRoot);
+    Window& page = MakeWindow("Page", "popup", 950);
+    terms.GetGameObject().SetActive(true);
+    Tap(0, -100);
+    page.GetGameObject().SetActive(true);  // opened from the terms
+    Tap(0, -100);
+    page.GetGameObject().SetActive(false);
+    Tap(0, -100);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Terms", "Page", "Terms"}));
+    EXPECT_EQ(UISystem::Ins().Windows().Top(), &terms);
 }
 
 TEST_F(WindowTest, ThePanelsAlphaShowsAndHidesAndListenersHearEachEdge) {

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "services/PopUpManager.h"
+#include "shell/MainSceneFixture.h"
+#include "ui/Renderer.h"
+#include "ui/UISystem.h"
+#include "ui/Widget.h"
+#include "ui/Window.h"
+
+namespace volix {
+namespace {
+
+// The windows of the real main scene as a player meets them: taps by screen point, through the
+// hit test the window uses.
+class WindowOrderTest : public test::MainSceneTest {
+public:
+    // For the cases' steps.
+    using test::SceneTest::At;
+    using test::EngineTest::GetEngine;
+    using test::EngineTest::StepSeconds;
+
+    // A returning player past the tutorials, on the bare map.
+    void Returning() {
+        NewPlayer();
+        SeedStages(200110202, {200110110});
+        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
+        Relogin();
+        GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no notice board at start
+        EnterMain();
+        // Whatever the start-up showed (the check-in) goes, as the player would close it.
+        ui::UISystem::Ins().Windows().CloseAll(ui::WindowLayer::Screen);
+        PopUpManager::Instance().DestroyAllPopUp();
+        StepSeconds(1);
+    }
+
+    // Taps the object by point as soon as a finger can reach it (a window fades or slides in).
+    void TapByPoint(const std::string& path) {
+        engine::GameObject* target = At(path);
+        ASSERT_NE(target, nullptr) << path;
+        engine::Input& input = GetEngine().GetInput();
+        for (int frame = 0; frame < 60; ++frame) {
+            if (input.Tap(*target)) {
+                StepSeconds(0.8);
+                return;
+            }
+            StepFrames(1);
+        }
+        FAIL() << path << ": " << input.LastTapFailure();
+    }
+
+    ui::Window* WindowAt(const std::string& path) {
+        engine::GameObject* o = At(path);
+        return o != nullptr ? o->Get<ui::Window>() : nullptr;
+    }
+
+    static bool Under(const engine::GameObject* o, const engine::GameObject& root) {
+        for (; o != nullptr; o = o->Parent())
+            if (o == &root) return true;
+        return false;
+    }
+
+    // The points of a 9x16 grid over the screen whose tap reaches anything outside `window`.
+    std::vector<std::string> GridOutside(const engine::GameObject& window) {
+        ui::UISystem& ui = ui::UISystem::Ins();
+        const float w = static_cast<float>(ui.ScreenWidth()), h = static_cast<float>(ui.ScreenHeight());
+        std::vector<std::string> outside;
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 16; ++j) {
+                const float x = (i + 0.5f) * w / 9, y = (j + 0.5f) * h / 16;
+                engine::GameObject* hit = ui.HitTest(x, y);
+                if (!Under(hit, window))
+                    outside.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) + " -> " +
+                                      (hit != nullptr ? hit->Path() : "nothing"));
+            }
+        return outside;
+    }
+
+    // Whether everything `upper` draws comes after everything `lower` draws.
+    testing::AssertionResult DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower) {
+        const ui::DrawList& list = ui::UISystem::Ins().BuildDrawList();
+        int lastLower = -1, firstUpper = -1;
+        for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+            const ui::Widget* source = list.items[i].source;
+            if (source == nullptr) continue;
+            const engine::GameObject& o = source->GetGameObject();
+            if (Under(&o, upper)) {
+                if (firstUpper < 0) firstUpper = i;
+            } else if (Under(&o, lower)) {
+                lastLower = i;
+            }
+        }
+        if (firstUpper < 0) return testing::AssertionFailure() << upper.Path() << " draws nothing";
+        if (firstUpper < lastLower)
+            return testing::AssertionFailure()
+                   << upper.Path() << " starts drawing at " << firstUpper << ", under " << lower.Path()
+                   << " drawn up to " << lastLower;
+        return testing::AssertionSuccess();
+    }
+};
+
+struct TravelCase {
+    const char* name;
+    std::vector<const char*> taps;  // from the bare map
+    const char* window;
+    const char* key;
+};
+
+class TravelWindowGridTest : public WindowOrderTest, public testing::WithParamInterface<TravelCase> {};
+
+const TravelCase kTravel[] = {
+    {"CityList", {"UI Root/WorldMap/ScrollView/Map/PF_Country_21001/Base"}, "UI Root/CitySelect", "SELECT_COUNTRY"},
+    {"StageMap",
+     {"UI Root/WorldMap/ScrollView/Map/PF_Country_21001/Base", "UI Root/CitySelect/CityPanel/CityList/ScrollView/Grid/1"},
+     "UI Root/StageSelect",
+     "SELECT_CITY"},
+};
+
+// A travel window takes every tap over the screen: none reaches the top bar's hidden offers, the
+// bottom menu or the map markers beneath.
+TEST_P(TravelWindowGridTest, NoPointOfTheScreenReachesBeneathTheWindow) {
+    const TravelCase& c = GetParam();
+    Returning();
+    for (const char* tap : c.taps) TapByPoint(tap);
+    engine::GameObject* window = At(c.window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GridOutside(*window), std::vector<std::string>{});
+    const ui::Window* top = ui::UISystem::Ins().Windows().Top();
+    EXPECT_EQ(top != nullptr ? top->Key() : "no window shown", c.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Travel, TravelWindowGridTest, testing::ValuesIn(kTravel),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OverCase {
+    const char* name;
+    std::function<void(WindowOrderTest&)> openLower;
+    std::function<void(WindowOrderTest&)> openUpper;
+    const char* lower;  // empty: the service popup shown
+    const char* upper;  // empty: the service popup shown
+    const char* close;  // under the upper window
+};
+
+class WindowOverWindowTest : public WindowOrderTest, public testing::WithParamInterface<OverCase> {};
+
+const OverCase kOver[] = {
+    {"ProfileOverLeaderboard",
+     [](WindowOrderTest& t) { t.TapByPoint("UI Root/TopInfo/Widget/RankingButton"); },
+     [](WindowOrderTest& t) {
+         // The first row a finger reaches: the player's own, the local server ranks them alone.
+         engine::GameObject* grid = t.At("UI Root/Ranking/Panel/RankingList/ScrollView/Grid");
+         ASSERT_NE(grid, nullptr);
+         for (std::size_t i = 0; i < grid->ChildCount(); ++i)
+             if (grid->Child(i)->ActiveInHierarchy() && t.GetEngine().GetInput().Tap(*grid->Child(i))) {
+                 t.StepSeconds(0.8);
+                 return;
+             }
+         FAIL() << "no leaderboard row takes a tap";
+     },
+     "UI Root/Ranking", "UI Root/UserProfileInfo", "CloseButton"},
+    {"LanguageOverOptions",
+     [](WindowOrderTest& t) { t.TapByPoint("UI Root/TopInfo/Info/OptionButton"); },
+     [](WindowOrderTest& t) {
+         t.TapByPoint("UI Root/Option/Panel/Grid/Language/SelectButton");
+     },
+     "UI Root/Option", "UI Root/Option/OptionLanguage", "Panel/CloseButton"},
+    {"MessageOverOptions",
+     [](WindowOrderTest& t) { t.TapByPoint("UI Root/TopInfo/Info/OptionButton"); },
+     [](WindowOrderTest&) { ASSERT_TRUE(PopUpManager::Instance().displayPopupMessage("over", nullptr)); },
+     "UI Root/Option", "", "ConfirmButton"},
+    {"TermsPageOverTermsPopup",
+     [](WindowOrderTest& t) {
+         t.TapByPoint("UI Root/TopInfo/Info/OptionButton");
+         t.TapByPoint("UI Root/Option/Panel/TermsButton");
+     },
+     [](WindowOrderTest& t) {
+         engine::GameObject* popup = PopUpManager::Instance().GetPopupObject();
+         ASSERT_NE(popup, nullptr);
+         ASSERT_NE(popup->Find("Popup/ServiceLabel"), nullptr);
+         ASSERT_TRUE(t.GetEngine().GetInput().Tap(*popup->Find("Popup/ServiceLabel")))
+             << t.GetEngine().GetInput().LastTapFailure();
+         t.StepSeconds(0.8);
+     },
+     "", "UI Root/PF_ShowLandmark", "Sprite/buttonClose"},
+};
+
+// A window opened from another draws and takes taps above it, whatever depths the layouts give
+// them, and its close button answers a tap by point.
+TEST_P(WindowOverWindowTest, TheNewerWindowIsAboveItsOpenerAndClosesByPoint) {
+    const OverCase& c = GetParam();
+    Returning();
+    c.openLower(*this);
+    engine::GameObject* lower = *c.lower != '\0' ? At(c.lower) : Popup();
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(lower->Get<ui::Window>(), nullptr) << c.lower << " is no window";
+    ASSERT_TRUE(Until([&] { return lower->Get<ui::Window>()->Shown(); }, 300));
+    StepSeconds(1.5);  // the leaderboard's rows arrive
+    c.openUpper(*this);
+    engine::GameObject* upper = *c.upper != '\0' ? At(c.upper) : Popup();
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper->Get<ui::Window>(), nullptr) << c.name << ": the upper one is no window";
+    engine::Handle<engine::GameObject> upperLeft(upper);  // a service popup is destroyed on close
+    ASSERT_TRUE(Until([&] { return upper->Get<ui::Window>()->Shown(); }, 300)) << c.name;
+    StepSeconds(1);
+    EXPECT_EQ(ui::UISystem::Ins().Windows().Top(), upper->Get<ui::Window>());
+    EXPECT_TRUE(DrawnAbove(*upper, *lower));
+    EXPECT_EQ(GridOutside(*upper), std::vector<std::string>{});
+    engine::GameObject* close = upper->Find(c.close);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(upper->Get<ui::Window>()->CloseButton(), close);
+    ASSERT_TRUE(GetEngine().GetInput().Tap(*close)) << GetEngine().GetInput().LastTapFailure();
+    StepSeconds(1.5);
+    EXPECT_TRUE(!upperLeft || !upperLeft->Get<ui::Window>()->Shown());
+    EXPECT_EQ(ui::UISystem::Ins().Windows().Top(), lower->Get<ui::Window>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, WindowOverWindowTest, testing::ValuesIn(kOver),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace volix
