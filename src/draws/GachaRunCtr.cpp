@@ -109,6 +109,11 @@ void GachaRunCtr::Init() {
     ui::EventListener::Get(root).onClick.Set([self](GameObject& go) {
         if (self) self->ClickBackground(go);
     });
+    // The full-screen picture lies over the root's area and takes the player's background taps.
+    if (GameObject* background = gachaBackground)
+        ui::EventListener::Get(*background).onClick.Set([self](GameObject& go) {
+            if (self) self->ClickBackground(go);
+        });
     isWaitConfirm = true;
 }
 

@@ -272,11 +272,9 @@ void StageFinishCtr::FillRewardCells() {
             // A piece without its character row has nothing to show: the cell stays hidden.
             piece = true;
             refCharacter = *it;
-            if (ui::Sprite* frame = rewardPieceSprite.Get()) {
-                ConvertPieceSprite(frame, it->_character_grade());
-                frame->MakePixelPerfect();
-                frame->GetGameObject().SetLocalScale({0.65f, 0.65f, 0});
-            }
+            // The frame keeps the cell's size; the face inside it is scaled once (a second scale
+            // on the frame would shrink the face with it, to a speck).
+            if (ui::Sprite* frame = rewardPieceSprite.Get()) ConvertPieceSprite(frame, it->_character_grade());
             if (ui::Sprite* s = rewardSprite[2].Get()) {
                 ShowCharacter(rewardSprite[2], it->_character_id());
                 s->GetGameObject().SetLocalScale({0.65f, 0.65f, 0});

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "ui/SdlRenderer.h"
 #include "ui/UISystem.h"
 
 namespace volix::ui {
@@ -192,8 +193,9 @@ private:
 
 std::unique_ptr<engine::FrameDriver> MakeWindowDriver() {
     // No display (a server, a CI box): the program runs on without a window rather than failing.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        engine::LogWarning(std::string("no display, running without a window: ") + SDL_GetError());
+    std::string why;
+    if (!SdlRenderer::InitShownVideo(why)) {
+        engine::LogWarning("no display, running without a window: " + why);
         return nullptr;
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <numbers>
@@ -186,9 +187,8 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n) {
         const __m128i mixed =
             _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
                              half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
-        const __m128i out = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(solid, src), _mm_and_si128(clear, dst)),
-            _mm_andnot_si128(_mm_or_si128(solid, clear), mixed));
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(solid, src), _mm_and_si128(clear, dst)),
+                                         _mm_andnot_si128(_mm_or_si128(solid, clear), mixed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
     }
     for (; x < n; ++x) d[x] = BlendPixel(s[x], d[x]);
@@ -295,12 +295,28 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, std::
     return r;
 }
 
+// SDL's video start on a display. When the display does not answer, SDL falls back to a driver
+// that draws nowhere (offscreen or dummy), and a window there runs unseen: ask the display again,
+// and fail with a reason if it never answers, unless such a driver was asked for by name.
+bool SdlRenderer::InitShownVideo(std::string& error) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("video: ") + SDL_GetError();
+            return false;
+        }
+        const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        const bool unseen = driver == "offscreen" || driver == "dummy";
+        if (!unseen || (asked != nullptr && driver == asked)) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    error = "video: the display did not answer (SDL could only draw offscreen)";
+    return false;
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::Window(const std::string& title, int width, int height,
                                                  std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("video: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!InitShownVideo(error)) return nullptr;
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->ownsVideo_ = true;
     r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -685,9 +701,11 @@ bool SdlRenderer::BlitOnTarget(const Cached* texture, const SDL_Rect& from, cons
         const int sx = from.x + shown.x - viewport.x - to.x, sy = from.y + shown.y - viewport.y - to.y;
         for (int row = 0; row < shown.h; ++row) {
             const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                                              (sy + row) * src->pitch) + sx;
+                                                              (sy + row) * src->pitch) +
+                            sx;
             auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
-                                                  (shown.y + row) * surface_->pitch) + shown.x;
+                                                  (shown.y + row) * surface_->pitch) +
+                      shown.x;
             BlendRow(s, d, shown.w);
         }
     }

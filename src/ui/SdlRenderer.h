@@ -21,6 +21,9 @@ namespace volix::ui {
 class SdlRenderer final : public Renderer {
 public:
     static std::unique_ptr<SdlRenderer> Offscreen(int width, int height, std::string& error);
+    // Starts SDL's video on a display that shows what is drawn; false with the reason when only
+    // a driver that draws nowhere answers (unless SDL_VIDEODRIVER names it). The caller quits it.
+    static bool InitShownVideo(std::string& error);
     static std::unique_ptr<SdlRenderer> Window(const std::string& title, int width, int height,
                                                std::string& error);
     ~SdlRenderer() override;

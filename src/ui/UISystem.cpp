@@ -422,6 +422,8 @@ bool UISystem::TapPoint(const engine::GameObject& target, engine::Vector2& at, s
         const Button* button = target.Get<Button>();
         if (col == nullptr)
             why = "no collider";
+        else if (RootOf(target) == nullptr)
+            why = "not under a widget root";
         else if (!col->IsEnabled())
             why = "collider off";
         else if (button && !button->isEnabled())
@@ -443,6 +445,10 @@ bool UISystem::TapPoint(const engine::GameObject& target, engine::Vector2& at, s
             engine::Vector2 p = WorldToScreen(target, target.LocalToWorld({c.x, c.y, 0}));
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
+        if (x1 - x0 < 0.5f || y1 - y0 < 0.5f) {
+            why = "no tap area on screen (scaled to nothing)";
+            return false;
+        }
         area = ScreenRect{x0, y0, x1 - x0, y1 - y0}.Intersect(screen);
         if (own->clipped) area = area.Intersect(own->clip);
     }
@@ -450,20 +456,48 @@ bool UISystem::TapPoint(const engine::GameObject& target, engine::Vector2& at, s
         why = own->clipped ? "off screen (outside its clip)" : "off screen";
         return false;
     }
-    std::vector<engine::Vector2> points{{area.x + area.w / 2, area.y + area.h / 2}};
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 5; ++j)
-            points.push_back({area.x + area.w * (j + 0.5f) / 5, area.y + area.h * (i + 0.5f) / 5});
-    }
-    for (engine::Vector2 p : points) {
-        if (HitIn(hits, p.x, p.y) == &target) {
-            at = p;
-            return true;
+    // A finger lands anywhere on the control, not on its middle: the grid spreads over it, and
+    // the control must take most of it, or the player mostly taps what lies on top.
+    constexpr int kGrid = 5;
+    std::vector<engine::Vector2> reach;
+    std::vector<engine::GameObject*> covers;
+    for (int i = 0; i < kGrid; ++i) {
+        for (int j = 0; j < kGrid; ++j) {
+            engine::Vector2 p{area.x + area.w * (j + 0.5f) / kGrid, area.y + area.h * (i + 0.5f) / kGrid};
+            engine::GameObject* hit = HitIn(hits, p.x, p.y);
+            if (hit == &target)
+                reach.push_back(p);
+            else
+                covers.push_back(hit);
         }
     }
-    engine::GameObject* winner = HitIn(hits, points[0].x, points[0].y);
-    why = winner ? "covered by " + winner->Path() : "missed at every point";
-    return false;
+    auto coverName = [&] {
+        // The object that takes most of the missed points.
+        engine::GameObject* best = nullptr;
+        long most = 0;
+        for (engine::GameObject* c : covers) {
+            long n = std::count(covers.begin(), covers.end(), c);
+            if (c != nullptr && n > most) best = c, most = n;
+        }
+        return best != nullptr ? best->Path() : std::string("nothing");
+    };
+    if (reach.empty()) {
+        why = "covered by " + coverName();
+        return false;
+    }
+    if (reach.size() * 2 < static_cast<std::size_t>(kGrid * kGrid)) {
+        why = "mostly covered by " + coverName() + " (" + std::to_string(reach.size()) + " of " +
+              std::to_string(kGrid * kGrid) + " points reach it)";
+        return false;
+    }
+    // Off the centre when it can be, and another spot each time, so a tap that only works
+    // in the middle shows.
+    const engine::Vector2 middle{area.x + area.w / 2, area.y + area.h / 2};
+    if (reach.size() > 1) {
+        std::erase_if(reach, [&](engine::Vector2 p) { return p.x == middle.x && p.y == middle.y; });
+    }
+    at = reach[(spot_++ * 7) % reach.size()];
+    return true;
 }
 
 void UISystem::Press(float x, float y) {

@@ -62,9 +62,10 @@ public:
     // The object whose enabled collider is topmost under a screen point, or none. The engine's
     // Input asks this for every touch.
     engine::GameObject* HitTest(float x, float y);
-    // A screen point where a tap reaches the target through the hit test: the centre of the
-    // visible part of its tap area, else the first of a 5 by 5 grid over it. False when none
-    // does, with why ("covered by PATH", "off screen", "collider off", "no tap area", …).
+    // A screen point where a tap reaches the target through the hit test: one of a 5 by 5 grid
+    // over the visible part of its tap area, off its centre and another one each call. False,
+    // with why, when none does or less than half the grid does ("covered by PATH", "mostly
+    // covered by PATH (5 of 25 points reach it)", "off screen", "collider off", "no tap area", …).
     bool TapPoint(const engine::GameObject& target, engine::Vector2& at, std::string& why);
     // Touches in screen pixels, through the engine's Input (which tells the objects' Clickable
     // components); a press that travels past the drag threshold drags the scroll view it is in
@@ -114,6 +115,8 @@ private:
     WindowStack windows_;
     Renderer* renderer_ = nullptr;
     bool suppressHits_ = false;
+    // Which reaching grid point TapPoint hands out next.
+    unsigned spot_ = 0;
     DrawList drawList_;
     // Kept from frame to frame so that a frame's walk allocates nothing once warmed up.
     std::unique_ptr<Visit> scratch_;

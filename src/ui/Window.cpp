@@ -212,7 +212,7 @@ namespace volix::ui {
 // Popups sit on roots of their own (the service popups) or inside the screen's root (the web
 // view): the sorting order, compared before any panel depth, puts the newest above the others.
 void WindowStack::RaiseAcrossRoots(Window& w) {
-    int highest = 0;
+    int highest = kPopupSortingFirst - 1;
     for (Window* other : All()) {
         if (other == &w || !other->Shown() || other->Layer() != WindowLayer::Popup) continue;
         if (const Panel* p = other->Get<Panel>()) highest = std::max(highest, p->SortingOrder());

@@ -38,9 +38,11 @@ enum class WindowLayer { Screen, Overlay, Popup };
 inline const std::initializer_list<std::string_view> kWindowLayerNames = {"screen", "overlay", "popup"};
 // The panel depth a layer's windows stack from.
 int LayerBase(WindowLayer layer);
-// Shown popups also stack by sorting order, across roots, up to this; the opening story's
-// dialogue (5) stays above them.
-inline constexpr int kPopupSortingCap = 4;
+// Shown popups also stack by sorting order, across roots, from the first order above the
+// opening story's dialogue (5), so a question asked during the story (a retry) is answered at
+// once, up to the cap.
+inline constexpr int kPopupSortingFirst = 6;
+inline constexpr int kPopupSortingCap = 9;
 
 class Window : public UiComponent, public engine::Clickable {
 public:

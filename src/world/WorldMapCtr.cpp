@@ -211,12 +211,22 @@ void WorldMapCtr::ArrowButton() {
         scroll->CenterOn(*goal);
     if (arrowSprite) arrowSprite->SetFlip(flip);
     if (arrowSpriteH) arrowSpriteH->SetFlip(flip);
-    if (GameObject* arrow = goArrowButton.Get()) {
-        engine::Vector3 p = arrow->LocalPosition();
-        p.x = -p.x;
-        arrow->SetLocalPosition(p);
-    }
     isRight = !isRight;
+    PlaceArrow();
+}
+
+void WorldMapCtr::PlaceArrow() {
+    GameObject* arrow = goArrowButton.Get();
+    if (arrow == nullptr) return;
+    // On the half shown, at its edge toward the other half: the map's origin is the left
+    // half's middle, so a mirror about it would put the arrow off screen on the right half.
+    const GameObject* left = trnLeft.Get();
+    const GameObject* right = trnRight.Get();
+    const float half = left != nullptr && right != nullptr ? right->LocalPosition().x - left->LocalPosition().x : 1080;
+    engine::Vector3 p = arrow->LocalPosition();
+    if (arrowEdge_ < 0) arrowEdge_ = std::fabs(p.x);
+    p.x = isRight ? half - arrowEdge_ : arrowEdge_;
+    arrow->SetLocalPosition(p);
 }
 
 void WorldMapCtr::LeftCheck() {
@@ -226,11 +236,7 @@ void WorldMapCtr::LeftCheck() {
     const ui::Flip flip = isRight ? ui::Flip::Horizontally : ui::Flip::None;
     if (arrowSprite) arrowSprite->SetFlip(flip);
     if (arrowSpriteH) arrowSpriteH->SetFlip(flip);
-    if (GameObject* arrow = goArrowButton.Get()) {
-        engine::Vector3 p = arrow->LocalPosition();
-        p.x = isRight ? std::fabs(p.x) : -std::fabs(p.x);
-        arrow->SetLocalPosition(p);
-    }
+    PlaceArrow();
 }
 
 int WorldMapCtr::GetGroundID(GameObject* ground) {

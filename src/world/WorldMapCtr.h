@@ -104,6 +104,9 @@ public:
     void InitMarkers();
     void ArrowButton();
     void LeftCheck();
+    // Puts the arrow at the shown half's edge toward the other half.
+    void PlaceArrow();
+    float arrowEdge_ = -1;
     int GetGroundID(engine::GameObject* ground);
     engine::Routine CoRefreshLayer();
 };

@@ -56,7 +56,7 @@ protected:
                 input.Release(PointOf(tile));
                 break;
             case Route::Path:
-                input.Click(tile->GetGameObject().Path());
+                ClickNow(tile->GetGameObject());
                 break;
         }
     }
@@ -139,7 +139,7 @@ TEST_F(TileTouchTest, SwitchedOffTouchAreaRefusesTheTap) {
     ASSERT_EQ(board->m_SelectedTile, tile);
     services.sounds.clear();
     // Refused at once, before the collider mirrors the switch.
-    GetEngine().GetInput().Click(tile->GetGameObject().Path());
+    ClickNow(tile->GetGameObject());
     EXPECT_TRUE(services.sounds.empty());
 
     StepFrames(1);
@@ -311,6 +311,8 @@ protected:
         lessonMarker = &list->AddChild("TileSelecter");
         lessonMarker->SetActive(false);
         board->CreateTileForTutorial(list);
+        board->GetGameObject().Add<ui::UIRoot>();
+        ui::UISystem::Ins().SetScreenSize(1080, 1920);
         StepFrames(1);
     }
 };
@@ -322,7 +324,7 @@ TEST_F(LessonTouchTest, LessonTapShowsTheLessonMarkerAndTheBurstHidesIt) {
     ASSERT_EQ(tile->m_nNo, partner->m_nNo);
     EXPECT_EQ(list->Child(0), lessonMarker) << "the tiles come after the lesson's marker";
 
-    ASSERT_TRUE(GetEngine().GetInput().Click(tile->GetGameObject().Path()));
+    ASSERT_TRUE(ClickNow(tile->GetGameObject())) << LastClickFailure();
     EXPECT_EQ(board->m_SelectedTile, tile);
     EXPECT_TRUE(lessonMarker->ActiveSelf());
     EXPECT_FALSE(board->m_TileSelector->ActiveSelf());
@@ -331,7 +333,7 @@ TEST_F(LessonTouchTest, LessonTapShowsTheLessonMarkerAndTheBurstHidesIt) {
     EXPECT_FLOAT_EQ(lessonMarker->LocalPosition().y, at.y + 30.0f);
     EXPECT_EQ(lessonMarker->Get<ui::Widget>(), nullptr) << "a bare marker takes no depth";
 
-    GetEngine().GetInput().Click(partner->GetGameObject().Path());
+    EXPECT_TRUE(ClickNow(partner->GetGameObject())) << LastClickFailure();
     EXPECT_FALSE(partner->IsShown());
     EXPECT_FALSE(tile->IsShown());
     EXPECT_FALSE(lessonMarker->ActiveSelf());

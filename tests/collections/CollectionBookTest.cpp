@@ -99,7 +99,7 @@ TEST_F(CollectionBookTest, ClosedBookTakesNoTaps) {
     for (const char* p : {"NormalCollectionPanel", "ThemeCollectionPanel", "LevelCollectionPanel"})
         EXPECT_FALSE(IsActive(std::string("UI Root/Collection/Panel/CharactorTap/") + p)) << p;
     EXPECT_FALSE(IsActive("UI Root/Collection/Panel/StempTap"));
-    Tap("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton");
+    EXPECT_FALSE(Click(*Book("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton")));
     EXPECT_FALSE(IsActive("UI Root/Collection/Panel/CharactorTap/ThemeCollectionPanel"));
     // Every path the book and its rows look up is in the layout.
     for (const engine::LogEntry& entry : engine::LogHistory())

@@ -214,7 +214,7 @@ TEST_F(CollectionClaimTest, ADroppedClaimLeavesNothingInFlight) {
     Open();
     Tap("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton");
     GameObject* button = ThemeButton();
-    Tap(*button);
+    ASSERT_TRUE(Tap(*button)) << LastClickFailure();
     for (int i = 0; i < 40 && CollectionRules::SharedClaims().Empty(); ++i) StepFrames(1);
     ASSERT_FALSE(CollectionRules::SharedClaims().Empty());
     book->GetGameObject().SetActive(false);  // stops the panel's routines

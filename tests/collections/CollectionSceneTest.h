@@ -189,29 +189,20 @@ protected:
 
     engine::GameObject* Book(std::string_view path) { return ui::FindObject(&book->GetGameObject(), path); }
 
-    // The screen point in the middle of the object's touch area.
-    engine::Vector2 PointOf(engine::GameObject& object) {
-        auto* collider = object.Get<ui::BoxCollider>();
-        const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{0, 0};
-        return ui::UISystem::Ins().WorldToScreen(object, object.LocalToWorld({c.x, c.y, 0}));
-    }
-    // A tap at the object's screen point: nothing takes it when another widget lies on top or
-    // its collider is off.
-    void Tap(engine::GameObject& object) {
-        engine::Input& input = GetEngine().GetInput();
-        const engine::Vector2 p = PointOf(object);
-        input.Press(p);
-        input.Release(p);
-    }
+    // A tap on the object as a player makes it, this frame: false when another widget lies on
+    // top or its collider is off.
+    bool Tap(engine::GameObject& object) { return ClickNow(object); }
     void Tap(std::string_view bookPath) {
         engine::GameObject* go = Book(bookPath);
         ASSERT_NE(go, nullptr) << bookPath;
-        Tap(*go);
+        ASSERT_TRUE(Click(*go)) << LastClickFailure();
         StepSeconds(0.5);
     }
-    // Taps every frame for `frames` frames, then lets the claim settle.
+    // Taps every frame for `frames` frames (the first must land), then lets the claim settle.
     void Burst(engine::GameObject& button, int frames) {
-        for (int i = 0; i < frames; ++i) {
+        EXPECT_TRUE(Tap(button)) << LastClickFailure();
+        StepFrames(1);
+        for (int i = 1; i < frames; ++i) {
             Tap(button);
             StepFrames(1);
         }

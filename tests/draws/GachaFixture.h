@@ -150,9 +150,10 @@ protected:
     static constexpr const char* kSelect = "UI Root/Gacha/GachaSelectPanel/Panel/";
     static constexpr const char* kRun = "UI Root/Gacha/GachaRunPanel/";
     static constexpr const char* kPanel = "UI Root/Gacha/GachaRunPanel";
+    static constexpr const char* kBackground = "UI Root/Gacha/GachaRunPanel/Background";
 
     void Press(const std::string& path) {
-        ASSERT_TRUE(Click(path)) << path;
+        ASSERT_TRUE(Click(path)) << LastClickFailure();
         StepFrames(20);
     }
     // Buy the draw by its button and go.
@@ -168,7 +169,7 @@ protected:
         ASSERT_TRUE(Carousel()->IsAnimationNow());
         StepFrames(10);
         CarrierCtr* carrier = Carousel()->Carriers().front();
-        ASSERT_TRUE(Click(carrier->GetGameObject().Path()));
+        ASSERT_TRUE(Click(carrier->GetGameObject())) << LastClickFailure();
         StepSeconds(1.2);
     }
     void ConfirmResult(bool ten) {

@@ -98,7 +98,7 @@ TEST_F(GachaRunCtrTest, ABackgroundTapRevealsOnlyDuringTheFlightAndSwell) {
     ASSERT_TRUE(Click(Carousel()->Carriers().front()->GetGameObject().Path()));
     StepFrames(6);
     EXPECT_TRUE(run.IsFlying());
-    ASSERT_TRUE(Click(kPanel));  // flight: reveals at once, without the swell
+    ASSERT_TRUE(ClickNow(kBackground)) << LastClickFailure();  // flight: reveals at once, without the swell
     EXPECT_FALSE(run.IsFlying());
     EXPECT_TRUE(IsActive(std::string(kRun) + "ResultPopup/ConfirmButton"));
     EXPECT_TRUE(IsActive(std::string(kRun) + "ResultPopup/RetryButton"));
@@ -164,11 +164,11 @@ TEST_F(GachaLessonTest, TheLessonsDrawGivesSixtyPiecesPastTheCapAndHandsOnAfterI
 
     // The show: the lesson's character and amount; taps on the background do nothing.
     for (int i = 0; i < 300 && !Carousel()->IsAnimationNow(); ++i) StepFrames(1);
-    Click(kPanel);
+    ClickNow(kBackground);
     EXPECT_TRUE(Carousel()->IsAnimationNow());
     ASSERT_TRUE(Click(Carousel()->Carriers().front()->GetGameObject().Path()));
     StepFrames(6);
-    Click(kPanel);
+    ClickNow(kBackground);
     EXPECT_TRUE(gacha->GetRunCtr()->IsFlying());
     StepSeconds(2.6);
     EXPECT_EQ(LabelText(std::string(kRun) + "ResultPopup/ResultLabel/ItemInfoLabel"), "x60 획득!");
@@ -188,6 +188,7 @@ TEST_F(GachaLessonTest, TheLessonsDrawGivesSixtyPiecesPastTheCapAndHandsOnAfterI
     // The next single draw takes clicks on its confirm again.
     EffectManager::Ins().tutorialState = nullptr;
     gacha->GetRunCtr()->GetGameObject().SetActive(false);
+    At("UI Root/Gacha/GachaConfirmPopup")->SetActive(false);  // the lesson's question, set up by hand above
     Buy("PremiumGacha/Buttons/GachaButton");
     PickCarrier();
     EXPECT_TRUE(At(std::string(kRun) + "ResultPopup/ConfirmButton")->Get<ui::BoxCollider>()->IsEnabled());

@@ -69,7 +69,7 @@ TEST_F(InputTest, ReleasingOverAnotherObjectIsNoClickAndDragsGoToThePressedOne) 
 }
 
 TEST_F(InputTest, ClickByPathReachesTheActiveObjectOnly) {
-    EXPECT_TRUE(Click("UI Root/Right"));
+    EXPECT_TRUE(InvokeClick("UI Root/Right"));
     EXPECT_THAT(journal, ElementsAre("Right:down", "Right:up", "Right:click"));
     journal.clear();
     right->SetActive(false);

@@ -50,7 +50,11 @@ TEST_F(PlayItemBuyCtrTest, PlusStopsAtTheLimitWithItsMessage) {
     EXPECT_EQ(LabelText(std::string(kPopup) + "BuyButton/Label"), "18");
     Press("BuyUI/PlusButton");
     EXPECT_EQ(Popup().buyItemCnt, 3);
-    EXPECT_NE(PopUpManager::Instance().GetPopupObject(), nullptr);
+    engine::GameObject* message = PopUpManager::Instance().GetPopupObject();
+    ASSERT_NE(message, nullptr);
+    // The limit message covers the popup until the player closes it.
+    ASSERT_TRUE(Click(message->Path() + "/ConfirmButton")) << LastClickFailure();
+    StepSeconds(0.5);
     Press("BuyUI/MinusButton");
     EXPECT_EQ(Popup().buyItemCnt, 2);
 }

@@ -72,6 +72,7 @@ protected:
 
         engine::Engine& engine = GetEngine();
         engine::GameObject& root = engine.CreateObject("UI Root");
+        root.Add<ui::UIRoot>();
         engine::GameObject& center = root.AddChild("AnchorCenter");
         engine::GameObject& revivalPanel = center.AddChild("GetRevival");
         revivalPanel.Add<ui::Panel>().SetAlpha(0.0f);

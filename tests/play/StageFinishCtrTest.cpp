@@ -2,6 +2,7 @@
 
 #include "ResultFixture.h"
 #include "ui/Sprite.h"
+#include "ui/UISystem.h"
 
 namespace volix::test {
 namespace {
@@ -70,6 +71,36 @@ TEST_F(StageFinishCtrTest, AClearShowsItsRewardsStarsAndRollsTheScoreToTheBonus)
     Confirm();
     EXPECT_FALSE(finish->IsRewardPanelOpen());
     EXPECT_EQ(packageStoreOpens, 0);
+}
+
+// The piece cell shows the character's face in its grade's frame at the cell's size: scaled
+// twice (frame and face), it was a speck a player could not make out.
+TEST_F(StageFinishCtrTest, APieceRewardShowsTheFaceInItsFrameAtTheCellsSize) {
+    Build();
+    r_character_norm dog;
+    dog._character_id(1111002);
+    dog._piece_id(1211002);
+    dog._character_grade(1);
+    GameDataManager::Ins().RefCharacterNorm->push_back(dog);
+    SetReward(1300, 0, 1211002, 3, 0, 0);
+    finish->InitForClear(4321, 4321, 3, 25.0f, Stage(200110103));
+    StepSeconds(3.4);
+    const std::string cell = "ResultPanel/WhiteBoard/ResultState/Reward/Grid/Piece";
+    ASSERT_TRUE(Shown(cell));
+    EXPECT_EQ(Label(cell + "/RewardBG/Count"), "3");
+    ui::UISystem& ui = ui::UISystem::Ins();
+    auto width = [&](const std::string& path) {
+        engine::GameObject* go = finish->GetGameObject().Find(path);
+        auto* w = go != nullptr ? go->Get<ui::Widget>() : nullptr;
+        if (w == nullptr) return 0.0f;
+        const float half = w->Size().x / 2;
+        return ui.WorldToScreen(*go, go->LocalToWorld({half, 0, 0})).x -
+               ui.WorldToScreen(*go, go->LocalToWorld({-half, 0, 0})).x;
+    };
+    const float cellWidth = width(cell), frame = width(cell + "/PieceBG"), face = width(cell + "/PieceBG/Sprite");
+    EXPECT_GE(frame, cellWidth * 0.6f) << "the grade's frame fills most of the cell";
+    EXPECT_GE(face, cellWidth * 0.4f) << "the face is big enough to tell";
+    EXPECT_LE(face, frame) << "and sits inside its frame";
 }
 
 TEST_F(StageFinishCtrTest, AClearWithoutTimeLeftShowsNoRewardsOfAnEarlierClear) {

@@ -321,6 +321,9 @@ TEST_F(WorldRankScreenTest, EverySpriteTheScreenDrawsIsInItsAtlas) {
     Start();
     Open();
     Tap("PlayerRank/ReadyButton");
+    ExpectSpritesExist(screen->GetGameObject());
+    // The ready panel covers the screen's buttons until it closes.
+    Tap("PlayInfoPanel/UpPanel/PopCloseButton");
     Tap("RewardButton");
     ExpectSpritesExist(screen->GetGameObject());
 }

@@ -32,6 +32,9 @@ protected:
         bool listed = false;
         GameDataManager::Ins().Get_Player_Mailbox([&] { listed = true; });
         StepFramesUntil(GetEngine(), [&] { return listed; });
+        // The showcase builds every board shown; the main scene shows the mailbox alone.
+        for (const char* other : {"UI Root/AttendanceEvent", "UI Root/TodayCheck", "UI Root/DailyMission"})
+            if (engine::GameObject* board = At(other)) board->SetActive(false);
         engine::GameObject* window = At("UI Root/MailBox");
         MailBoxCtr& box = *window->Get<MailBoxCtr>();
         box.fetchServerTime = false;

@@ -9,6 +9,7 @@
 #include "rewards/MailBoxCtr.h"
 #include "rewards/MailBoxItemCtr.h"
 #include "rewards/MailRules.h"
+#include "services/PopUpManager.h"
 #include "support/ClockedMainScene.h"
 #include "tutorial/PlayerTaps.h"
 #include "ui/UISystem.h"
@@ -26,6 +27,12 @@ constexpr int kCoupon = 4110214;  // a coupon of the content
 // its clock fixed; the player is past the tutorials.
 class RewardsMainSceneTest : public ClockedMainSceneTest {
 protected:
+    // The event buttons sit in the top bar's table, which its toggle opens.
+    void OpenEventTable() {
+        if (!IsActive("UI Root/TopInfo/Widget/EventButton")) return;  // open: the toggle is renamed
+        ASSERT_TRUE(Click("UI Root/TopInfo/Widget/EventButton")) << LastClickFailure();
+        StepSeconds(0.5);
+    }
     void SetUp() override {
         NewPlayer();
         // The title also reads the installed reference file, the one source of the coupon and
@@ -170,8 +177,15 @@ TEST_F(RewardsMainSceneTest, TwoMissionsClaimedInOneFrameFromTheTopBarAreBothSav
     StepSeconds(1);
     ASSERT_TRUE(IsActive("UI Root/DailyMission"));
     EXPECT_EQ(Stack().back(), EVENT_TYPE::OPEN_MISSION);
-    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401011"));
-    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401015"));
+    ASSERT_TRUE(ClickNow("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401011")) << LastClickFailure();
+    // The claim's touch guard covers the list in the same frame: no second claim gets through it.
+    EXPECT_FALSE(ClickNow("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401015"));
+    // The reward shows; once the player closes it, the other row claims.
+    ASSERT_TRUE(Until([&] { return PopUpManager::Instance().GetPopupObject() != nullptr; }));
+    StepSeconds(1);
+    ASSERT_TRUE(Click(PopUpManager::Instance().GetPopupObject()->Path() + "/Panel/GoButton")) << LastClickFailure();
+    StepSeconds(1);
+    ASSERT_TRUE(Click("UI Root/DailyMission/Panel/ScrollView/MissionGrid/06401015")) << LastClickFailure();
     ASSERT_TRUE(Until([&] { return Read("SELECT SUM(isRewarded) FROM p_mission_progress") == "2"; }));
     StepSeconds(1);
     EXPECT_EQ(Read("SELECT gold FROM p_info"), "2300") << "500 and 800 on the 1000 held";
@@ -236,7 +250,8 @@ TEST_F(RewardsMainSceneTest, TheEventBoardsShowTheContentsMissionsAndNoButtonTha
         return Look{b->Get<ui::Sprite>()->SpriteName(), c != nullptr && c->IsEnabled()};
     };
 
-    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/Background/Table/OpenEventButton"));
+    OpenEventTable();
+    ASSERT_TRUE(Click("UI Root/TopInfo/Widget/Background/Table/OpenEventButton")) << LastClickFailure();
     ASSERT_TRUE(Until([&] { return IsActive("UI Root/OpenEvent"); }));
     StepSeconds(1);
     const std::string slots = "UI Root/OpenEvent/Background/EventPanel/Event_1/";
@@ -295,7 +310,8 @@ TEST_F(RewardsMainSceneTest, TheCheckInAndTheEventBoardsOpenFromTheirButtonsAndC
           Board{"UI Root/TopInfo/Widget/Background/Table/OpenEventButton", "UI Root/OpenEvent"},
           Board{"UI Root/TopInfo/Widget/Background/Table/PlannerEventButton", "UI Root/PlannerEvent"}}) {
         SCOPED_TRACE(board.window);
-        ASSERT_TRUE(Click(board.button));
+        if (std::string_view(board.button).find("/Table/") != std::string_view::npos) OpenEventTable();
+        ASSERT_TRUE(Click(board.button)) << LastClickFailure();
         ASSERT_TRUE(Until([&] { return IsActive(board.window); }));
         StepSeconds(1.5);
         PressBack();

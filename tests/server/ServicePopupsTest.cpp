@@ -18,7 +18,7 @@ public:
     bool Press(std::string_view path) {
         engine::GameObject* popup = PopUpManager::Instance().GetPopupObject();
         engine::GameObject* button = popup ? popup->Find(path) : nullptr;
-        return button != nullptr && ui::UISystem::Ins().ClickObject(*button);
+        return button != nullptr && Click(*button);
     }
     std::vector<std::string> trace;
 };

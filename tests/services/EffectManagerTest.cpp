@@ -95,7 +95,7 @@ TEST_F(EffectTest, PausedGameClockDoesNotHoldAPress) {
 TEST_F(EffectTest, ColliderIsOffDuringTheFeedbackAndBackOnAfter) {
     caller->StartRoutine(caller->Press(button, false, &trace));
     EXPECT_FALSE(Collider().IsEnabled());
-    EXPECT_FALSE(ui::UISystem::Ins().ClickObject(*button));
+    EXPECT_FALSE(ClickNow(*button));
     StepSeconds(0.25);
     EXPECT_TRUE(Collider().IsEnabled());
 }
@@ -106,7 +106,7 @@ TEST_F(EffectTest, APressStoppedHalfWayLeavesItsColliderOn) {
     ASSERT_FALSE(Collider().IsEnabled());
     caller->StopAllRoutines();  // a skip stops the screen's routines, this press among them
     EXPECT_TRUE(Collider().IsEnabled());
-    EXPECT_TRUE(ui::UISystem::Ins().ClickObject(*button));
+    EXPECT_TRUE(ClickNow(*button)) << LastClickFailure();
 }
 
 TEST_F(EffectTest, ColliderSwitchedOffByOthersMeanwhileOrBeforeStaysOff) {

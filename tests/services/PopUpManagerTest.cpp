@@ -71,7 +71,7 @@ public:
         return o ? *o : *Shown();
     }
     std::string Text(std::string_view path) { return LabelText(Shown(), path); }
-    bool Press(std::string_view path) { return ui::UISystem::Ins().ClickObject(At(path)); }
+    bool Press(std::string_view path) { return Click(At(path)); }
     PopupCallback Note(const std::string& what) {
         return [this, what](GameObject& button) { trace.push_back(what + ":" + button.Name()); };
     }

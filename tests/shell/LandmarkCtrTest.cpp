@@ -68,6 +68,7 @@ class LandmarkMainSceneTest : public test::MainSceneTest {};
 TEST_F(LandmarkMainSceneTest, AClearedLandmarkOnTheMapOpensTheNoticeBoard) {
     NewPlayer();
     SeedStages(200110202);
+    Exec("UPDATE p_info SET tutorial = 10, is_first_gacha = 1;");  // past the walkthroughs
     Relogin();
     GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no board at start
     EnterMain();

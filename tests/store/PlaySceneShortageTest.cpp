@@ -7,6 +7,7 @@
 #include "store/BuyFailedPopupCtr.h"
 #include "store/StoreHooks.h"
 #include "support/SceneTest.h"
+#include "ui/Widget.h"
 
 namespace volix {
 namespace {
@@ -26,6 +27,7 @@ protected:
 TEST_F(PlaySceneShortageTest, TheGemLookShowsAndItsShortcutsNeedNoMainScene) {
     LoadScene("Blank");
     GameObject& store = GetEngine().CreateObject("Store");
+    store.Add<ui::UIRoot>();
     GameObject& popup = store.AddChild("BuyFailedPopup");
     popup.SetActive(false);
     const StoreHooks& hooks = StoreHooks::Installed();

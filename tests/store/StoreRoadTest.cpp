@@ -17,6 +17,8 @@ protected:
         purchases = &platform::Platform::Use(std::make_unique<FakePurchases>());
         NewPlayer();
         SeedStages(200110103);
+        // Past the first-run walkthroughs, whose overlays cover the scene.
+        Exec("UPDATE p_info SET tutorial = 10, is_first_gacha = 1;");
     }
     void Enter(const std::string& sql = "") {
         if (!sql.empty()) Exec(sql);

@@ -214,7 +214,7 @@ protected:
         Yes();
     }
     void Yes() {
-        ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton"));
+        ASSERT_TRUE(Click("UI Root/BuyStorePopup/YesButton")) << LastClickFailure();
         Settle();
     }
 

@@ -42,8 +42,11 @@ protected:
         return go != nullptr && go->Get<ui::BoxCollider>()->IsEnabled();
     }
     void OpenVpointPopup() {
-        ASSERT_TRUE(Click("UI Root/BottomMenu/Menu/Grid/VPointShopButton"));
-        StepSeconds(0.6);
+        // The store covers the bottom menu while it is open.
+        if (!IsActive("UI Root/VpointStore/GameObject")) {
+            ASSERT_TRUE(Click("UI Root/BottomMenu/Menu/Grid/VPointShopButton")) << LastClickFailure();
+            StepSeconds(0.6);
+        }
         ASSERT_TRUE(IsActive("UI Root/VpointStore/GameObject"));
         ASSERT_TRUE(Click("UI Root/VpointStore/GameObject/Panel/ItemListPanel/ScrollView/Grid/" +
                           std::to_string(kVpointProduct) + "/BuyButton"));

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Handle.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 namespace volix::test {
@@ -46,7 +48,52 @@ void EngineTest::LoadScene(const std::string& name) {
     StepFrames(1);
 }
 
+bool EngineTest::TapUntil(std::string_view path, engine::GameObject* target, double seconds) {
+    engine::Input& input = engine_->GetInput();
+    // A target given as an object may go while frames step.
+    engine::Handle<engine::GameObject> held(target);
+    const std::string name = target != nullptr ? target->Path() : std::string(path);
+    const int frames = static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-6));
+    std::string first;
+    for (int i = 0;; ++i) {
+        bool tapped = false;
+        if (target == nullptr)
+            tapped = input.Tap(path);
+        else if (engine::GameObject* at = held.Get())
+            tapped = input.Tap(*at);
+        if (tapped) {
+            clickFailure_.clear();
+            return true;
+        }
+        if (i == 0) first = input.LastTapFailure();
+        if (i >= frames) break;
+        StepFrames(1);
+    }
+    clickFailure_ = input.LastTapFailure();
+    if (clickFailure_.empty()) clickFailure_ = name + ": gone";
+    // What stood in the way at first may differ from what does once the wait is over.
+    if (!first.empty() && first != clickFailure_) clickFailure_ = first + "; after 1 s: " + clickFailure_;
+    engine::LogWarning("tap failed: " + clickFailure_);
+    return false;
+}
+
 bool EngineTest::Click(std::string_view path) {
+    return TapUntil(path, nullptr, 1.0);
+}
+
+bool EngineTest::Click(engine::GameObject& target) {
+    return TapUntil({}, &target, 1.0);
+}
+
+bool EngineTest::ClickNow(std::string_view path) {
+    return TapUntil(path, nullptr, 0);
+}
+
+bool EngineTest::ClickNow(engine::GameObject& target) {
+    return TapUntil({}, &target, 0);
+}
+
+bool EngineTest::InvokeClick(std::string_view path) {
     return engine_->GetInput().Click(path);
 }
 

@@ -45,13 +45,26 @@ protected:
     void StepSeconds(double seconds) { test::StepSeconds(*engine_, seconds); }
     // Requests the scene and steps the one frame at whose end it is built.
     void LoadScene(const std::string& name);
-    // Clicks the active object at the path, as Input::Click does; false when nothing takes it.
+    // Taps the object at the path as a player does: by screen point, through the window's hit
+    // test, at a spot spread over its tap area. While no spot reaches it (a fade-in, a slide, a
+    // touch guard, a list scrolling it into view) it steps frames, up to 1 s of game time. False,
+    // with the reason logged and kept in LastClickFailure() (what took the tap), when none does.
     bool Click(std::string_view path);
+    bool Click(engine::GameObject& target);
+    // The same tap, this frame or not at all (timing tests).
+    bool ClickNow(std::string_view path);
+    bool ClickNow(engine::GameObject& target);
+    // Calls the object's click handlers directly, covered or not: for handler unit tests only.
+    bool InvokeClick(std::string_view path);
+    const std::string& LastClickFailure() const { return clickFailure_; }
     // A new engine on the same data folder, as after a restart of the program.
     void RestartEngine();
 
 private:
+    bool TapUntil(std::string_view path, engine::GameObject* target, double seconds);
+
     TempDir dataDir_;
+    std::string clickFailure_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -150,7 +150,10 @@ TEST_F(AdsScriptTest, CarrierRewardLateNoticeStillCountsAndTheButtonGrants) {
     ASSERT_NE(Shown(), nullptr);
     GameObject* go = Shown()->Find("Panel/GoButton");
     ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(ui::UISystem::Ins().ClickObject(*go));
+    // The late notice's reward popup grows in once the grant is known.
+    ASSERT_TRUE(test::StepFramesUntil(
+        GetEngine(), [&] { return go->Parent()->LocalScale().x >= 1; }, 600));
+    ASSERT_TRUE(Click(*go)) << LastClickFailure();
     WaitForGrant();
     EXPECT_EQ(player()._carrier(), 4);
     EXPECT_EQ(player()._carrier_ads(), 9);
@@ -177,7 +180,7 @@ TEST_F(AdsScriptTest, RewardPopupDroppedForAnOpenOneIsShownOnceThatCloses) {
     GameObject* message = Shown();
     Watch(AdsScript::kFreeGem);
     EXPECT_EQ(Shown(), message);
-    ASSERT_TRUE(ui::UISystem::Ins().ClickObject(*message->Find("ConfirmButton")));
+    ASSERT_TRUE(Click(*message->Find("ConfirmButton"))) << LastClickFailure();
     ASSERT_TRUE(test::StepFramesUntil(
         GetEngine(), [&] { return Shown() != nullptr && Shown()->Name() == "PF_PopupReward_Normal"; }, 120));
     BackKey();

@@ -95,7 +95,7 @@ protected:
         ASSERT_NE(popup, nullptr) << "no popup for " << button;
         engine::GameObject* target = popup->Find(button);
         ASSERT_NE(target, nullptr) << button;
-        ASSERT_TRUE(Click(target->Path())) << button;
+        ASSERT_TRUE(Click(target->Path())) << LastClickFailure();
         StepSeconds(1.0);
     }
 

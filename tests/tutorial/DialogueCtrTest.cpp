@@ -274,20 +274,21 @@ TEST_F(DialogueEffectTest, ASecondStampReplacesTheFirst) {
 }
 
 TEST_F(DialogueEffectTest, NextRemovesTimeCardOnlyOnceAStampWasShown) {
+    // A stand-in screen: the effects' handlers alone.
     Run(effects.TimeAfterEffect(&screen, "later"));
-    ASSERT_TRUE(Click("Screen/Next"));
+    ASSERT_TRUE(InvokeClick("Screen/Next"));
     StepFrames(2);
     EXPECT_NE(screen.Find("PF_ElapseTime"), nullptr);  // only its own sprite removes it
-    ASSERT_TRUE(Click("Screen/PF_ElapseTime/Sprite"));
+    ASSERT_TRUE(InvokeClick("Screen/PF_ElapseTime/Sprite"));
     StepFrames(2);
     EXPECT_EQ(screen.Find("PF_ElapseTime"), nullptr);
 
     Run(effects.QuestionEffect(&screen, {0, 0, 0}));
-    ASSERT_TRUE(Click("Screen/Next"));
+    ASSERT_TRUE(InvokeClick("Screen/Next"));
     StepFrames(2);
     EXPECT_EQ(screen.Find("PF_QuestionMark"), nullptr);
     Run(effects.TimeAfterEffect(&screen, "later"));
-    ASSERT_TRUE(Click("Screen/Next"));
+    ASSERT_TRUE(InvokeClick("Screen/Next"));
     StepFrames(2);
     EXPECT_EQ(screen.Find("PF_ElapseTime"), nullptr);
 }

@@ -35,7 +35,7 @@ protected:
     static engine::GameObject* Below(engine::GameObject* root, std::string_view name) {
         return test::Below(root, name);
     }
-    static void Tap(engine::GameObject* target) { test::TapMiddle(target); }
+    static void Tap(engine::GameObject* target) { test::PlayerTap(target); }
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
     bool PlayScene() {
         return GetEngine().ActiveScene() == "PlayScene" && GetEngine().FindObject("@TileManager") != nullptr;
@@ -80,6 +80,11 @@ protected:
         StepSeconds(after);
         return true;
     }
+    bool TouchGuardUp() {
+        engine::GameObject* guard = GetEngine().FindObject("UI Root/AnchorCenter/PreventTouch");
+        const ui::Panel* panel = guard != nullptr ? guard->Get<ui::Panel>() : nullptr;
+        return panel != nullptr && panel->Alpha() > 0;
+    }
     // The stage's board, played pair by pair until its finish books the stage's score.
     void PlayOut() {
         GameDataManager& data = GameDataManager::Ins();
@@ -94,6 +99,9 @@ protected:
         ASSERT_NE(board->m_Algorithm, nullptr);
         for (int guard = 0; guard < 300 && GameData::GetInstance().playState == GameState::PLAY_STATE::PLAY;
              ++guard) {
+            // A player waits while the touch guard is up (the start banner, a character's cut-in).
+            ASSERT_TRUE(Until([&] { return !TouchGuardUp(); }, 1200)) << "the touch guard comes down";
+            if (GameData::GetInstance().playState != GameState::PLAY_STATE::PLAY) break;
             // The stage's own list, not the grid: a removed tile may still sit in its cell.
             Cells grid(Constants::kMAX_ROW, std::vector<TileInfo*>(Constants::kMAX_COL, nullptr));
             for (TileInfo* t : board->AllTiles())

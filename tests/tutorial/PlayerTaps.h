@@ -10,6 +10,9 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Input.h"
+#include "support/EngineTest.h"
 #include "ui/Controls.h"
 #include "ui/UISystem.h"
 
@@ -28,14 +31,19 @@ inline engine::GameObject* Below(engine::GameObject* root, std::string_view name
     return nullptr;
 }
 
-// A tap on the middle of the object's collider (on its position without one).
-inline void TapMiddle(engine::GameObject* target) {
+// A player's tap on the object: by screen point, at a spot spread over its tap area, through
+// the hit test; waits up to 1 s of frames for it to become reachable (a fade-in, a touch guard).
+inline void PlayerTap(engine::GameObject* target) {
     ASSERT_NE(target, nullptr);
-    auto* collider = target->Get<ui::BoxCollider>();
-    const engine::Vector2 c = collider != nullptr ? collider->Center() : engine::Vector2{};
-    const engine::Vector2 at =
-        ui::UISystem::Ins().WorldToScreen(*target, target->LocalToWorld({c.x, c.y, 0}));
-    ui::UISystem::Ins().Click(at.x, at.y);
+    engine::Engine& engine = target->GetEngine();
+    engine::Input& input = engine.GetInput();
+    engine::Handle<engine::GameObject> held(target);
+    bool tapped = false;
+    for (int i = 0; !tapped && held && i <= 60; ++i) {
+        tapped = input.Tap(*held.Get());
+        if (!tapped && i < 60) StepFrames(engine, 1);
+    }
+    EXPECT_TRUE(tapped) << (held ? input.LastTapFailure() : std::string("the target went"));
 }
 
 // A tap by screen point away from the middle of the object's tap area, at fractions of its half
@@ -76,8 +84,7 @@ inline void TapTheDrawShow(engine::Engine& engine) {
         if (at.x > 100 && at.x < input.ScreenWidth() - 100) target = card;
     }
     if (target == nullptr) return;
-    const engine::Vector2 at = input.WorldToScreen(*target, target->WorldPosition());
-    input.Click(at.x, at.y);
+    engine.GetInput().Tap(*target);
 }
 
 }  // namespace volix::test

@@ -70,7 +70,7 @@ protected:
         return step != nullptr ? step->mainIndex : -1;
     }
     void TapCatcher(const std::string& overlay) {
-        test::TapMiddle(test::Below(Overlay(overlay), "SpriteClick"));
+        test::PlayerTap(test::Below(Overlay(overlay), "SpriteClick"));
         StepSeconds(1.1);
     }
     int State() { return static_cast<int>(TutorialManager::Ins().tutorialState); }
@@ -122,16 +122,16 @@ TEST_F(QuitsTest, LeavingLessonTwoOnItsSecondMapRunsTheLessonAgainFromItsFirstMa
     ASSERT_NE(lesson, nullptr);
     auto tile = [&](const char* name) { return lesson->Find(std::string("TileList_0/") + name); };
     auto catcher = [&] {
-        test::TapMiddle(test::Below(lesson, "SpriteClick"));
+        test::PlayerTap(test::Below(lesson, "SpriteClick"));
         StepSeconds(0.5);
     };
     ASSERT_TRUE(Until([&] { return tile("3-5") != nullptr; }, 300));
     StepSeconds(0.5);
     catcher();
     catcher();
-    test::TapMiddle(tile("3-5"));
+    test::PlayerTap(tile("3-5"));
     StepFrames(2);
-    test::TapMiddle(tile("5-5"));
+    test::PlayerTap(tile("5-5"));
     StepSeconds(0.5);
     catcher();
     ASSERT_TRUE(Until([&] { return Step("PF_Tutorial_1") == 6; }, 300)) << "the second map is built";

@@ -87,6 +87,7 @@ protected:
     void Start(const Lesson& lesson) {
         GetEngine().CreateObject("UI Root").Add<ui::UIRoot>();
         GameObject& host = GetEngine().CreateObject("@TileManager");
+        host.Add<ui::UIRoot>();  // the board draws and takes taps as the play scene's does
         board = &host.Add<TileManager>();
         board->SetServices(&services);
         services.tutorialState = lesson.state;

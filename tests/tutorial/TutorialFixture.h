@@ -79,11 +79,14 @@ protected:
         InstallTutorialScreens(screens);
         GetEngine().RegisterScene("MainScene", [](engine::Engine& e) {
             engine::GameObject& root = e.CreateObject("UI Root");
+            root.Add<ui::UIRoot>();
             // The ready screen's controls the map walk copies.
             for (const char* path : {"ReadyToPlay/PlayInfoPanel/UpPanel/ReadyButton",
                                      "ReadyToPlay/ItemListPanel/ItemPanel/StartButton",
                                      "ReadyToPlay/ItemListPanel/ItemPanel/CarrierEffect",
-                                     "ReadyToPlay/CharacterInfoPanel/ItemPanel"}) {
+                                     "ReadyToPlay/CharacterInfoPanel/ItemPanel",
+                                     // And the draw screen's, for the draw walk.
+                                     "Gacha/GachaSelectPanel/Panel/PremiumGacha/Buttons/GachaButton"}) {
                 engine::GameObject* at = &root;
                 std::string_view rest = path;
                 while (!rest.empty()) {

@@ -52,7 +52,7 @@ protected:
     // A tap on the catcher, which it takes only with its collider on.
     bool Tap() {
         engine::GameObject* catcher = At(overlayPath + "/SpriteClick");
-        return catcher != nullptr && ui::UISystem::Ins().ClickObject(*catcher);
+        return catcher != nullptr && ClickNow(*catcher);
     }
     // Taps far enough apart for the walkthrough's debounce, until the step is reached.
     void TapTo(TutorialStep& step, int mainIndex) {

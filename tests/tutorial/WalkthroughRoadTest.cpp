@@ -21,8 +21,8 @@ protected:
         GetEngine().RegisterScene("PlayScene", [this](engine::Engine&) { ++playSceneLoads; });
     }
 
-    // A player's tap on the middle of the catcher's collider.
-    void TapCatcher() { test::TapMiddle(test::Below(GetEngine().FindObject(overlayPath), "SpriteClick")); }
+    // A player's tap on the catcher.
+    void TapCatcher() { test::PlayerTap(test::Below(GetEngine().FindObject(overlayPath), "SpriteClick")); }
     // The control a step lights (the overlay's copy of it), if one is shown.
     engine::GameObject* LitControl() {
         static const std::set<std::string, std::less<>> parts = {"SpriteClick", "Arrow",           "BlackBG",

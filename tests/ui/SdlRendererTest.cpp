@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -322,6 +324,52 @@ TEST_P(LetterboxTest, WholeScreenShowsAndTapsLand) {
 INSTANTIATE_TEST_SUITE_P(Shapes, LetterboxTest,
                          testing::Values(WindowShape{800, 700}, WindowShape{360, 900}, WindowShape{540, 960},
                                          WindowShape{540, 600}));
+
+// Environment variables set for one case and put back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old != nullptr) old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// With no display answering, SDL would start its offscreen driver and the game would run in a
+// window no one sees: the window start refuses it with a reason, unless that driver is asked for.
+TEST(SdlWindow, ADisplayThatDoesNotAnswerIsRefusedNotDrawnOffscreen) {
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", nullptr), display("DISPLAY", ":59999"),
+            wayland("WAYLAND_DISPLAY", nullptr);
+        std::string error;
+        if (SdlRenderer::InitShownVideo(error)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "this machine has a display SDL reaches without X ("
+                         << SDL_GetCurrentVideoDriver() << ")";
+        }
+        EXPECT_NE(error.find("video"), std::string::npos) << error;
+        std::string windowError;
+        EXPECT_EQ(SdlRenderer::Window("t", 54, 96, windowError), nullptr);
+        EXPECT_FALSE(windowError.empty());
+    }
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    std::string error;
+    ASSERT_TRUE(SdlRenderer::InitShownVideo(error)) << error;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace
 }  // namespace volix::ui

@@ -36,7 +36,7 @@ TEST_F(ShowcaseTest, SceneBuildsWithRowsAndClickRunsTheScaleTween) {
     EXPECT_NE(root->Find("ScrollView/Grid/Row20/Label"), nullptr);
     EXPECT_EQ(root->Find("ScrollView/Grid/Row02")->LocalPosition().y, -120);
     engine::GameObject* button = root->Find("ButtonPlay");
-    ASSERT_TRUE(UISystem::Ins().ClickObject(*button));
+    ASSERT_TRUE(Click(*button)) << LastClickFailure();
     StepFrames(5);
     EXPECT_GT(button->LocalScale().x, 1.05f);
     StepSeconds(1);

@@ -47,6 +47,12 @@ TEST_F(PlayRoadTest, ANewDeviceNamesItselfClearsTheFirstStageAndNextOpensTheSeco
     ASSERT_TRUE(data.PlayerInfo);
     EXPECT_EQ(data.PlayerInfo->_nickname(), "Wayfarer");
     ASSERT_EQ(data.PlayerInfo->_carrier(), 5);
+    ASSERT_NO_FATAL_FAILURE(SkipTheFirstRun());
+    // The board lessons that follow are the first-run road's (tests/tutorial): this road plays
+    // the plain stage.
+    Exec("UPDATE p_info SET tutorial = 10, is_first_gacha = 1;");
+    data.PlayerInfo->_tutorial(10);
+    data.PlayerInfo->_is_first_gacha(1);
 
     // Map, country, city, stage, ready screen, easy mode, start.
     Tap("UI Root/WorldMap/ScrollView/Map/PF_Country_21001/Base");

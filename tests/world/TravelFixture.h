@@ -87,7 +87,7 @@ protected:
 
     // Clicks and gives the press feedback and the action time to run.
     void Tap(const std::string& path, int frames = 40) {
-        ASSERT_TRUE(Click(path)) << path;
+        ASSERT_TRUE(Click(path)) << LastClickFailure();
         StepFrames(frames);
     }
     engine::GameObject* Ui(const std::string& path) { return At("UI Root/" + path); }

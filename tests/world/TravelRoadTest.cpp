@@ -64,6 +64,9 @@ TEST_F(TravelRoadTest, MarkerCityStageReadyBoostersCarrierIntoPlay) {
 TEST_F(TravelRoadTest, ALockedCountryAnswersWithThePopupAndOpensNothing) {
     Start();
     Tap("UI Root/WorldMap/ScrollView/Map/PF_Country_21002/Base");
+    // Its message covers the map until the player closes it.
+    ASSERT_NE(PopUpManager::Instance().GetPopupObject(), nullptr);
+    Tap(PopUpManager::Instance().GetPopupObject()->Path() + "/ConfirmButton");
     Tap("UI Root/WorldMap/ScrollView/Map/PF_Country_0/Base");
     EXPECT_FALSE(IsActive("UI Root/CitySelect"));
     EXPECT_NE(PopUpManager::Instance().GetPopupObject(), nullptr);

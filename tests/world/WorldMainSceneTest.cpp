@@ -34,6 +34,7 @@ protected:
 TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStage) {
     NewPlayer();
     EnterMain();
+    ASSERT_NO_FATAL_FAILURE(SkipTheFirstRun());
     GameDataManager& data = GameDataManager::Ins();
     const int carriers = data.PlayerInfo->_carrier();
     ASSERT_GT(carriers, 0);
@@ -139,7 +140,8 @@ TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
     EXPECT_LT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
     EXPECT_TRUE(map->isRight);
     EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::Horizontally);
-    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, arrowX);
+    // At the right half's left edge, on screen.
+    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, 1080 - arrowX);
 
     // And back to the left half.
     ASSERT_TRUE(Drag("UI Root/WorldMap/ScrollView", {700, 0}));
@@ -147,7 +149,15 @@ TEST_F(WorldMainSceneTest, DraggingTheMapTurnsTheArrowWhereTheMapComesToRest) {
     EXPECT_GT(scroll->LocalPosition().x, WorldMapCtr::kHalfLine);
     EXPECT_FALSE(map->isRight);
     EXPECT_EQ(map->arrowSprite->GetFlip(), ui::Flip::None);
-    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, -arrowX);
+    EXPECT_FLOAT_EQ(arrow->LocalPosition().x, arrowX);
+
+    // A tap on the arrow switches halves, wherever a finger lands on it: nothing lies on top.
+    for (bool right : {true, false}) {
+        ASSERT_TRUE(ClickNow("UI Root/WorldMap/ScrollView/Map/Arrow")) << LastClickFailure();
+        StepSeconds(3);
+        EXPECT_EQ(map->isRight, right);
+        EXPECT_FALSE(IsActive("UI Root/Ranking")) << "the leaderboard stays shut";
+    }
 
     // Under the passport the map takes no drag.
     Tap("UI Root/WorldMap/PassportButton", 1.5);
