@@ -183,10 +183,14 @@ TEST_P(WindowCrawlTest, EveryReachableControlAnswersATapAndEscapeWalksBack) {
         else
             ADD_FAILURE() << f.state << " [" << f.check << "] " << f.detail;
     }
-    // The walk ends on the bare map, where Escape asks to quit.
-    BareMap();
+    // The walk ends on the bare map, where Escape asks to quit (a reply still in flight may show
+    // a window late: it goes first).
+    ASSERT_TRUE(Until([&] {
+        BareMap();
+        return Stack().empty() && ui::UISystem::Ins().Windows().Top() == nullptr;
+    }, 600));
     PressBack();
-    StepSeconds(1);
+    Until([] { return PopUpManager::Instance().GetPopupObject() != nullptr; }, 120);
     engine::GameObject* popup = PopUpManager::Instance().GetPopupObject();
     ASSERT_NE(popup, nullptr) << "Escape on the bare map asks nothing";
     engine::GameObject* label = popup->Find("Background/Label");
