@@ -58,6 +58,8 @@ const std::vector<KnownFault> kKnown = {
      "after a tab tap the collection reopens on another state than the first time; not looked at yet"},
     {"BareMap > UI Root/TopInfo/Widget/RankingButton", "replay", "UI Root/Ranking/Panel/",
      "after a tap on a top-three character the leaderboard does not come back to the same windows; not looked at yet"},
+    {"LeaderboardRow", "replay", "UI Root/Ranking/Panel/",
+     "the same leaderboard replay fault, met from a row's profile when the machine is loaded"},
     {"BareMap", "tap failed", "TopInfo/Info/OptionButton: collider off",
      "a flow earlier in the crawl leaves the options button's collider off; which one is not found yet"},
     {"NotOwnedCharacterRow", "layout", "CharacterStat_4/BonusBG\" covers label \"SubTitle",

@@ -5,7 +5,9 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "platform/Platform.h"
 #include "support/EngineTest.h"
+#include "support/WebSteps.h"
 #include "ui/Controls.h"
 #include "ui/Layout.h"
 #include "ui/Renderer.h"
@@ -118,8 +120,18 @@ void WindowCrawler::Fault(const std::vector<std::string>& taps, std::string chec
     faults_.push_back(std::move(fault));
 }
 
+// The game time a tap's show takes, then until no request has been in flight for 40 frames: a
+// reply comes in real time, so on a loaded machine a fixed stretch of frames can end before it.
 void WindowCrawler::Settle(double seconds) {
     StepSeconds(engine_, seconds);
+    int quiet = 0;
+    StepFramesUntil(
+        engine_,
+        [&] {
+            quiet = platform::Platform::Web().InFlight() == 0 ? quiet + 1 : 0;
+            return quiet >= 40;
+        },
+        20000);
 }
 
 const WindowCrawler::Deny* WindowCrawler::Denied(const std::string& path) const {
