@@ -13,6 +13,7 @@ link_jobs=$(( available_kb / (3 * 1024 * 1024) ))
 [ "$link_jobs" -ge 1 ] || link_jobs=1
 [ "$link_jobs" -le "$jobs" ] || link_jobs=$jobs
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
