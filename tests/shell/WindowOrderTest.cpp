@@ -8,6 +8,7 @@
 #include "core/Message.h"
 #include "services/PopUpManager.h"
 #include "shell/MainSceneFixture.h"
+#include "shell/TopInfoCtr.h"
 #include "support/WindowCrawler.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
@@ -226,6 +227,27 @@ TEST_F(BackKeyTest, TheOptionsCloseOverTheLanguageListByEscapeAndByTheirX) {
     EXPECT_EQ(Stack(), std::vector<E>{E::OPEN_OPTION}) << "the list's X";
     TapClose("UI Root/Option");
     EXPECT_TRUE(Stack().empty()) << "the options' X";
+    Escape();
+    ExpectQuitQuestion();
+}
+
+// The top bar's event table folds out as a window: Escape folds it, as a tap beside it does, and
+// the next Escape asks to quit.
+TEST_F(BackKeyTest, EscapeFoldsTheEventTableThenAsksToQuit) {
+    ReturningOnBareMap();
+    TopInfoCtr* top = Main()->GetTopInfoCtr();
+    ASSERT_NE(top, nullptr);
+    for (bool byEscape : {true, false}) {
+        TapByPoint("UI Root/TopInfo/Widget/EventButton");
+        ASSERT_TRUE(top->IsEventTableOpen());
+        EXPECT_EQ(test::ShownWindowKeys(), std::vector<std::string>{"EVENT_TABLE"});
+        if (byEscape)
+            Escape();
+        else
+            TapByPoint("UI Root/TopInfo/InvisibleButton");
+        EXPECT_FALSE(top->IsEventTableOpen()) << (byEscape ? "Escape" : "a tap beside it");
+        EXPECT_TRUE(test::ShownWindowKeys().empty());
+    }
     Escape();
     ExpectQuitQuestion();
 }
