@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "engine/GameObject.h"
 #include "ui/Label.h"
@@ -18,7 +19,8 @@ namespace {
 using ui::ScreenRect;
 
 // Overlays that are meant: the first widget's path (below its window) contains `a`, the second's
-// `b`, in either order. Keep it short; every line says why the overlay is right.
+// `b`, in either order; a part ending in '$' ends the path (the widget itself, not its children).
+// Keep it short; every line says why the overlay is right.
 struct Overlay {
     const char* a;
     const char* b;
@@ -34,8 +36,10 @@ const Overlay kIntendedOverlays[] = {
     {"MainTitle/Shadow", "MainTitle"},
     // A claimed reward's stamp lies over the reward it marks.
     {"/Get", ""},
-    // A locked city's row lies under its grey seal.
+    // A locked city's row lies under its grey seal, and a landmark not complete under its dim cover
+    // (the cover's lock and words must still keep clear of the row's words).
     {"/Seale", ""},
+    {"/NotClear$", ""},
     // The open event table dims the rest of the top bar under its tap-away catcher.
     {"InvisibleButton", ""},
     // While a slot is being chosen, the rest of the screen lies under a dim, and the guide's plate
@@ -50,8 +54,10 @@ constexpr float kSlack = 3;
 
 bool Allowed(const std::string& a, const std::string& b) {
     for (const Overlay& o : kIntendedOverlays) {
-        auto has = [](const std::string& path, const char* part) {
-            return *part == 0 || ("/" + path).find(part) != std::string::npos;
+        auto has = [](const std::string& path, std::string_view part) {
+            const std::string full = "/" + path;
+            if (part.ends_with('$')) return full.ends_with(part.substr(0, part.size() - 1));
+            return part.empty() || full.find(part) != std::string::npos;
         };
         if ((has(a, o.a) && has(b, o.b)) || (has(b, o.a) && has(a, o.b))) return true;
     }
