@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -124,6 +125,21 @@ std::string Quoted(const std::string& text) {
     return "\"" + s + "\"";
 }
 
+// The rectangle of a label's glyphs as drawn; none for a label without size.
+std::optional<Box> TextBox(const ui::DrawItem& item, const ui::Label& label) {
+    if (label.Height() <= 0 || label.FontSize() <= 0) return std::nullopt;
+    float ppu = item.at.h / label.Height();
+    float shrink = std::clamp(item.text.fontSize / (label.FontSize() * ppu), 0.01f, 1.0f);
+    const ui::TextLayout& layout = label.Layout();
+    float w = layout.width * ppu * shrink, h = layout.height * ppu * shrink;
+    float cx = item.at.cx;
+    if (item.text.align == ui::TextAlign::Left) cx = item.at.cx - item.at.w / 2 + w / 2;
+    if (item.text.align == ui::TextAlign::Right) cx = item.at.cx + item.at.w / 2 - w / 2;
+    // A line is taller than its letters: the font's leading is no part of what is seen.
+    float inset = 0.15f * layout.lineHeight * ppu * shrink;
+    return Box{cx - w / 2, item.at.cy - h / 2 + inset, cx + w / 2, item.at.cy + h / 2 - inset};
+}
+
 // How much a picture hides of what lies under it.
 float Opacity(const ui::DrawItem& item) {
     const ui::SpriteLook* look = item.sprite.look;
@@ -205,17 +221,9 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
         if (item.kind != ui::DrawItem::Kind::Text || !label) continue;
         s.shownText = label->ProcessedText();
         if (s.shownText.find_first_not_of(" \n") == std::string::npos) continue;
-        if (label->Height() <= 0 || label->FontSize() <= 0) continue;
-        float ppu = item.at.h / label->Height();
-        float shrink = std::clamp(item.text.fontSize / (label->FontSize() * ppu), 0.01f, 1.0f);
-        const ui::TextLayout& layout = label->Layout();
-        float w = layout.width * ppu * shrink, h = layout.height * ppu * shrink;
-        float cx = item.at.cx;
-        if (item.text.align == ui::TextAlign::Left) cx = item.at.cx - item.at.w / 2 + w / 2;
-        if (item.text.align == ui::TextAlign::Right) cx = item.at.cx + item.at.w / 2 - w / 2;
-        // A line is taller than its letters: the font's leading is no part of what is seen.
-        float inset = 0.15f * layout.lineHeight * ppu * shrink;
-        s.fullText = {cx - w / 2, item.at.cy - h / 2 + inset, cx + w / 2, item.at.cy + h / 2 - inset};
+        const std::optional<Box> glyphs = TextBox(item, *label);
+        if (!glyphs) continue;
+        s.fullText = *glyphs;
         s.text = s.fullText.Cut(s.clip);
         if (s.text.Empty()) continue;
         s.path = PathBelow(root, o);
@@ -305,6 +313,40 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
 }
 
 }  // namespace
+
+std::optional<DrawnWidget> Drawn(const engine::GameObject& widget) {
+    ui::UISystem& ui = ui::UISystem::Ins();
+    ui.Layout();
+    const ui::DrawList& list = ui.BuildDrawList();
+    std::optional<DrawnWidget> found;
+    // A label's shadow comes first: the last item of the widget is what it shows.
+    for (const ui::DrawItem& item : list.items) {
+        if (!item.source || &item.source->GetGameObject() != &widget || item.color.a < 0.02f) continue;
+        DrawnWidget d;
+        const Box box = FromPlacement(item.at);
+        d.x0 = box.x0, d.y0 = box.y0, d.x1 = box.x1, d.y1 = box.y1;
+        d.color = item.color;
+        d.cut = item.clipped && FromScreen(item.clip).Cut(box).Area() < box.Area() - 1;
+        if (item.kind == ui::DrawItem::Kind::Text) {
+            const auto* label = dynamic_cast<const ui::Label*>(item.source);
+            const std::optional<Box> glyphs = label ? TextBox(item, *label) : std::nullopt;
+            if (!glyphs) continue;
+            d.x0 = glyphs->x0, d.y0 = glyphs->y0, d.x1 = glyphs->x1, d.y1 = glyphs->y1;
+            d.label = true;
+        } else if (const ui::SpriteLook* look = item.sprite.look) {
+            d.color = look->fill * item.color;
+            if (!look->glyph.empty() && look->height > 0) {
+                // The glyph's em square, at the size the sprite draws it.
+                const float k = item.at.h / float(look->height);
+                const float half =
+                    (look->glyphSize > 0 ? look->glyphSize * k : 0.55f * std::min(item.at.w, item.at.h)) / 2;
+                d.glyph = {item.at.cx - half, item.at.cy - half, item.at.cx + half, item.at.cy + half};
+            }
+        }
+        found = d;
+    }
+    return found;
+}
 
 std::vector<std::string> CheckLayout(const engine::GameObject& windowRoot) {
     return CheckLayout(std::vector<const engine::GameObject*>{&windowRoot});
