@@ -20,6 +20,7 @@
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Prefab.h"
+#include "ui/ScrollView.h"
 
 namespace volix {
 
@@ -210,24 +211,38 @@ private:
         co_await engine::Until([ctr] { return ctr->panel && ctr->panel->Get<ui::Panel>()->Alpha() > 0; });
         for (int i = 0; i < 30; ++i) co_await engine::NextFrame();
         const std::string which = engine.GetSettings().GetString("collection_panel", "normal");
-        static const std::set<std::string> kPanels = {"normal",   "theme", "level",        "country",
-                                                      "landmark", "buff",  "landmark_info"};
+        static const std::set<std::string> kPanels = {
+            "normal", "theme", "level", "country", "landmark", "landmark_locked", "buff", "landmark_info"};
         if (kPanels.count(which) == 0) {
-            engine.QuitWithError("collection showcase: unknown collection_panel \"" + which +
-                                 "\" (normal, theme, level, country, landmark, buff, landmark_info)");
+            engine.QuitWithError(
+                "collection showcase: unknown collection_panel \"" + which +
+                "\" (normal, theme, level, country, landmark, landmark_locked, buff, landmark_info)");
             co_return;
         }
         auto at = [book](std::string_view path) { return ui::FindObject(book, path); };
         if (which == "theme") Press(at("Panel/CharactorTap/CollectionTapButton/ThemaCollectionButton"));
         if (which == "level") Press(at("Panel/CharactorTap/CollectionTapButton/LevelCollectionButton"));
-        if (which == "country" || which == "landmark" || which == "landmark_info")
-            Press(at("Panel/UpperTapButton/StempTap"));
+        if (which == "country" || which.starts_with("landmark")) Press(at("Panel/UpperTapButton/StempTap"));
         if (which == "country") {
             for (int i = 0; i < 10; ++i) co_await engine::NextFrame();
             Press(at("Panel/StempTap/CollectionTapButton/NormalCollectionButton"));
         }
         if (which == "buff")
             Press(at("Panel/CharactorTap/NormalCollectionPanel/RewardInfo/BuffBox/NextBuff"));
+        if (which == "landmark_locked") {
+            // The list scrolled to the first city the player has not cleared.
+            for (int i = 0; i < 10; ++i) co_await engine::NextFrame();
+            const char* list = "Panel/StempTap/LandmarkCollectionPanel/ThemaListPanel/Scrollview";
+            GameObject* grid = at(std::string(list) + "/Grid");
+            auto* scroll = at(list) != nullptr ? at(list)->Get<ui::ScrollView>() : nullptr;
+            for (std::size_t i = 0; grid != nullptr && scroll != nullptr && i < grid->ChildCount(); ++i) {
+                GameObject* cover = ui::FindObject(grid->Child(i), "NotClear");
+                if (cover == nullptr || !cover->ActiveSelf()) continue;
+                scroll->CenterOn(*grid->Child(i), 1000);
+                break;
+            }
+            for (int i = 0; i < 30; ++i) co_await engine::NextFrame();
+        }
         if (which == "landmark_info") {
             for (int i = 0; i < 10; ++i) co_await engine::NextFrame();
             GameObject* grid = at("Panel/StempTap/LandmarkCollectionPanel/ThemaListPanel/Scrollview/Grid");

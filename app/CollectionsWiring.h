@@ -11,7 +11,7 @@ namespace volix {
 void InstallCollectionsWiring(engine::Engine& engine);
 // The main showcase's "collection" entry: seeds a sample book (claimable, locked and claimed rows
 // of every kind), loads the main scene again, opens the book and the panel named by the setting
-// "collection_panel" (normal, theme, level, country, landmark, buff, landmark_info).
+// "collection_panel" (normal, theme, level, country, landmark, landmark_locked, buff, landmark_info).
 void RunCollectionShowcase(engine::Engine& engine);
 
 }  // namespace volix

@@ -20,6 +20,7 @@
 #include "server/GameDataManager.h"
 #include "services/Common.h"
 #include "shell/MainSceneManager.h"
+#include "shell/OptionCtr.h"
 #include "shell/TopInfoCtr.h"
 #include "shell/UserProfileCtr.h"
 #include "store/StoreCtr.h"
@@ -237,8 +238,13 @@ private:
         });
         const std::string panel = engine.GetSettings().GetString("showcase_panel", "");
         MainSceneManager& main = *MainSceneManager::mainSceneManager();
-        if (panel == "options") {
+        if (panel == "options" || panel == "languages") {
             EventManager::Ins().PostNotification(EVENT_TYPE::OPEN_OPTION, &main);
+            // The language list, as the options' language button opens it.
+            OptionCtr* options = engine.FindComponent<OptionCtr>();
+            if (panel == "languages" && options != nullptr)
+                options->ClickLanguageButton(
+                    ui::FindObject(&options->GetGameObject(), "Panel/Grid/Language/SelectButton"));
         } else if (panel == "profile") {
             if (UserProfileCtr* profile = main.GetUserProfile()) profile->Init(kRivalUid, 0);
         } else if (OpenRankingsShowcasePanel(panel, main)) {
@@ -268,7 +274,8 @@ private:
         } else if (!panel.empty()) {
             engine.QuitWithError(
                 "main showcase: unknown showcase_panel \"" + panel +
-                "\" (options, profile, collection, city, events, store_gem, store_package, store_confirm, "
+                "\" (options, languages, profile, collection, city, events, store_gem, store_package, "
+                "store_confirm, "
                 "shortage, star_store, star_confirm, vpoint, vpoint_shortage, item_buy, worldrank, "
                 "worldrank_ready, worldrank_reward, ranking, ranking_star, ranking_country)");
         }

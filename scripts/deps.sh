@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev zlib1g-dev libssl-dev libcurl4-openssl-dev
     nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-    fonts-nanum fonts-noto-color-emoji xvfb xauth
+    fonts-nanum fonts-dejavu-core fonts-tlwg-loma-ttf fonts-noto-color-emoji xvfb xauth
 )
 
 missing=()

@@ -249,6 +249,9 @@ public:
     // Drops every reference the board keeps to the tile views under `list`, before a lesson
     // destroys them for its next map.
     void ForgetLessonTiles(const engine::GameObject& list);
+    // The connectable count of a lesson board, for the play screen's counter: the lesson runs no
+    // move listing (no guide, no shuffle), but the counter still tells the pairs that are there.
+    void ShowLessonPairCount();
 
     // Shuffles.
     engine::Routine StartTileShuffle();

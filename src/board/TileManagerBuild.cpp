@@ -24,6 +24,7 @@ void TileManager::CreateTile() {
 
 void TileManager::CreateTileForTutorial(engine::GameObject* aRootObject) {
     BuildBoard(*aRootObject, true);
+    ShowLessonPairCount();
     if (!bombTileList.empty()) StartRoutine(LessonBombClock());
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "board/MoveListing.h"
 #include "board/TileKinds.h"
 #include "board/TileManager.h"
 #include "board/TileManagerInternal.h"
@@ -151,6 +152,7 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
     ExplosionEffectForTutorial(info1, nullptr);
     info1->DestroyTile();
     HideLessonSelectorBeside(info1);
+    ShowLessonPairCount();
     if (info1->m_nType == Constants::kTILE_KEY1 && !isUnlocked) StartRoutine(UnLockForTutorial(500));
     engine::GameObject* root = LessonRoot(info1);
     if (IsLesson(root, "PF_Tutorial_2") && m_ScriptTutorialCtr != nullptr &&
@@ -173,6 +175,17 @@ void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
     info1->DestroyTile();
     info2->DestroyTile();
     HideLessonSelectorBeside(info2);
+    ShowLessonPairCount();
+}
+
+void TileManager::ShowLessonPairCount() {
+    // A lesson tile that burst keeps its cell but is gone.
+    auto shown = [this](int r, int c) {
+        TileInfo* tile = m_ArrMap[r][c];
+        return tile != nullptr && (!tile->m_bIsTutorial || tile->IsShown()) ? tile : nullptr;
+    };
+    std::vector<m_TileGuidePosition> pairs;
+    m_LabelRemovableCount = std::to_string(ListJoinablePairs(shown, *m_Algorithm, pairs).count);
 }
 
 Routine TileManager::UnLockForTutorial(int keyNum) {

@@ -54,6 +54,8 @@ Routine TileManager::OpenLocks(int keyNum, bool lesson) {
         }
     }
     CheckRemovableCount();
+    // The listing sees a lesson's burst tiles, which keep their cells: the counter counts without them.
+    if (lesson) ShowLessonPairCount();
     UnSelectedTile();
 }
 

@@ -164,14 +164,18 @@ Routine PlayShowDriver::Drive() {
         ShowContinueOffer(*manager);
     } else if (show == "clear") {
         board->isNowPause = true;
+        // The board pictures the gem cell by the stage row's reward, as the bookkeeping fills the
+        // record from it: a stage without one lends the sample a gem reward of its own.
+        r_stage_info shown = row;
+        if (shown._reward3_id() == 0) shown._reward3_id(4110102);
         auto reward = std::make_shared<p_stage_reward>();
         reward->_reward1_id(4110103);
         reward->_reward1_amount(1200);
         reward->_gold_bonus(200);
-        reward->_reward3_id(4110102);
+        reward->_reward3_id(shown._reward3_id());
         reward->_reward3_amount(5);
         data.playerStageReward = reward;
-        ShowClearResult(*manager, 123456, 135801, 3, 42.5f, row);
+        ShowClearResult(*manager, 123456, 135801, 3, 42.5f, shown);
     } else if (show == "defeat") {
         board->isNowPause = true;
         ShowFailResult(*manager, row);

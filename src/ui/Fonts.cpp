@@ -3,9 +3,11 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/Log.h"
@@ -14,22 +16,35 @@ namespace volix::ui {
 
 namespace {
 
+// Faces for the letters the main one lacks, from Debian's fonts-dejavu-core and fonts-tlwg-loma-ttf.
+constexpr const char* kFallbackPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/tlwg/Loma.ttf",
+};
+constexpr int kFaces = 1 + int(std::size(kFallbackPaths));
+// Metrics come from one reference size and scale linearly, so layout does not depend on zoom.
+constexpr int kRef = 64;
+
 struct FontCache {
     struct Open {
         TTF_Font* font = nullptr;
         long long lastUsed = 0;
     };
-    std::map<std::pair<int, int>, Open> open;
+    std::map<std::array<int, 3>, Open> open;  // face, size, outline
     long long uses = 0;
     bool initTried = false;
     bool ready = false;
-    bool missingLogged = false;
+    std::array<bool, kFaces> missingLogged{};
     std::string path;
+    // Which faces have a code point, a bit per face.
+    std::unordered_map<char32_t, unsigned> provided;
+    std::set<char32_t> unprovided;
 
     ~FontCache() { Close(); }
     void Close() {
         for (auto& [key, entry] : open) TTF_CloseFont(entry.font);
         open.clear();
+        provided.clear();
         if (ready) TTF_Quit();
         ready = false;
         initTried = false;
@@ -47,6 +62,43 @@ int Utf8Length(std::string_view text) {
     return n;
 }
 
+// The code point at `at`, and how many bytes it takes; a stray byte reads as itself.
+char32_t Decode(std::string_view s, size_t at, size_t& length) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    if (at + length > s.size()) length = 1;
+    if (length == 1) return lead;
+    char32_t cp = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+    return cp;
+}
+
+// Blanks, joiners and marks that sit on the letter before them: they stay in its face.
+bool Clings(char32_t cp) {
+    return cp <= 0x20 || cp == 0xA0 || (cp >= 0x300 && cp < 0x370) || cp == 0xE31 ||
+           (cp >= 0xE34 && cp <= 0xE3A) || (cp >= 0xE47 && cp <= 0xE4E) || (cp >= 0x1AB0 && cp < 0x1B00) ||
+           (cp >= 0x1DC0 && cp < 0x1E00) || (cp >= 0x200B && cp <= 0x200D) || (cp >= 0x20D0 && cp < 0x2100) ||
+           (cp >= 0xFE00 && cp < 0xFE10) || (cp >= 0xFE20 && cp < 0xFE30);
+}
+
+const char* FacePath(int face) {
+    return face == 0 ? Fonts::Path().c_str() : kFallbackPaths[face - 1];
+}
+
+unsigned ProvidedBy(char32_t cp) {
+    FontCache& c = Cache();
+    if (auto it = c.provided.find(cp); it != c.provided.end()) return it->second;
+    unsigned bits = 0;
+    for (int face = 0; face < kFaces; ++face) {
+        TTF_Font* font = Fonts::Get(kRef, 0, face);
+        if (font && TTF_GlyphIsProvided32(font, Uint32(cp))) bits |= 1u << face;
+    }
+    // Controls are never drawn, so none of them counts as missing.
+    if (cp < 0x20) bits |= 1u;
+    c.provided.emplace(cp, bits);
+    return bits;
+}
+
 }  // namespace
 
 const std::string& Fonts::Path() {
@@ -58,25 +110,29 @@ const std::string& Fonts::Path() {
     return c.path;
 }
 
-_TTF_Font* Fonts::Get(int pixelSize, int outline) {
+int Fonts::FaceCount() {
+    return kFaces;
+}
+
+_TTF_Font* Fonts::Get(int pixelSize, int outline, int face) {
     FontCache& c = Cache();
     if (!c.initTried) {
         c.initTried = true;
         c.ready = TTF_Init() == 0;  // counted, so it pairs with the quit below
         if (!c.ready) engine::LogError(std::string("ui: text: ") + TTF_GetError());
     }
-    if (!c.ready) return nullptr;
+    if (!c.ready || face < 0 || face >= kFaces) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    auto key = std::make_pair(pixelSize, outline);
+    const std::array<int, 3> key{face, pixelSize, outline};
     if (auto it = c.open.find(key); it != c.open.end()) {
         it->second.lastUsed = ++c.uses;
         return it->second.font;
     }
-    TTF_Font* font = TTF_OpenFont(Path().c_str(), pixelSize);
+    if (c.missingLogged[size_t(face)]) return nullptr;
+    TTF_Font* font = TTF_OpenFont(FacePath(face), pixelSize);
     if (!font) {
-        if (!c.missingLogged)
-            engine::LogError("ui: text: cannot open font " + Path() + ": " + TTF_GetError());
-        c.missingLogged = true;
+        engine::LogError(std::string("ui: text: cannot open font ") + FacePath(face) + ": " + TTF_GetError());
+        c.missingLogged[size_t(face)] = true;
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(font, outline);
@@ -88,23 +144,84 @@ bool Fonts::Available() {
     return Get(16) != nullptr;
 }
 
+std::vector<FaceRun> Fonts::Faces(std::string_view text) {
+    std::vector<FaceRun> runs;
+    size_t start = 0;
+    int current = -1;
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        const char32_t cp = Decode(text, at, length);
+        const unsigned bits = ProvidedBy(cp);
+        int face = current;
+        if (current < 0 || !Clings(cp) || (bits & (1u << current)) == 0) {
+            face = 0;
+            if (bits == 0) {
+                Cache().unprovided.insert(cp);
+            } else {
+                while ((bits & (1u << face)) == 0) ++face;
+            }
+            // A blank or mark no face has stays where it is rather than cutting the run.
+            if (bits == 0 && current >= 0 && Clings(cp)) face = current;
+        }
+        if (face != current) {
+            if (current >= 0) runs.push_back({text.substr(start, at - start), current});
+            start = at;
+            current = face;
+        }
+        at += length;
+    }
+    if (current >= 0) runs.push_back({text.substr(start), current});
+    return runs;
+}
+
+int Fonts::Advance(std::string_view text, int pixelSize) {
+    int width = 0;
+    std::string s;
+    for (const FaceRun& run : Faces(text)) {
+        TTF_Font* font = Get(pixelSize, 0, run.face);
+        if (!font) font = Get(pixelSize);
+        if (!font) return -1;
+        s.assign(run.text);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return -1;
+        width += w;
+    }
+    return width;
+}
+
 float Fonts::Measure(std::string_view text, float pixelSize) {
     if (text.empty()) return 0;
-    // Metrics come from one reference size and scale linearly, so layout does not depend on zoom.
-    constexpr int kRef = 64;
-    float scale = pixelSize / kRef;
-    if (TTF_Font* font = Get(kRef)) {
-        int w = 0, h = 0;
-        std::string s(text);
-        if (TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0) return w * scale;
-    }
+    if (int w = Advance(text, kRef); w >= 0) return w * pixelSize / kRef;
     return Utf8Length(text) * pixelSize * 0.55f;
 }
 
+int Fonts::BaselineShift(int face, int pixelSize) {
+    TTF_Font* main = Get(pixelSize);
+    TTF_Font* font = Get(pixelSize, 0, face);
+    if (!main || !font || face == 0) return 0;
+    return TTF_FontAscent(main) - TTF_FontAscent(font);
+}
+
+int Fonts::Overhang(int face, int pixelSize) {
+    TTF_Font* main = Get(pixelSize);
+    TTF_Font* font = Get(pixelSize, 0, face);
+    if (!main || !font || face == 0) return 0;
+    // Descents are negative.
+    return std::max(
+        {0, TTF_FontAscent(font) - TTF_FontAscent(main), TTF_FontDescent(main) - TTF_FontDescent(font)});
+}
+
 float Fonts::LineHeight(float pixelSize) {
-    constexpr int kRef = 64;
     if (TTF_Font* font = Get(kRef)) return TTF_FontHeight(font) * pixelSize / kRef;
     return pixelSize * 1.2f;
+}
+
+std::set<char32_t> Fonts::Unprovided() {
+    return Cache().unprovided;
+}
+
+void Fonts::ForgetUnprovided() {
+    Cache().unprovided.clear();
 }
 
 void Fonts::CloseAll() {

@@ -222,6 +222,37 @@ void BlitCentered(SDL_Surface* src, SDL_Surface* dst, int cx, int cy) {
     Over(src, dst, cx - src->w / 2, cy - src->h / 2);
 }
 
+// One line of text, each stretch in the face that has its letters, on the main face's baseline; with
+// an outline, the outline fonts' rings (each stretch still moves on by its plain width). `top` is how
+// far the picture reaches above the main face's line, for letters of a taller face.
+SDL_Surface* RenderLine(const std::string& text, int px, int outline, SDL_Color color, int& top) {
+    top = 0;
+    const std::vector<FaceRun> runs = Fonts::Faces(text);
+    if (runs.size() == 1 && runs[0].face == 0) {
+        TTF_Font* font = Fonts::Get(px, outline);
+        return font ? TTF_RenderUTF8_Blended(font, text.c_str(), color) : nullptr;
+    }
+    TTF_Font* main = Fonts::Get(px);
+    const int width = Fonts::Advance(text, px);
+    if (!main || width <= 0) return nullptr;
+    for (const FaceRun& run : runs) top = std::max(top, Fonts::Overhang(run.face, px));
+    SDL_Surface* line = NewSurface(width + 2 * outline, TTF_FontHeight(main) + 2 * outline + 2 * top);
+    if (!line) return nullptr;
+    int x = 0;
+    std::string piece;
+    for (const FaceRun& run : runs) {
+        piece.assign(run.text);
+        TTF_Font* font = Fonts::Get(px, outline, run.face);
+        if (!font) continue;
+        if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, piece.c_str(), color)) {
+            Over(g, line, x, top + Fonts::BaselineShift(run.face, px));
+            SDL_FreeSurface(g);
+        }
+        x += Fonts::Advance(piece, px);
+    }
+    return line;
+}
+
 // A convex polygon in the unit square (u right, v down), placed on screen.
 void DrawPolygon(SDL_Renderer* r, SDL_Texture* tex, const Placement& at, const Color& color, bool flipX,
                  bool flipY, const std::vector<SDL_FPoint>& uv) {
@@ -486,13 +517,12 @@ const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, in
         float textW = Fonts::Measure(look.glyph, size);
         if (textW > w * 0.9f) size *= w * 0.9f / textW;
         if (picture) size = std::min(size, (h - inset - glyphTop) * 0.95f);
-        if (TTF_Font* font = Fonts::Get(int(std::lround(size)))) {
-            ++textRendered_;
-            if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, look.glyph.c_str(), ToSdl(look.glyphColor))) {
-                int cy = picture ? int(glyphTop + (h - inset - glyphTop) / 2) : h / 2;
-                BlitCentered(g, s, w / 2, cy);
-                SDL_FreeSurface(g);
-            }
+        int top = 0;
+        ++textRendered_;
+        if (SDL_Surface* g = RenderLine(look.glyph, int(std::lround(size)), 0, ToSdl(look.glyphColor), top)) {
+            int cy = picture ? int(glyphTop + (h - inset - glyphTop) / 2) : h / 2;
+            BlitCentered(g, s, w / 2, cy);
+            SDL_FreeSurface(g);
         }
     }
     return Store(std::move(key), std::move(family), float(w), s);
@@ -528,17 +558,19 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item, float&
     int step = lineH + int(std::lround(t.spacingY));
     std::vector<int> widths;
     int width = 0;
+    // Room above and below for the letters of a taller face, alike on both sides so the text keeps
+    // its centre.
+    int pad = 0;
     for (const TextLine& line : layout.lines) {
         int lw = 0;
         for (const TextRun& run : line.runs) {
-            int w = 0, h = 0;
-            TTF_SizeUTF8(font, run.text.c_str(), &w, &h);
-            lw += w;
+            lw += std::max(0, Fonts::Advance(run.text, px));
+            for (const FaceRun& f : Fonts::Faces(run.text)) pad = std::max(pad, Fonts::Overhang(f.face, px));
         }
         widths.push_back(lw);
         width = std::max(width, lw);
     }
-    int height = int(layout.lines.size()) * step - (layout.lines.empty() ? 0 : step - lineH);
+    int height = int(layout.lines.size()) * step - (layout.lines.empty() ? 0 : step - lineH) + 2 * pad;
     if (width == 0 || height == 0) return nullptr;
     SDL_Surface* out = NewSurface(width + 2 * outline, height + 2 * outline);
     SDL_Surface* fill = NewSurface(width + 2 * outline, height + 2 * outline);
@@ -547,28 +579,26 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item, float&
         if (fill) SDL_FreeSurface(fill);
         return nullptr;
     }
-    TTF_Font* outlineFont = outline ? Fonts::Get(px, outline) : nullptr;
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         int x = outline;
         if (t.align == TextAlign::Center) x += (width - widths[i]) / 2;
         if (t.align == TextAlign::Right) x += width - widths[i];
-        int y = outline + int(i) * step;
+        int y = outline + pad + int(i) * step;
         for (const TextRun& run : layout.lines[i].runs) {
             ++textRendered_;
-            if (outlineFont) {
-                if (SDL_Surface* o =
-                        TTF_RenderUTF8_Blended(outlineFont, run.text.c_str(), ToSdl(t.outlineColor))) {
-                    Over(o, out, x - outline, y - outline);
+            int top = 0;
+            if (outline > 0) {
+                if (SDL_Surface* o = RenderLine(run.text, px, outline, ToSdl(t.outlineColor), top)) {
+                    Over(o, out, x - outline, y - outline - top);
                     SDL_FreeSurface(o);
                 }
             }
             Color c =
                 t.gradient && !run.tagged ? Color::White() : Color{run.color.r, run.color.g, run.color.b, 1};
             int advance = 0;
-            if (SDL_Surface* g = TTF_RenderUTF8_Blended(font, run.text.c_str(), ToSdl(c))) {
-                Over(g, fill, x, y);
-                int h = 0;
-                TTF_SizeUTF8(font, run.text.c_str(), &advance, &h);
+            if (SDL_Surface* g = RenderLine(run.text, px, 0, ToSdl(c), top)) {
+                Over(g, fill, x, y - top);
+                advance = std::max(0, Fonts::Advance(run.text, px));
                 SDL_FreeSurface(g);
             }
             if (run.struck && advance > 0) {
@@ -585,7 +615,8 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const DrawItem& item, float&
         auto* p = static_cast<uint32_t*>(fill->pixels);
         int pitch = fill->pitch / 4;
         for (int y = 0; y < fill->h; ++y) {
-            float f = std::clamp(float((y - outline) % std::max(step, 1)) / std::max(lineH, 1), 0.0f, 1.0f);
+            float f =
+                std::clamp(float((y - outline - pad) % std::max(step, 1)) / std::max(lineH, 1), 0.0f, 1.0f);
             Color g = Lerp(t.gradientTop, t.gradientBottom, f) * base;
             for (int x = 0; x < fill->w; ++x) {
                 uint32_t v = p[y * pitch + x];

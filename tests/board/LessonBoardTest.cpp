@@ -77,6 +77,22 @@ TEST_F(LessonBoardTest, LessonTilesBurstButKeepTheirCells) {
     EXPECT_EQ(board->comboCount, 1);
 }
 
+// The play screen's "connectable" counter tells the pairs of a lesson board from its build on, and
+// counts down as the lesson's pairs burst (their tiles keep their cells).
+TEST_F(LessonBoardTest, TheConnectableCounterCountsTheShownPairs) {
+    BuildLesson("PF_Tutorial_3", {{}, {0, 0, -1, 0, 0, -1, 0, 0}});
+    std::vector<m_TileGuidePosition> pairs = ShownPairs();
+    ASSERT_GE(pairs.size(), 2u);
+    EXPECT_EQ(board->m_LabelRemovableCount, std::to_string(pairs.size()));
+    while (!pairs.empty()) {
+        TapLesson(pairs.front().row, pairs.front().col);
+        TapLesson(pairs.front().row2, pairs.front().col2);
+        pairs = ShownPairs();
+        EXPECT_EQ(board->m_LabelRemovableCount, std::to_string(pairs.size()));
+    }
+    EXPECT_EQ(board->m_nRemainCount, 0.0f);
+}
+
 // Four tiles of one face in a row (one face for every pair, as faces repeat on the combo map):
 // after the first pair the selection is over, so the third tile starts a new one instead of
 // joining the hidden first tile and leaving the fourth alone.

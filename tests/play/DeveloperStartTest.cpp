@@ -10,10 +10,13 @@
 #include "engine/Engine.h"
 #include "play/GameManager.h"
 #include "play/PlayHooks.h"
+#include "play/StageFinishCtr.h"
 #include "server/GameDataManager.h"
 #include "support/LocalServerFixture.h"
 #include "support/SceneTest.h"
 #include "support/WebSteps.h"
+#include "ui/Find.h"
+#include "ui/Sprite.h"
 
 namespace volix::test {
 namespace {
@@ -131,6 +134,28 @@ TEST_F(DeveloperStartTest, AStageIdThatIsNoStageEndsTheProgramWithAReason) {
     ASSERT_TRUE(Until([&] { return GetEngine().QuitRequested(); }));
     EXPECT_NE(GetEngine().QuitError().find("no stage 999"), std::string::npos) << GetEngine().QuitError();
     EXPECT_EQ(GameManager::Existing(), nullptr);
+}
+
+// The clear panel's sample: every reward cell it shows has its picture, the gem's too, although the
+// first stage has no gem reward of its own.
+TEST_F(DeveloperStartTest, TheClearShowcasePicturesEveryRewardCell) {
+    GetEngine().GetSettings().Set("play_stage", std::to_string(kStage));
+    GetEngine().GetSettings().Set("play_show", "clear");
+    LoadScene("PlayScene");
+    engine::GameObject* grid = nullptr;
+    ASSERT_TRUE(Until([&] {
+        StageFinishCtr* finish = GetEngine().FindComponent<StageFinishCtr>();
+        grid = finish != nullptr ? ui::FindObject(&finish->GetGameObject(),
+                                                  "ResultPanel/WhiteBoard/ResultState/Reward/Grid")
+                                 : nullptr;
+        return grid != nullptr && grid->ChildCount() > 1 && grid->Child(1)->ActiveInHierarchy();
+    })) << "the clear panel shows no gem cell";
+    for (int cell : {0, 1}) {
+        const ui::Sprite* picture = ui::Find<ui::Sprite>(grid->Child(cell), "Sprite");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->Look(), nullptr)
+            << "cell " << cell << " names \"" << picture->SpriteName() << "\"";
+    }
 }
 
 TEST_F(DeveloperStartTest, AnUnknownPanelEndsTheProgramWithAReason) {

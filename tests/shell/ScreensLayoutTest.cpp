@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +21,21 @@ struct Screen {
     double seconds = 3;
 };
 
-class ScreensLayoutTest : public MainSceneTest, public ::testing::WithParamInterface<Screen> {
+class ScreenTest : public MainSceneTest {
+protected:
+    // Opens the screen as its showcase does and lets it settle.
+    void Open(const Screen& screen) {
+        for (const auto& [key, value] : screen.settings) GetEngine().GetSettings().Set(key, value);
+        LoadScene(screen.scene);
+        if (std::string(screen.scene) == "MainShowcase") {
+            // The showcase object goes once its player is in the main scene and its panel is open.
+            ASSERT_TRUE(Until([&] { return GetEngine().FindObject("MainShowcase") == nullptr; }, 3600));
+        }
+        StepSeconds(screen.seconds);
+    }
+};
+
+class ScreensLayoutTest : public ScreenTest, public ::testing::WithParamInterface<Screen> {
 protected:
     // Every shown object under a widget root is a window of its own for the check.
     std::vector<const engine::GameObject*> ShownWindows() {
@@ -34,14 +50,7 @@ protected:
 };
 
 TEST_P(ScreensLayoutTest, ShownTextFitsItsBoxAndWindowAndNothingCoversIt) {
-    const Screen& screen = GetParam();
-    for (const auto& [key, value] : screen.settings) GetEngine().GetSettings().Set(key, value);
-    LoadScene(screen.scene);
-    if (std::string(screen.scene) == "MainShowcase") {
-        // The showcase object goes once its player is in the main scene and its panel is open.
-        ASSERT_TRUE(Until([&] { return GetEngine().FindObject("MainShowcase") == nullptr; }, 3600));
-    }
-    StepSeconds(screen.seconds);
+    ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
     std::vector<std::string> found = CheckLayout(ShownWindows());
     std::string all;
     for (const std::string& f : found) all += "\n  " + f;
@@ -52,7 +61,13 @@ const Screen kScreens[] = {
     {"Map", "MainShowcase", {}},
     {"Options", "MainShowcase", {{"showcase_panel", "options"}}},
     {"Profile", "MainShowcase", {{"showcase_panel", "profile"}}},
-    {"Collection", "MainShowcase", {{"showcase_panel", "collection"}}},
+    {"Collection", "MainShowcase", {{"showcase_panel", "collection"}}, 10},
+    // The stamp tab's landmarks at the first cities not cleared: a city begun and one not begun.
+    {"CollectionLandmarkLocked",
+     "MainShowcase",
+     {{"showcase_panel", "collection"}, {"collection_panel", "landmark_locked"}},
+     10},
+    {"Languages", "MainShowcase", {{"showcase_panel", "languages"}}},
     {"StoreGem", "MainShowcase", {{"showcase_panel", "store_gem"}}},
     {"StorePackage", "MainShowcase", {{"showcase_panel", "store_package"}}},
     {"StoreConfirm", "MainShowcase", {{"showcase_panel", "store_confirm"}}},
@@ -91,6 +106,106 @@ const Screen kScreens[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensLayoutTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where one widget must lie against another on a screen of the table above, for layouts that were
+// mended once and that the general check cannot tell apart from intended ones.
+enum class Rule {
+    Inside,       // a lies within b, `margin` in from b's edges, and no clip cuts it
+    Below,        // a lies below b
+    BelowGlyph,   // a lies below the glyph drawn on picture b
+    Contrasting,  // a's text colour stands out from picture b's fill
+};
+struct PlaceCase {
+    const char* name;
+    const char* screen;
+    const char* a;
+    const char* b;
+    Rule rule;
+    float margin = 0;
+};
+
+class ScreenPlacementTest : public ScreenTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+float Luminance(const ui::Color& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+TEST_P(ScreenPlacementTest, AWidgetKeepsItsPlaceAgainstAnother) {
+    const PlaceCase& p = GetParam();
+    const Screen* screen = nullptr;
+    for (const Screen& s : kScreens)
+        if (std::string(s.name) == p.screen) screen = &s;
+    ASSERT_NE(screen, nullptr) << p.screen;
+    ASSERT_NO_FATAL_FAILURE(Open(*screen));
+    engine::GameObject* a = GetEngine().FindObject(p.a);
+    engine::GameObject* b = GetEngine().FindObject(p.b);
+    ASSERT_NE(a, nullptr) << p.a;
+    ASSERT_NE(b, nullptr) << p.b;
+    const std::optional<DrawnWidget> da = Drawn(*a), db = Drawn(*b);
+    ASSERT_TRUE(da.has_value()) << p.a << " draws nothing";
+    ASSERT_TRUE(db.has_value()) << p.b << " draws nothing";
+    constexpr float kSlack = 3;
+    const auto at = [](const Square& s) {
+        return "[" + std::to_string(int(s.x0)) + " " + std::to_string(int(s.y0)) + " " +
+               std::to_string(int(s.x1)) + " " + std::to_string(int(s.y1)) + "]";
+    };
+    switch (p.rule) {
+        case Rule::Inside:
+            EXPECT_FALSE(da->cut) << p.a << " is cut by a clip";
+            EXPECT_TRUE(da->x0 >= db->x0 + p.margin - kSlack && da->y0 >= db->y0 + p.margin - kSlack &&
+                        da->x1 <= db->x1 - p.margin + kSlack && da->y1 <= db->y1 - p.margin + kSlack)
+                << p.a << " " << at(*da) << " leaves " << p.b << " " << at(*db);
+            break;
+        case Rule::Below:
+            EXPECT_GE(da->y0, db->y1 - kSlack)
+                << p.a << " " << at(*da) << " reaches up onto " << p.b << " " << at(*db);
+            break;
+        case Rule::BelowGlyph:
+            ASSERT_TRUE(db->glyph.has_value()) << p.b << " draws no glyph";
+            EXPECT_GE(da->y0, db->glyph->y1 - kSlack)
+                << p.a << " " << at(*da) << " reaches up onto the glyph of " << p.b << " " << at(*db->glyph);
+            break;
+        case Rule::Contrasting:
+            ASSERT_TRUE(da->label) << p.a << " is no label";
+            EXPECT_GE(std::abs(Luminance(da->color) - Luminance(db->color)), 0.4f)
+                << p.a << " hardly stands out from " << p.b;
+            break;
+    }
+}
+
+const PlaceCase kPlacements[] = {
+    // The city list's last reward, at the bar's end, keeps its icon and count on the panel.
+    {"CityListLastRewardIcon", "CityList", "UI Root/CitySelect/CityPanel/CurrentProgress/Star3/Reward/Icon",
+     "UI Root/CitySelect/CityPanel/BG", Rule::Inside, 24},
+    {"CityListLastRewardCount", "CityList", "UI Root/CitySelect/CityPanel/CurrentProgress/Star3/Reward/Count",
+     "UI Root/CitySelect/CityPanel/BG", Rule::Inside, 24},
+    // The event table's countdowns fit their buttons.
+    {"OpenEventCountdown", "EventTable", "UI Root/TopInfo/Widget/Background/Table/OpenEventButton/Label",
+     "UI Root/TopInfo/Widget/Background/Table/OpenEventButton", Rule::Inside},
+    {"AttendanceEventCountdown", "EventTable",
+     "UI Root/TopInfo/Widget/Background/Table/AttendanceEventButton/Label",
+     "UI Root/TopInfo/Widget/Background/Table/AttendanceEventButton", Rule::Inside},
+    // A draw result's name lies under the halo and the card, not on their edge.
+    {"DrawResultNameUnderHalo", "DrawOne",
+     "UI Root/Gacha/GachaRunPanel/ResultPopup/ResultLabel/ItemNameLabel",
+     "UI Root/Gacha/GachaRunPanel/ResultPopup/Halo", Rule::Below},
+    {"DrawResultNameUnderCard", "DrawOne",
+     "UI Root/Gacha/GachaRunPanel/ResultPopup/ResultLabel/ItemNameLabel",
+     "UI Root/Gacha/GachaRunPanel/ResultPopup/Character/PieceBG", Rule::Below},
+    // An empty slot's words lie under its plus, inside the slot.
+    {"EmptySlotWordsUnderPlus", "DrawWalkSlot",
+     "UI Root/CharacterInfo/Panel/TopCharacterSlot/Grid/Sub2CharacterInfo/EmptyMessage",
+     "UI Root/CharacterInfo/Panel/TopCharacterSlot/Grid/Sub2CharacterInfo/Background", Rule::BelowGlyph},
+    {"EmptySlotWordsInSlot", "DrawWalkSlot",
+     "UI Root/CharacterInfo/Panel/TopCharacterSlot/Grid/Sub2CharacterInfo/EmptyMessage",
+     "UI Root/CharacterInfo/Panel/TopCharacterSlot/Grid/Sub2CharacterInfo/Background", Rule::Inside},
+    // The point shortage's title reads on the frame it lies on.
+    {"PointShortageTitle", "PointShortage", "UI Root/BuyFailedPopup/Title",
+     "UI Root/BuyFailedPopup/Background", Rule::Contrasting},
+};
+
+INSTANTIATE_TEST_SUITE_P(Placements, ScreenPlacementTest, ::testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

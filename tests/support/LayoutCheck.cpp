@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "engine/GameObject.h"
 #include "ui/Label.h"
@@ -18,7 +20,8 @@ namespace {
 using ui::ScreenRect;
 
 // Overlays that are meant: the first widget's path (below its window) contains `a`, the second's
-// `b`, in either order. Keep it short; every line says why the overlay is right.
+// `b`, in either order; a part ending in '$' ends the path (the widget itself, not its children).
+// Keep it short; every line says why the overlay is right.
 struct Overlay {
     const char* a;
     const char* b;
@@ -34,8 +37,10 @@ const Overlay kIntendedOverlays[] = {
     {"MainTitle/Shadow", "MainTitle"},
     // A claimed reward's stamp lies over the reward it marks.
     {"/Get", ""},
-    // A locked city's row lies under its grey seal.
+    // A locked city's row lies under its grey seal, and a landmark not complete under its dim cover
+    // (the cover's lock and words must still keep clear of the row's words).
     {"/Seale", ""},
+    {"/NotClear$", ""},
     // The open event table dims the rest of the top bar under its tap-away catcher.
     {"InvisibleButton", ""},
     // While a slot is being chosen, the rest of the screen lies under a dim, and the guide's plate
@@ -50,8 +55,10 @@ constexpr float kSlack = 3;
 
 bool Allowed(const std::string& a, const std::string& b) {
     for (const Overlay& o : kIntendedOverlays) {
-        auto has = [](const std::string& path, const char* part) {
-            return *part == 0 || ("/" + path).find(part) != std::string::npos;
+        auto has = [](const std::string& path, std::string_view part) {
+            const std::string full = "/" + path;
+            if (part.ends_with('$')) return full.ends_with(part.substr(0, part.size() - 1));
+            return part.empty() || full.find(part) != std::string::npos;
         };
         if ((has(a, o.a) && has(b, o.b)) || (has(b, o.a) && has(a, o.b))) return true;
     }
@@ -116,6 +123,21 @@ std::string Quoted(const std::string& text) {
     std::string s = text.size() > 40 ? text.substr(0, 40) + "…" : text;
     std::replace(s.begin(), s.end(), '\n', ' ');
     return "\"" + s + "\"";
+}
+
+// The rectangle of a label's glyphs as drawn; none for a label without size.
+std::optional<Box> TextBox(const ui::DrawItem& item, const ui::Label& label) {
+    if (label.Height() <= 0 || label.FontSize() <= 0) return std::nullopt;
+    float ppu = item.at.h / label.Height();
+    float shrink = std::clamp(item.text.fontSize / (label.FontSize() * ppu), 0.01f, 1.0f);
+    const ui::TextLayout& layout = label.Layout();
+    float w = layout.width * ppu * shrink, h = layout.height * ppu * shrink;
+    float cx = item.at.cx;
+    if (item.text.align == ui::TextAlign::Left) cx = item.at.cx - item.at.w / 2 + w / 2;
+    if (item.text.align == ui::TextAlign::Right) cx = item.at.cx + item.at.w / 2 - w / 2;
+    // A line is taller than its letters: the font's leading is no part of what is seen.
+    float inset = 0.15f * layout.lineHeight * ppu * shrink;
+    return Box{cx - w / 2, item.at.cy - h / 2 + inset, cx + w / 2, item.at.cy + h / 2 - inset};
 }
 
 // How much a picture hides of what lies under it.
@@ -199,17 +221,9 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
         if (item.kind != ui::DrawItem::Kind::Text || !label) continue;
         s.shownText = label->ProcessedText();
         if (s.shownText.find_first_not_of(" \n") == std::string::npos) continue;
-        if (label->Height() <= 0 || label->FontSize() <= 0) continue;
-        float ppu = item.at.h / label->Height();
-        float shrink = std::clamp(item.text.fontSize / (label->FontSize() * ppu), 0.01f, 1.0f);
-        const ui::TextLayout& layout = label->Layout();
-        float w = layout.width * ppu * shrink, h = layout.height * ppu * shrink;
-        float cx = item.at.cx;
-        if (item.text.align == ui::TextAlign::Left) cx = item.at.cx - item.at.w / 2 + w / 2;
-        if (item.text.align == ui::TextAlign::Right) cx = item.at.cx + item.at.w / 2 - w / 2;
-        // A line is taller than its letters: the font's leading is no part of what is seen.
-        float inset = 0.15f * layout.lineHeight * ppu * shrink;
-        s.fullText = {cx - w / 2, item.at.cy - h / 2 + inset, cx + w / 2, item.at.cy + h / 2 - inset};
+        const std::optional<Box> glyphs = TextBox(item, *label);
+        if (!glyphs) continue;
+        s.fullText = *glyphs;
         s.text = s.fullText.Cut(s.clip);
         if (s.text.Empty()) continue;
         s.path = PathBelow(root, o);
@@ -299,6 +313,40 @@ void CheckWindow(const engine::GameObject& root, const ui::DrawList& list, std::
 }
 
 }  // namespace
+
+std::optional<DrawnWidget> Drawn(const engine::GameObject& widget) {
+    ui::UISystem& ui = ui::UISystem::Ins();
+    ui.Layout();
+    const ui::DrawList& list = ui.BuildDrawList();
+    std::optional<DrawnWidget> found;
+    // A label's shadow comes first: the last item of the widget is what it shows.
+    for (const ui::DrawItem& item : list.items) {
+        if (!item.source || &item.source->GetGameObject() != &widget || item.color.a < 0.02f) continue;
+        DrawnWidget d;
+        const Box box = FromPlacement(item.at);
+        d.x0 = box.x0, d.y0 = box.y0, d.x1 = box.x1, d.y1 = box.y1;
+        d.color = item.color;
+        d.cut = item.clipped && FromScreen(item.clip).Cut(box).Area() < box.Area() - 1;
+        if (item.kind == ui::DrawItem::Kind::Text) {
+            const auto* label = dynamic_cast<const ui::Label*>(item.source);
+            const std::optional<Box> glyphs = label ? TextBox(item, *label) : std::nullopt;
+            if (!glyphs) continue;
+            d.x0 = glyphs->x0, d.y0 = glyphs->y0, d.x1 = glyphs->x1, d.y1 = glyphs->y1;
+            d.label = true;
+        } else if (const ui::SpriteLook* look = item.sprite.look) {
+            d.color = look->fill * item.color;
+            if (!look->glyph.empty() && look->height > 0) {
+                // The glyph's em square, at the size the sprite draws it.
+                const float k = item.at.h / float(look->height);
+                const float half =
+                    (look->glyphSize > 0 ? look->glyphSize * k : 0.55f * std::min(item.at.w, item.at.h)) / 2;
+                d.glyph = {item.at.cx - half, item.at.cy - half, item.at.cx + half, item.at.cy + half};
+            }
+        }
+        found = d;
+    }
+    return found;
+}
 
 std::vector<std::string> CheckLayout(const engine::GameObject& windowRoot) {
     return CheckLayout(std::vector<const engine::GameObject*>{&windowRoot});

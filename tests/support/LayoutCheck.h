@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/Color.h"
 
 namespace volix::engine {
 class GameObject;
@@ -22,6 +25,20 @@ namespace volix::test {
 // commented list of intended overlays in LayoutCheck.cpp pass. Every failure names the window and
 // the widget(s), by their paths below the root given.
 std::vector<std::string> CheckLayout(const engine::GameObject& windowRoot);
+
+// Where a widget is drawn in the frame as it is now, in screen pixels, uncut by clips: a label's
+// glyphs with their colour, a picture's box with its fill as tinted, and the square a picture's glyph
+// takes. None when the widget draws nothing.
+struct Square {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+struct DrawnWidget : Square {
+    bool label = false;
+    bool cut = false;  // a clip takes part of it away
+    ui::Color color;
+    std::optional<Square> glyph;
+};
+std::optional<DrawnWidget> Drawn(const engine::GameObject& widget);
 std::vector<std::string> CheckLayout(const std::vector<const engine::GameObject*>& windowRoots);
 
 }  // namespace volix::test
