@@ -3,6 +3,8 @@
 #include "rewards/MailBoxCtr.h"
 #include "rewards/MailBoxItemCtr.h"
 #include "rewards/RewardsSceneTest.h"
+#include "support/EngineTest.h"
+#include "ui/StandIns.h"
 
 namespace volix::test {
 namespace {
