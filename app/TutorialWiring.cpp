@@ -20,6 +20,7 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialScreens.h"
 #include "ui/Atlas.h"
+#include "ui/WidgetSteps.h"
 #include "world/CitySelectCtr.h"
 #include "world/ReadyToPlayCtr.h"
 #include "world/StageSelectCtr.h"
@@ -41,7 +42,7 @@ public:
     void TidyMainScene() override {
         if (MainSceneManager* main = MainSceneManager::mainSceneManager()) {
             main->ReturnWorldMap();
-            SetActive(main->goStageBlack.Get(), false);
+            ui::WidgetSteps::SetActive(main->goStageBlack.Get(), false);
         }
     }
     void RestartBackButtonCoroutine() override {
@@ -125,9 +126,6 @@ public:
     }
 
 private:
-    static void SetActive(engine::GameObject* go, bool on) {
-        if (go != nullptr) go->SetActive(on);
-    }
     static NewCtr* Badges() {
         MainSceneManager* main = MainSceneManager::mainSceneManager();
         return main != nullptr ? main->GetNewCtr() : nullptr;

@@ -9,6 +9,7 @@
 #include "PageRegistry.h"
 #include "Reference.h"
 #include "core/LocalDatabase.h"
+#include "core/MapFields.h"
 
 namespace volix::localserver {
 
@@ -49,25 +50,13 @@ PageReply RequestMap(const PageRequest& request) {
         const auto stageId = stage.contains("stage_id") ? stage["stage_id"].dump() : std::string();
         if (*name != stageName && *name != stageId) continue;
         const std::string text = stage.value("map_info", std::string());
-        std::size_t lineStart = text.find('\n');
-        for (int row = 0; lineStart != std::string::npos; ++row) {
-            ++lineStart;
-            const std::size_t lineEnd = text.find('\n', lineStart);
-            const std::string line =
-                text.substr(lineStart, lineEnd == std::string::npos ? lineEnd : lineEnd - lineStart);
-            std::size_t start = 0;
-            for (int col = 0;; ++col) {
-                const std::size_t comma = line.find(',', start);
-                const std::string code =
-                    line.substr(start, comma == std::string::npos ? comma : comma - start);
-                if (!code.empty())
-                    reply.body["data1"].push_back(
-                        {{"map_name", stageName}, {"tile_row", row}, {"tile_col", col}, {"tile_no", code}});
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-            lineStart = lineEnd;
-        }
+        ForEachMapCell(text, [&](int row, int col, std::string_view code) {
+            if (!code.empty())
+                reply.body["data1"].push_back({{"map_name", stageName},
+                                               {"tile_row", row},
+                                               {"tile_col", col},
+                                               {"tile_no", std::string(code)}});
+        });
         break;
     }
     return reply;

@@ -9,6 +9,7 @@
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 namespace {
@@ -27,15 +28,6 @@ void SetAlpha(GameObject* object, float alpha) {
         panel->SetAlpha(alpha);
     } else if (auto* widget = object->Get<ui::Widget>()) {
         widget->SetAlpha(alpha);
-    }
-}
-
-void BindClick(GameObject* object, std::function<void(GameObject&)> onClick) {
-    if (object == nullptr) return;
-    if (auto* button = object->Get<ui::Button>()) {
-        button->onClick.Add(std::move(onClick));
-    } else {
-        ui::EventListener::Get(*object).onClick.Add(std::move(onClick));
     }
 }
 
@@ -60,10 +52,10 @@ void PlayWidgets::FindAtCreation(engine::Engine& engine, TileManager& board) {
     labelRemovableCount = ui::Find<ui::Label>(root, kLabelRemovableCount);
 
     engine::Handle<TileManager> self(&board);
-    BindClick(buttonClose.Get(), [self](GameObject&) {
+    ui::WidgetSteps::AddClick(buttonClose.Get(), [self](GameObject&) {
         if (TileManager* manager = self.Get()) manager->ClickButtonClose();
     });
-    BindClick(goGetRevivalConfirmButton.Get(), [self](GameObject& button) {
+    ui::WidgetSteps::AddClick(goGetRevivalConfirmButton.Get(), [self](GameObject& button) {
         if (TileManager* manager = self.Get()) manager->StartRoutine(manager->PlaySFX(&button));
     });
 

@@ -17,6 +17,7 @@
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -27,12 +28,10 @@ namespace W = CollectionWidgets;
 
 namespace {
 
+using ui::WidgetSteps::SetActive;
+
 bool Shown(const Handle<GameObject>& go) {
     return go && go->ActiveSelf();
-}
-
-void Show(const Handle<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
 }
 
 void SetToggle(const Handle<ui::Toggle>& toggle, bool on) {
@@ -157,14 +156,14 @@ void CollectionCtr::Setup() {
     if (charTapToggle)
         charTapToggle->onChange.Add([me](bool on) {
             if (!me || !on) return;
-            Show(me->goCharTap, true);
-            Show(me->goStampTap, false);
+            SetActive(me->goCharTap, true);
+            SetActive(me->goStampTap, false);
         });
     if (stampTapToggle)
         stampTapToggle->onChange.Add([me](bool on) {
             if (!me || !on) return;
-            Show(me->goStampTap, true);
-            Show(me->goCharTap, false);
+            SetActive(me->goStampTap, true);
+            SetActive(me->goCharTap, false);
         });
 }
 
@@ -192,16 +191,16 @@ engine::Routine CollectionCtr::Build() {
     engine::Routine reload = GameDataManager::Ins().CoGet_Player_Collection(nullptr);
     co_await std::move(reload);
     collectionLoaded_ = true;
-    Show(goCharTap, true);
+    SetActive(goCharTap, true);
     for (const Handle<GameObject>& p : {goNormalCollection, goThemeCollection, goLevelCollection})
-        Show(p, true);
+        SetActive(p, true);
     co_await engine::Until([this] {
         return !Shown(goNormalCollection) && !Shown(goThemeCollection) && !Shown(goLevelCollection);
     });
-    Show(goStampTap, true);
-    for (const Handle<GameObject>& p : {goContryCollection, goLandmarkCollectioon}) Show(p, true);
+    SetActive(goStampTap, true);
+    for (const Handle<GameObject>& p : {goContryCollection, goLandmarkCollectioon}) SetActive(p, true);
     co_await engine::Until([this] { return !Shown(goContryCollection) && !Shown(goLandmarkCollectioon); });
-    Show(goStampTap, false);
+    SetActive(goStampTap, false);
     W::SetPanelAlpha(panel.Get(), 0);
     if (normalCollectionCtr) normalCollectionCtr->SetBuffPopup2();
     built_ = true;
@@ -213,8 +212,8 @@ void CollectionCtr::CollectionPanelOpenAnimation() {
     W::SetPanelAlpha(p, 1);
     ui::ScaleFromTo(*p, {0.7f, 0.7f, 1}, p->LocalScale(), 0.3f);
     NewmarkConfirm();
-    Show(goNormalCollection, true);
-    if (Shown(goNormalNew)) Show(goNormalNew, false);
+    SetActive(goNormalCollection, true);
+    if (Shown(goNormalNew)) SetActive(goNormalNew, false);
 }
 
 void CollectionCtr::NewmarkConfirm() {
@@ -230,11 +229,11 @@ void CollectionCtr::NewmarkConfirm() {
 }
 
 void CollectionCtr::RefreshCharMark() {
-    Show(goCharNew, Shown(goThemeNew) || Shown(goLevelNew));
+    SetActive(goCharNew, Shown(goThemeNew) || Shown(goLevelNew));
 }
 
 void CollectionCtr::RefreshStampMark() {
-    Show(goStampNew, Shown(goCountryNew) || Shown(goLandmarkNew));
+    SetActive(goStampNew, Shown(goCountryNew) || Shown(goLandmarkNew));
 }
 
 void CollectionCtr::CloseButtonClick(GameObject& button) {
@@ -277,7 +276,7 @@ void CollectionCtr::ChangeCharToggle() {
 void CollectionCtr::AllTapDeactive() {
     for (const Handle<GameObject>& p : {goNormalCollection, goThemeCollection, goLevelCollection,
                                         goContryCollection, goLandmarkCollectioon})
-        Show(p, false);
+        SetActive(p, false);
 }
 
 GameObject* CollectionCtr::PanelOf(int kind) const {

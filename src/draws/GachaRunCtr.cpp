@@ -33,14 +33,12 @@ using engine::Vector3;
 
 namespace {
 
+using ui::WidgetSteps::SetActive;
+
 constexpr float kRetrySideX = -202;
 
 void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
-}
-
-void Show(GameObject* go, bool shown) {
-    if (go != nullptr) go->SetActive(shown);
 }
 
 using ui::WidgetSteps::SetCollider;
@@ -100,8 +98,8 @@ void GachaRunCtr::Init() {
         carrierListCtr = &list->Add<CarrierListCtr>();
     goSkipButton = ui::FindObject(&root, "SkipAnchor/SkipButton");
     goGrid = ui::Find<ui::Grid>(root, "ResultPopup_10/GridBG/Grid");
-    Show(single.root, false);
-    Show(ten.root, false);
+    SetActive(single.root, false);
+    SetActive(ten.root, false);
     SetAlpha(carrierSprite, 0);
     backCol = &root.Add<ui::BoxCollider>();
     backCol->SetSize({3000, 5000});
@@ -133,7 +131,7 @@ void GachaRunCtr::PlaceConfirm(float x) {
 }
 
 void GachaRunCtr::ShowRetry(bool shown) {
-    Show(layout.retry, shown);
+    SetActive(layout.retry, shown);
 }
 
 void GachaRunCtr::PlaySound() {
@@ -180,8 +178,8 @@ void GachaRunCtr::ParticleOn() {
 }
 
 void GachaRunCtr::Prepare(std::size_t results, bool coupon) {
-    Show(single.root, false);
-    Show(ten.root, false);
+    SetActive(single.root, false);
+    SetActive(ten.root, false);
     confirmOrigin = {};
     GetGameObject().SetActive(true);
     if (goGrid != nullptr) {
@@ -192,19 +190,19 @@ void GachaRunCtr::Prepare(std::size_t results, bool coupon) {
     SetAlpha(layout.halo, 0);
     SetAlpha(layout.character, 0);
     SetAlpha(layout.currency, 0);
-    Show(layout.shine, false);
+    SetActive(layout.shine, false);
     if (results >= 2) {
         if (layout.character != nullptr) layout.character->GetGameObject().SetLocalPosition(originPos10);
         if (layout.currency != nullptr) layout.currency->GetGameObject().SetLocalPosition({0, 500, 0});
-        Show(goSkipButton, true);
+        SetActive(goSkipButton, true);
         if (goGrid != nullptr) goGrid->GetGameObject().SetActive(false);
     } else {
-        Show(goSkipButton, false);
+        SetActive(goSkipButton, false);
     }
     // Every show takes confirm clicks; the lesson's show turned the single layout's off.
     SetCollider(layout.confirm, true);
-    Show(layout.confirm, false);
-    Show(layout.retry, false);
+    SetActive(layout.confirm, false);
+    SetActive(layout.retry, false);
     if (layout.confirm != nullptr && layout.retry != nullptr) {
         layout.confirm->SetLocalPosition(
             {layout.confirm->LocalPosition().x, layout.retry->LocalPosition().y, 0});
@@ -300,8 +298,8 @@ Routine GachaRunCtr::CoShowGachaResult(std::function<void()> finish) {
     const int n = rewardCnt;
     for (int k = 1; k <= n; ++k) {
         const GachaRewardList result = gachaList[static_cast<std::size_t>(k - 1)];
-        Show(layout.confirm, false);
-        Show(ten.root, false);
+        SetActive(layout.confirm, false);
+        SetActive(ten.root, false);
         isCarrierOpenSoundPlay = false;
         SetAlpha(layout.halo, 0);
         SetAlpha(layout.name, 0);
@@ -312,7 +310,7 @@ Routine GachaRunCtr::CoShowGachaResult(std::function<void()> finish) {
         if (gState == GACHA_STATE::TICKET) SetCarrier(1);
         SetAlpha(layout.currency, 0);
         SetAlpha(layout.character, 0);
-        Show(layout.shine, false);
+        SetActive(layout.shine, false);
         targetInfo = result;
         ShowPicture(result, result.isPiece == 1);
         if (IsCharacter(result) && result.isPiece != 1) {
@@ -328,7 +326,7 @@ Routine GachaRunCtr::CoShowGachaResult(std::function<void()> finish) {
             carrierListCtr->PlayCarrierAnimation();
             co_await engine::While([this] { return carrierListCtr->IsAnimationNow(); });
         }
-        if (k == 10) Show(goSkipButton, false);
+        if (k == 10) SetActive(goSkipButton, false);
 
         if (carrierSprite != nullptr) {
             GameObject& carrier = carrierSprite->GetGameObject();
@@ -370,11 +368,11 @@ void GachaRunCtr::Reveal() {
     SetAlpha(layout.info, 1);
     ParticleOn();
     SetAlpha(targetSprite, 1);
-    Show(layout.shine, true);
+    SetActive(layout.shine, true);
     if (IsCharacter(targetInfo)) SetAlpha(layout.grade, 1);
     PlaySound();
-    Show(layout.root, true);
-    Show(layout.confirm, true);
+    SetActive(layout.root, true);
+    SetActive(layout.confirm, true);
     PlaceConfirm(0);
     if (rewardCnt >= 2) SetCharacterList(targetInfo);
     if (currentRewardCnt == rewardCnt && gState == GACHA_STATE::NORMAL) {
@@ -407,10 +405,10 @@ void GachaRunCtr::ClickBackground(GameObject&) {
         targetSprite->SetAlpha(1);
         targetSprite->GetGameObject().SetLocalScale({1.2f, 1.2f, 1});
     }
-    Show(layout.confirm, true);
-    Show(layout.shine, true);
+    SetActive(layout.confirm, true);
+    SetActive(layout.shine, true);
     if (IsCharacter(targetInfo)) SetAlpha(layout.grade, 1);
-    Show(layout.root, true);
+    SetActive(layout.root, true);
     if (rewardCnt >= 2) SetCharacterList(targetInfo);
     const std::string count = gachaCount != nullptr ? gachaCount->Text() : std::string();
     if (gState == GACHA_STATE::NORMAL && (count == "1/1" || count == "10/10")) {
@@ -479,12 +477,12 @@ void GachaRunCtr::ClickConfirmButton(GameObject& button) {
 
 Routine GachaRunCtr::CoClickConfirmButton(Handle<GameObject> button) {
     co_await EffectManager::Ins().ClickButton(button.Get(), false);
-    Show(ten.root, false);
+    SetActive(ten.root, false);
     if (gachaBackground != nullptr)
         if (ui::Sprite* sprite = gachaBackground->Get<ui::Sprite>()) sprite->SetAlpha(1);
     if (backCol != nullptr) backCol->SetEnabled(true);
     if (goGrid != nullptr) goGrid->GetGameObject().SetActive(false);
-    Show(layout.confirm, false);
+    SetActive(layout.confirm, false);
     isWaitConfirm = false;
     if (gState == GACHA_STATE::TICKET && currentRewardCnt == rewardCnt && button) CouponGachaFinish(*button);
 }
@@ -492,7 +490,7 @@ Routine GachaRunCtr::CoClickConfirmButton(Handle<GameObject> button) {
 void GachaRunCtr::ClickSkipButton(GameObject&) {
     isCarrierOpenSoundPlay = false;
     PlaySound();
-    Show(goSkipButton, false);
+    SetActive(goSkipButton, false);
     if (sequence) {
         sequence.Kill(false);
         sequence = {};
@@ -514,11 +512,11 @@ void GachaRunCtr::ClickSkipButton(GameObject&) {
     SetAlpha(layout.currency, 0);
     SetAlpha(layout.character, 0);
     SetAlpha(layout.pieceBG, 0);
-    Show(layout.shine, false);
+    SetActive(layout.shine, false);
     ShowPicture(last, gState == GACHA_STATE::TICKET || last.isPiece == 1);
     ui::Sprite* picture = targetSprite;
     if (picture != nullptr) picture->SetAlpha(1);
-    Show(layout.shine, true);
+    SetActive(layout.shine, true);
     if (picture != nullptr) {
         const Handle<GachaRunCtr> self(this);
         const bool character = IsCharacter(last);
@@ -534,7 +532,7 @@ void GachaRunCtr::ClickSkipButton(GameObject&) {
                 me.ParticleOn();
                 picture->GetGameObject().SetLocalScale({0, 0, 0});
                 picture->SetAlpha(1);
-                Show(me.layout.shine, true);
+                SetActive(me.layout.shine, true);
                 if (character) me.SetAlpha(me.layout.grade, 1);
             });
     }
@@ -546,13 +544,13 @@ void GachaRunCtr::ClickSkipButton(GameObject&) {
         const int type = static_cast<int>(result.product_type);
         if (gState == GACHA_STATE::NORMAL && type >= 3 && type <= 7 && result.isPiece != 1 && gachaCtr)
             for (int kind : {1, 3, 5}) StartRoutine(Host().CheckNewmark(kind));
-        Show(layout.root, true);
+        SetActive(layout.root, true);
         SetCharacterList(result, true);
     }
     if (layout.name != nullptr) layout.name->SetText(last.product_name);
     if (layout.info != nullptr)
         layout.info->SetText(Message::Ins().COUNT + FormatThousands(last.amount) + Message::Ins().GACHA_GET);
-    Show(layout.confirm, true);
+    SetActive(layout.confirm, true);
     if (gState == GACHA_STATE::TICKET) {
         PlaceConfirm(0);
         BindButton(layout.confirm, &GachaRunCtr::CouponGachaFinish);
@@ -572,7 +570,7 @@ void GachaRunCtr::ClickRetryButton(GameObject& button) {
 
 Routine GachaRunCtr::CoClickRetryButton(Handle<GameObject> button) {
     co_await EffectManager::Ins().ClickButton(button.Get(), false);
-    Show(ten.root, false);
+    SetActive(ten.root, false);
     if (!button) co_return;
     const int type = gachaInfo._gacha_type();
     if (type != 1 && type != 2) co_return;
@@ -643,22 +641,22 @@ Routine GachaRunCtr::CoCouponGachaFinish(Handle<GameObject> button) {
 
 void GachaRunCtr::ShowGachaResultForTutorial(const r_gacha&, const std::vector<GachaRewardList>& list,
                                              std::function<void()> OnGachaResultFinish) {
-    Show(single.root, false);
+    SetActive(single.root, false);
     if (goGrid != nullptr) {
         GameObject& grid = goGrid->GetGameObject();
         ui::ClearRows(grid);
     }
     GetGameObject().SetActive(true);
-    Show(goSkipButton, false);
+    SetActive(goSkipButton, false);
     layout = single;
     SetAlpha(layout.halo, 0);
     SetAlpha(layout.character, 0);
     SetAlpha(layout.currency, 0);
-    Show(layout.shine, false);
+    SetActive(layout.shine, false);
     // The lesson's show takes no confirm; the next single show turns it on again.
     SetCollider(layout.confirm, false);
-    Show(layout.confirm, false);
-    Show(layout.retry, false);
+    SetActive(layout.confirm, false);
+    SetActive(layout.retry, false);
     if (layout.confirm != nullptr && layout.retry != nullptr) {
         layout.confirm->SetLocalPosition(
             {layout.confirm->LocalPosition().x, layout.retry->LocalPosition().y, 0});
@@ -688,7 +686,7 @@ Routine GachaRunCtr::CoShowGachaResultForTutorial(std::function<void()> finish) 
     if (gachaCount != nullptr) gachaCount->SetText("1/" + std::to_string(rewardCnt));
     SetAlpha(layout.currency, 0);
     SetAlpha(layout.character, 0);
-    Show(layout.shine, false);
+    SetActive(layout.shine, false);
     const GachaRewardList first = gachaListLast.empty() ? GachaRewardList{} : gachaListLast.front();
     const int type = static_cast<int>(first.product_type);
     targetSprite = nullptr;
@@ -753,10 +751,10 @@ Routine GachaRunCtr::CoShowGachaResultForTutorial(std::function<void()> finish) 
                                me.ParticleOn();
                                picture->GetGameObject().SetLocalScale({0, 0, 0});
                                picture->SetAlpha(1);
-                               Show(me.layout.shine, true);
+                               SetActive(me.layout.shine, true);
                                me.PlaySound();
-                               Show(me.layout.root, true);
-                               Show(me.layout.confirm, true);
+                               SetActive(me.layout.root, true);
+                               SetActive(me.layout.confirm, true);
                                me.PlaceConfirm(0);
                                if (me.backCol != nullptr) me.backCol->SetEnabled(false);
                            }));

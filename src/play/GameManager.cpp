@@ -28,6 +28,7 @@
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -53,10 +54,6 @@ void SetTouch(GameObject* object, bool on) {
 void SetButtonEnabled(GameObject* object, bool on) {
     if (object == nullptr) return;
     if (auto* button = object->Get<ui::Button>()) button->SetIsEnabled(on);
-}
-
-void Show(GameObject* object, bool on) {
-    if (object != nullptr) object->SetActive(on);
 }
 
 void BindClick(GameObject* object, std::function<void(GameObject&)> onClick) {
@@ -103,7 +100,7 @@ void GameManager::OnCreate() {
     goBeak3ItemButton = ui::FindObject(root, items + "BombButton");
     goShuffleItemButton = ui::FindObject(root, items + "ShuffleButton");
     goBeakItemHint = ui::FindObject(root, items + "ItemUseNotice");
-    Show(goBeakItemHint.Get(), false);
+    ui::WidgetSteps::SetActive(goBeakItemHint.Get(), false);
     goHintCount = ui::FindObject(root, items + "FindButton/Sprite");
     goBeakCount = ui::FindObject(root, items + "DestroyButton/Sprite");
     goBeak3Count = ui::FindObject(root, items + "BombButton/Sprite");
@@ -237,10 +234,10 @@ void GameManager::ShowStageIcon(const r_stage_info& stage) {
         if (auto* bg = progressBG.Get()) bg->SetSpriteName(WEEKLY_RANK_PROGRESS_BG);
         for (GameObject* buy :
              {goHintBuyButton.Get(), goBeakBuyButton.Get(), goBeak3BuyButton.Get(), goShuffleBuyButton.Get()})
-            Show(buy, false);
+            ui::WidgetSteps::SetActive(buy, false);
         for (GameObject* badge :
              {goHintCount.Get(), goBeakCount.Get(), goBeak3Count.Get(), goShuffleCount.Get()})
-            Show(badge, true);
+            ui::WidgetSteps::SetActive(badge, true);
         if (ui::Sprite* icon = countrySprite.Get()) {
             icon->SetAtlas(currentAtlas);
             icon->SetSpriteName(WEEKLY_RANK_ICON);
@@ -269,20 +266,20 @@ void GameManager::GameStart() {
 
 void GameManager::SetActive(GameState::PLAY_STATE state) {
     if (state == GameState::PLAY_STATE::MAIN) {
-        Show(m_RootInGameMap.Get(), false);
-        Show(anchorBottom.Get(), true);
-        Show(anchorTop.Get(), true);
-        Show(m_RootInGameMenu.Get(), true);
+        ui::WidgetSteps::SetActive(m_RootInGameMap.Get(), false);
+        ui::WidgetSteps::SetActive(anchorBottom.Get(), true);
+        ui::WidgetSteps::SetActive(anchorTop.Get(), true);
+        ui::WidgetSteps::SetActive(m_RootInGameMenu.Get(), true);
     } else if (state == GameState::PLAY_STATE::PLAY) {
-        Show(m_RootInGameMap.Get(), true);
-        Show(anchorBottom.Get(), true);
-        Show(anchorTop.Get(), true);
-        Show(m_RootInGameMenu.Get(), false);
+        ui::WidgetSteps::SetActive(m_RootInGameMap.Get(), true);
+        ui::WidgetSteps::SetActive(anchorBottom.Get(), true);
+        ui::WidgetSteps::SetActive(anchorTop.Get(), true);
+        ui::WidgetSteps::SetActive(m_RootInGameMenu.Get(), false);
     }
 }
 
 void GameManager::BeakItemHintOff() {
-    Show(goBeakItemHint.Get(), false);
+    ui::WidgetSteps::SetActive(goBeakItemHint.Get(), false);
 }
 
 void GameManager::ButtonsColliderSetting(bool onOff) {
@@ -314,8 +311,8 @@ void GameManager::SetItemButton(int aHint, int aBeak, int aBeak3, int aShuffle) 
     };
     for (const Item& item : order) {
         const bool held = item.count > 0;
-        Show(item.buy, !held);
-        Show(item.badge, held);
+        ui::WidgetSteps::SetActive(item.buy, !held);
+        ui::WidgetSteps::SetActive(item.badge, held);
         if (item.button != nullptr)
             if (auto* button = item.button->Get<ui::Button>()) button->SetEnabled(held);
         if (held && item.label != nullptr) item.label->SetText(std::to_string(item.count));
@@ -419,14 +416,14 @@ void GameManager::OnEvent(EVENT_TYPE aEventType, engine::Component*, const Event
             if (TileManager* board = m_ScriptTileManager.Get()) board->HintTileClear();
             break;
         case EVENT_TYPE::USE_ITME_BEAK:
-            Show(goBeakItemHint.Get(), true);
+            ui::WidgetSteps::SetActive(goBeakItemHint.Get(), true);
             SetItemButtonInactive();
             fever(true);
             UsingItems(ITEM_TYPE::BEAK);
             break;
         case EVENT_TYPE::USE_ITEM_BEAK_BONUS:
         case EVENT_TYPE::USE_ITEM_BEAK_STUCK:
-            Show(goBeakItemHint.Get(), true);
+            ui::WidgetSteps::SetActive(goBeakItemHint.Get(), true);
             SetItemButtonInactive();
             fever(true);
             break;
@@ -442,7 +439,7 @@ void GameManager::OnEvent(EVENT_TYPE aEventType, engine::Component*, const Event
             SetItemButtonActive();
             break;
         case EVENT_TYPE::USE_ITEM_BEAK_END:
-            Show(goBeakItemHint.Get(), false);
+            ui::WidgetSteps::SetActive(goBeakItemHint.Get(), false);
             SetItemButtonActive();
             fever(false);
             break;

@@ -4,21 +4,13 @@
 #include "services/EffectManager.h"
 #include "ui/Controls.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
 using engine::GameObject;
 using engine::Handle;
 using engine::Routine;
-
-namespace {
-
-// The clicked button takes no second click while its press feedback runs.
-void DisableCollider(GameObject& button) {
-    if (ui::BoxCollider* collider = button.Get<ui::BoxCollider>()) collider->SetEnabled(false);
-}
-
-}  // namespace
 
 bool StageFinishCtr::BeginLeave() {
     if (leaving_) return false;
@@ -27,19 +19,19 @@ bool StageFinishCtr::BeginLeave() {
 }
 
 void StageFinishCtr::ReplayerButtonClick(GameObject& goButton) {
-    DisableCollider(goButton);
+    ui::WidgetSteps::SetCollider(&goButton, false);  // no second tap while its press shows
     if (!BeginLeave()) return;
     StartRoutine(CoReplayerButtonClick(Handle<GameObject>(goButton)));
 }
 
 void StageFinishCtr::NextButtonClick(GameObject& goButton) {
-    DisableCollider(goButton);
+    ui::WidgetSteps::SetCollider(&goButton, false);  // no second tap while its press shows
     if (!BeginLeave()) return;
     StartRoutine(CoNextButtonClick(Handle<GameObject>(goButton)));
 }
 
 void StageFinishCtr::ExitButtonClick(GameObject& goButton) {
-    DisableCollider(goButton);
+    ui::WidgetSteps::SetCollider(&goButton, false);  // no second tap while its press shows
     if (!BeginLeave()) return;
     StartRoutine(CoExitButtonClick(Handle<GameObject>(goButton)));
 }

@@ -25,6 +25,7 @@
 #include "ui/StandIns.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -37,22 +38,11 @@ using engine::Vector3;
 
 namespace {
 
+using ui::WidgetSteps::SetText;
+
 template <class T>
 Handle<T> Under(GameObject* root, std::string_view path) {
     return Handle<T>(ui::Find<T>(root, path));
-}
-
-void Show(const Handle<GameObject>& go, bool on) {
-    if (GameObject* object = go.Get()) object->SetActive(on);
-}
-
-template <class T>
-void ShowWidget(const Handle<T>& widget, bool on) {
-    if (T* w = widget.Get()) w->GetGameObject().SetActive(on);
-}
-
-void SetText(const Handle<ui::Label>& label, std::string text) {
-    if (ui::Label* l = label.Get()) l->SetText(std::move(text));
 }
 
 void Play(const Handle<ui::ParticleSystem>& ps) {
@@ -109,8 +99,8 @@ void StageFinishCtr::OnCreate() {
         for (ui::Sprite* s : {rewardSprite[0].Get(), rewardSprite[1].Get(), rankRewardSprite.Get()})
             if (s != nullptr) s->SetAtlas(currencyAtlas);
     }
-    Show(goButtonRoot, false);
-    Show(goResultPanel, false);
+    ui::WidgetSteps::SetActive(goButtonRoot, false);
+    ui::WidgetSteps::SetActive(goResultPanel, false);
     isEnd = false;
     endScore = 0;
     bonusScore = 0;
@@ -254,7 +244,7 @@ void StageFinishCtr::FillRewardCells() {
         }
         SetText(rewardLabel[0], cells.goldText);
     }
-    Show(goRewardObject[0], cells.gold);
+    ui::WidgetSteps::SetActive(goRewardObject[0], cells.gold);
     if (cells.gem && refStageInfo) {
         if (ui::Sprite* s = rewardSprite[1].Get()) {
             s->SetSpriteName(std::to_string(refStageInfo->_reward3_id()));
@@ -262,7 +252,7 @@ void StageFinishCtr::FillRewardCells() {
         }
         SetText(rewardLabel[1], cells.gemText);
     }
-    Show(goRewardObject[1], cells.gem);
+    ui::WidgetSteps::SetActive(goRewardObject[1], cells.gem);
     bool piece = false;
     if (cells.piece && data.RefCharacterNorm) {
         const auto& rows = *data.RefCharacterNorm;
@@ -284,13 +274,13 @@ void StageFinishCtr::FillRewardCells() {
             engine::LogWarning("result: no character for piece " + std::to_string(psr._reward2_id()));
         }
     }
-    Show(goRewardObject[2], piece);
+    ui::WidgetSteps::SetActive(goRewardObject[2], piece);
     if (ui::Grid* grid = rewardGrid.Get()) grid->Reposition();
-    Show(goRewards, cells.gold || cells.gem || piece);
+    ui::WidgetSteps::SetActive(goRewards, cells.gold || cells.gem || piece);
 }
 
 void StageFinishCtr::ShowStageRanking(bool show) {
-    Show(goStageRanking, show);
+    ui::WidgetSteps::SetActive(goStageRanking, show);
 }
 
 void StageFinishCtr::InitForClear(int aGetScore, int aBonusScore, int aGetStar, float aClearTime,
@@ -309,11 +299,11 @@ void StageFinishCtr::InitForClear(int aGetScore, int aBonusScore, int aGetStar, 
     refStageInfo = aStageInfo;
     FillTeam();
     FillRewardCells();
-    Show(goDefeatBoard, false);
-    Show(goWhiteBoard, true);
-    Show(goRankingNoClearNotice, false);
+    ui::WidgetSteps::SetActive(goDefeatBoard, false);
+    ui::WidgetSteps::SetActive(goWhiteBoard, true);
+    ui::WidgetSteps::SetActive(goRankingNoClearNotice, false);
     if (GameObject* replay = goReplayButton.Get()) replay->SetLocalPosition({-180, 0, 0});
-    Show(goNextButton, true);
+    ui::WidgetSteps::SetActive(goNextButton, true);
     SetText(scoreLabel, "0");
     SetText(stageNameLabel, aStageInfo._stage_name());
     SetText(stageNumberLabel, StageNumberText(aStageInfo._stage_id()));
@@ -321,7 +311,7 @@ void StageFinishCtr::InitForClear(int aGetScore, int aBonusScore, int aGetStar, 
         endScore = aGetScore;
         bonusScore = aBonusScore;
     }
-    Show(goResultPanel, false);
+    ui::WidgetSteps::SetActive(goResultPanel, false);
     ShowStageRanking(false);
     if (ui::Panel* p = panel.Get()) p->SetAlpha(1.0f);
     StartRoutine(ShowClear());
@@ -329,32 +319,32 @@ void StageFinishCtr::InitForClear(int aGetScore, int aBonusScore, int aGetStar, 
 
 void StageFinishCtr::InitForFaile(const r_stage_info& aStageInfo) {
     if (IsRankPlay()) {
-        Show(goDefeatBoard, false);
-        Show(goResultPanel, false);
-        Show(goRankingNoClearNotice, false);
-        Show(goClearPanel, false);
+        ui::WidgetSteps::SetActive(goDefeatBoard, false);
+        ui::WidgetSteps::SetActive(goResultPanel, false);
+        ui::WidgetSteps::SetActive(goRankingNoClearNotice, false);
+        ui::WidgetSteps::SetActive(goClearPanel, false);
         if (GameObject* board = goWeeklyDefeatBoard.Get())
             ui::ScaleFromTo(*board, {0.7f, 0.7f, 0}, board->LocalScale(), 0.3f);
         if (ui::Panel* p = panel.Get()) p->SetAlpha(1.0f);
-        Show(goWeeklyDefeatBoard, true);
+        ui::WidgetSteps::SetActive(goWeeklyDefeatBoard, true);
         isEnd = true;
         return;
     }
     refStageInfo = aStageInfo;
     SetText(stageNameLabel, aStageInfo._stage_name());
     SetText(stageNumberLabel, StageNumberText(aStageInfo._stage_id()));
-    Show(goDefeatBoard, true);
-    Show(goWhiteBoard, false);
-    Show(goRankingNoClearNotice, false);
-    Show(goClearPanel, false);
+    ui::WidgetSteps::SetActive(goDefeatBoard, true);
+    ui::WidgetSteps::SetActive(goWhiteBoard, false);
+    ui::WidgetSteps::SetActive(goRankingNoClearNotice, false);
+    ui::WidgetSteps::SetActive(goClearPanel, false);
     if (GameObject* replay = goReplayButton.Get()) replay->SetLocalPosition({0, 0, 0});
-    Show(goNextButton, false);
-    Show(goResultPanel, false);
+    ui::WidgetSteps::SetActive(goNextButton, false);
+    ui::WidgetSteps::SetActive(goResultPanel, false);
     if (GameObject* board = goResultPanel.Get())
         ui::ScaleFromTo(*board, {0.7f, 0.7f, 0}, board->LocalScale(), 0.3f);
     if (ui::Panel* p = panel.Get()) p->SetAlpha(1.0f);
-    Show(goResultPanel, true);
-    Show(goButtonRoot, true);
+    ui::WidgetSteps::SetActive(goResultPanel, true);
+    ui::WidgetSteps::SetActive(goButtonRoot, true);
     isEnd = true;
 }
 
@@ -381,13 +371,13 @@ Routine StageFinishCtr::ShowClear() {
     if (getStarCount > 0) Play(podParticle);
     StartRoutine(ScoreEffect());
     co_await RealSeconds(1.5);
-    Show(goButtonRoot, true);
+    ui::WidgetSteps::SetActive(goButtonRoot, true);
     isEnd = true;
     StartRoutine(CoRewardConfirmButtonClick(nullptr));
 }
 
 Routine StageFinishCtr::ClearAnimation() {
-    Show(goClearPanel, true);
+    ui::WidgetSteps::SetActive(goClearPanel, true);
     StartRoutine(SoundManager::Instance().PlaySFX(SoundManager::SFX_FIRE_WORK));
     Play(particle[0]);
     co_await Seconds(0.15);
@@ -406,7 +396,7 @@ Routine StageFinishCtr::ClearAnimation() {
     co_await Seconds(0.3);
     Play(particle[3]);
     co_await RealSeconds(1.5);
-    Show(goClearPanel, false);
+    ui::WidgetSteps::SetActive(goClearPanel, false);
 }
 
 Routine StageFinishCtr::ClearEffect() {
@@ -487,7 +477,7 @@ Routine StageFinishCtr::ScoreEffect() {
         float rate = 0;
         if (TileManager* board = Board()) rate = board->bonus_rate;
         SetText(scoreBonusPer, BonusPercentText(rate));
-        Show(scoreBonusTag, true);
+        ui::WidgetSteps::SetActive(scoreBonusTag, true);
         co_await RealSeconds(0.5);
         ScoreRoll second(1.0f, static_cast<int>(std::to_string(bonusScore - pureScore).size()));
         while (second.Running()) {
@@ -530,7 +520,7 @@ Routine StageFinishCtr::RewardPanelEffect() {
             s->SetAtlas(currencyAtlas);
             s->SetSpriteName(std::to_string(psr._reward3_id()));
         }
-        ShowWidget(rewardPieceSpr, false);
+        ui::WidgetSteps::SetActive(rewardPieceSpr, false);
         SetText(rewardNameLabel, currencyName(psr._reward3_id()));
         amount = psr._reward3_amount();
     } else {
@@ -538,21 +528,21 @@ Routine StageFinishCtr::RewardPanelEffect() {
             ShowCharacter(rewardSpr, refCharacter->_character_id());
             ConvertPieceSprite(rewardPieceSpr.Get(), refCharacter->_character_grade());
         }
-        ShowWidget(rewardPieceSpr, true);
+        ui::WidgetSteps::SetActive(rewardPieceSpr, true);
         SetText(rewardNameLabel, currencyName(psr._reward2_id()));
         amount = psr._reward2_amount();
     }
     SetText(rewardCountLabel, RewardCountText(Message::Ins().COUNT, amount, Message::Ins().GACHA_GET));
-    Show(goRewardPanel, true);
+    ui::WidgetSteps::SetActive(goRewardPanel, true);
     if (ui::Sprite* s = rewardSpr.Get()) {
         s->MakePixelPerfect();
         GameObject& icon = s->GetGameObject();
         const Vector3 own = icon.LocalScale();
         ui::ScaleFromTo(icon, {0, 0, 0}, own, 0.3f).SetEase(ui::Ease::BackOut);
     }
-    Show(goRewardEffect, true);
+    ui::WidgetSteps::SetActive(goRewardEffect, true);
     co_await Seconds(0.5);
-    Show(goRewardConfirmButton, true);
+    ui::WidgetSteps::SetActive(goRewardConfirmButton, true);
     while (goRewardPanel && goRewardPanel->ActiveSelf()) co_await engine::NextFrame();
 }
 
@@ -577,7 +567,7 @@ void StageFinishCtr::OpenPackageStoreOnce() {
 Routine StageFinishCtr::CoRewardConfirmButtonClick(Handle<GameObject>) {
     co_await engine::NextFrame();
     if (GameObject* b = bg.Get()) b->SetLocalPosition(originBG);
-    Show(goRewardPanel, false);
+    ui::WidgetSteps::SetActive(goRewardPanel, false);
     // `isClear` is the stamp flag: the package offer follows the first clear of that stage.
     if (playerStageInfo && playerStageInfo->_stage_id() == kStoreStageId && playerStageInfo->_isClear() == 0)
         OpenPackageStoreOnce();
@@ -634,9 +624,9 @@ bool StageFinishCtr::GetResultPanelOn2() const {
 }
 
 void StageFinishCtr::TestEffect() {
-    for (int i = 0; i < getStarCount && i < 3; ++i) ShowWidget(starSprite[i], false);
+    for (int i = 0; i < getStarCount && i < 3; ++i) ui::WidgetSteps::SetActive(starSprite[i], false);
     getStarCount = 3;
-    Show(goResultPanel, false);
+    ui::WidgetSteps::SetActive(goResultPanel, false);
     ShowStageRanking(false);
     if (ui::Panel* p = panel.Get()) p->SetAlpha(1.0f);
     StartRoutine(ShowClear());

@@ -10,6 +10,7 @@
 #include "ui/StandIns.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -19,9 +20,7 @@ using engine::Vector3;
 
 namespace {
 
-void ShowObject(GameObject* go, bool on) {
-    if (go != nullptr) go->SetActive(on);
-}
+using ui::WidgetSteps::SetActive;
 
 std::string RankText(int rank) {
     return std::to_string(rank) + Message::Ins().RANK;
@@ -46,10 +45,10 @@ void StageFinishCtr::InitForWorldRank(int aGetScore, int, float aClearTime, int 
     }
     if (ui::Label* count = rankRewardLabel.Get()) count->SetText(N0(reward._reward1_amount()));
 
-    ShowObject(goResultPanel.Get(), false);
-    ShowObject(goDefeatBoard.Get(), false);
-    ShowObject(goRankingNoClearNotice.Get(), false);
-    ShowObject(goRankExitButton.Get(), true);
+    SetActive(goResultPanel.Get(), false);
+    SetActive(goDefeatBoard.Get(), false);
+    SetActive(goRankingNoClearNotice.Get(), false);
+    SetActive(goRankExitButton.Get(), true);
 
     // The best and the old rank stand whatever the time left; a play without time left shows no
     // score of its own (the server keeps none for it).
@@ -59,14 +58,14 @@ void StageFinishCtr::InitForWorldRank(int aGetScore, int, float aClearTime, int 
         rank->SetText(oldPlayerRank ? RankText(oldPlayerRank->user_rank) : "-" + Message::Ins().RANK);
 
     GameObject* rankPanel = goRankResultPanel.Get();
-    ShowObject(rankPanel, false);
-    ShowObject(rankPanel ? rankPanel->Find("Buttons") : nullptr, false);
+    SetActive(rankPanel, false);
+    SetActive(rankPanel ? rankPanel->Find("Buttons") : nullptr, false);
     ShowStageRanking(false);
     GameObject* item = rankRewardSprite ? rankRewardSprite->GetGameObject().Parent() : nullptr;
-    ShowObject(item, false);
-    ShowObject(playerRankUpLabel ? &playerRankUpLabel->GetGameObject() : nullptr, false);
-    ShowObject(maxScoreNew.Get(), false);
-    ShowObject(rewardBox.Get(), true);
+    SetActive(item, false);
+    SetActive(playerRankUpLabel ? &playerRankUpLabel->GetGameObject() : nullptr, false);
+    SetActive(maxScoreNew.Get(), false);
+    SetActive(rewardBox.Get(), true);
     if (ui::Panel* p = panel.Get()) p->SetAlpha(1.0f);
     StartRoutine(ShowClearRank());
 }
@@ -128,7 +127,7 @@ Routine StageFinishCtr::RankScoreEffect() {
             co_await engine::NextFrame();
         }
         if (ui::Label* best = rankMaxScoreLabel.Get()) best->SetText(N0(endScore));
-        ShowObject(maxScoreNew.Get(), true);
+        SetActive(maxScoreNew.Get(), true);
     } else {
         co_await engine::RealSeconds(0.2);
     }
@@ -159,7 +158,7 @@ Routine StageFinishCtr::RankScoreEffect() {
             co_await tall;
         }
     }
-    if (GameObject* box = rewardBox.Get()) ShowObject(box->Parent(), false);
+    if (GameObject* box = rewardBox.Get()) SetActive(box->Parent(), false);
     if (ui::ParticleSystem* burst = starExplo.Get()) {
         burst->GetGameObject().SetActive(true);
         burst->Play();
@@ -173,7 +172,7 @@ Routine StageFinishCtr::RankScoreEffect() {
             co_await back;
         }
     }
-    if (GameObject* rankPanel = goRankResultPanel.Get()) ShowObject(rankPanel->Find("Buttons"), true);
+    if (GameObject* rankPanel = goRankResultPanel.Get()) SetActive(rankPanel->Find("Buttons"), true);
     isEnd = true;
 }
 

@@ -5,12 +5,15 @@
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
 using engine::GameObject;
 
 namespace {
+
+using ui::WidgetSteps::SetActive;
 
 void Place(ui::Widget* widget, float x, float y) {
     if (widget != nullptr) widget->GetGameObject().SetLocalPosition({x, y, 0});
@@ -20,10 +23,6 @@ void Colour(ui::Label* label, const ui::Color& text, const ui::Color& outline) {
     if (label == nullptr) return;
     label->SetColor(text);
     label->SetOutline(outline);
-}
-
-void ShowWidget(ui::Widget* widget, bool on) {
-    if (widget != nullptr) widget->GetGameObject().SetActive(on);
 }
 
 }  // namespace
@@ -55,16 +54,16 @@ void StageRankingItemCtr::Init(const b_stage_ranking& aRankingInfo, bool aIsPlay
         highRankSprite = ui::Find<ui::Sprite>(self, "Sprite");
         highRanking = ui::Find<ui::Label>(self, "HighRanking");
         if (rank < 5) {
-            ShowWidget(ranking.Get(), false);
-            ShowWidget(highRanking.Get(), true);
-            ShowWidget(highRankSprite.Get(), true);
+            SetActive(ranking.Get(), false);
+            SetActive(highRanking.Get(), true);
+            SetActive(highRankSprite.Get(), true);
             SetRankingImage(rank, highRankSprite.Get(), nicknameSprite.Get(), nickname.Get(),
                             highRanking.Get());
             rankLabel = highRanking.Get();
         } else {
-            ShowWidget(ranking.Get(), true);
-            ShowWidget(highRanking.Get(), false);
-            ShowWidget(highRankSprite.Get(), false);
+            SetActive(ranking.Get(), true);
+            SetActive(highRanking.Get(), false);
+            SetActive(highRankSprite.Get(), false);
             if (ui::Sprite* icon = rankSprite.Get()) icon->SetSpriteName("ranking_icon");
             if (ui::Sprite* plate = nicknameSprite.Get()) plate->SetSpriteName("myrank_panel");
             Colour(nickname.Get(), myNickname, myNicknameBorder);

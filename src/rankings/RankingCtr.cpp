@@ -17,6 +17,7 @@
 #include "ui/Layout.h"
 #include "ui/ScrollView.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -26,12 +27,10 @@ using engine::Routine;
 
 namespace {
 
+using ui::WidgetSteps::SetActive;
+
 void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
-}
-
-void Show(GameObject* go, bool on) {
-    if (go != nullptr) go->SetActive(on);
 }
 
 void ClearChildren(GameObject* parent) {
@@ -153,7 +152,7 @@ void RankingCtr::OnStart() {
 }
 
 void RankingCtr::Init() {
-    Show(panel.Get(), false);
+    SetActive(panel.Get(), false);
     isFirst = true;
     if (GameObject* clear = ui::Find<GameObject>(&GetGameObject(), "Panel/Buttons/ClearButton"))
         StartRoutine(ClickButton(Handle<GameObject>(clear)));
@@ -209,21 +208,21 @@ Routine RankingCtr::ClickButton(Handle<GameObject> button) {
     const std::string name = button->Name();
     ui::Toggle* toggle = button->Get<ui::Toggle>();
     if (name == "ClearButton" || name == "StarButton") {
-        Show(flowerEffect.Get(), true);
+        SetActive(flowerEffect.Get(), true);
         ToggleChange(toggle);
-        Show(podium.Get(), true);
-        Show(rankingList.Get(), true);
-        Show(countryButtons.Get(), false);
-        Show(countryList.Get(), false);
+        SetActive(podium.Get(), true);
+        SetActive(rankingList.Get(), true);
+        SetActive(countryButtons.Get(), false);
+        SetActive(countryList.Get(), false);
         if (name == "ClearButton" && isFirst) co_return;
         Load(name == "ClearButton" ? 1 : 2, 0);
     } else if (name == "CountryButton") {
-        Show(flowerEffect.Get(), false);
+        SetActive(flowerEffect.Get(), false);
         ToggleChange(toggle);
-        Show(podium.Get(), false);
-        Show(rankingList.Get(), false);
-        Show(countryButtons.Get(), false);
-        Show(countryList.Get(), true);
+        SetActive(podium.Get(), false);
+        SetActive(rankingList.Get(), false);
+        SetActive(countryButtons.Get(), false);
+        SetActive(countryList.Get(), true);
         continent_id = ASIA_CONTINENT_ID;
         Load(3, ASIA_CONTINENT_ID);
     }

@@ -22,6 +22,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -31,20 +32,15 @@ using engine::Routine;
 
 namespace {
 
+using ui::WidgetSteps::SetActive;
+using ui::WidgetSteps::SetText;
+
 constexpr const char* kPlayScene = "PlayScene";
 constexpr const char* kInner = "PlayInfoPanel/CharacterInfoPanel/InnerPanel/";
 const char* const kSlots[] = {"MainCharacter", "Sub1Character", "Sub2Character"};
 
 void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
-}
-
-void SetText(ui::Label* label, const std::string& text) {
-    if (label != nullptr) label->SetText(text);
-}
-
-void Show(GameObject* go, bool on) {
-    if (go != nullptr) go->SetActive(on);
 }
 
 void SetPanelAlpha(GameObject* go, float alpha) {
@@ -198,7 +194,7 @@ void WorldRankPlayCtr::BuildRewards() {
     rewardsBuilt_ = true;
     GameObject* popup = rewardPopup.Get();
     const bool wasShown = popup != nullptr && popup->ActiveSelf();
-    Show(popup, true);
+    SetActive(popup, true);
     if (GameObject* top = ui::Find<GameObject>(&GetGameObject(), "RewardPopUp/Panel/Rank1")) {
         WeeklyRewardCtr* ctr = top->Get<WeeklyRewardCtr>();
         if (ctr == nullptr) ctr = &top->Add<WeeklyRewardCtr>();
@@ -219,7 +215,7 @@ void WorldRankPlayCtr::BuildRewards() {
     }
     if (GameObject* grid = rewardGrid.Get())
         if (ui::Grid* layout = grid->Get<ui::Grid>()) layout->Reposition();
-    Show(popup, wasShown);
+    SetActive(popup, wasShown);
 }
 
 // --- Opening ---
@@ -227,7 +223,7 @@ void WorldRankPlayCtr::BuildRewards() {
 void WorldRankPlayCtr::Init() {
     InitButtonSetting();
     SetPanelAlpha(&GetGameObject(), 0);
-    Show(animation.Get(), false);
+    SetActive(animation.Get(), false);
     Post(EVENT_TYPE::LIGHT_LOADING_ACTIVE, this);
     loading_ = true;
     StartRoutine(LoadRankingData());
@@ -240,8 +236,8 @@ void WorldRankPlayCtr::InitButtonSetting() {
     Handle<WorldRankPlayCtr> me(this);
     GameDataManager::Ins().WorldRankPlayCheck([me](int rt) {
         if (!me) return;
-        Show(me->notOpenLabel.Get(), rt != 1);
-        Show(me->readyButton.Get(), rt == 1);
+        SetActive(me->notOpenLabel.Get(), rt != 1);
+        SetActive(me->readyButton.Get(), rt == 1);
     });
 }
 
@@ -315,10 +311,10 @@ Routine WorldRankPlayCtr::OpenWorldRank() {
     const std::string plays = rankings::FreePlaysText(n);
     SetText(readyPlayableLabel.Get(), plays);
     SetText(panelPlayableLabel.Get(), plays);
-    Show(startRemain.Get(), n >= 1);
-    Show(playableBadge.Get(), n >= 1);
-    Show(startLack.Get(), n < 1);
-    Show(priceBadge.Get(), n < 1);
+    SetActive(startRemain.Get(), n >= 1);
+    SetActive(playableBadge.Get(), n >= 1);
+    SetActive(startLack.Get(), n < 1);
+    SetActive(priceBadge.Get(), n < 1);
     if (n < 1) {
         const std::vector<r_world_rank_price> none;
         const auto price =
@@ -346,8 +342,8 @@ Routine WorldRankPlayCtr::OpenWorldRank() {
                 if (!name->Text().empty()) row->GetGameObject().SetActive(true);
     Post(EVENT_TYPE::LIGHT_LOADING_INACTIVE, this);
     SetPanelAlpha(&GetGameObject(), 1);
-    Show(scrollViewObject.Get(), true);
-    Show(animation.Get(), true);
+    SetActive(scrollViewObject.Get(), true);
+    SetActive(animation.Get(), true);
     loading_ = false;
     co_await engine::NextFrame();
 }
@@ -585,7 +581,7 @@ void WorldRankPlayCtr::CloseWorldRank(GameObject*) {
 }
 
 void WorldRankPlayCtr::ReadyToRankPlay() {
-    Show(animation.Get(), false);
+    SetActive(animation.Get(), false);
     GameObject* panel = playInfoPanel.Get();
     if (panel == nullptr) return;
     panel->SetActive(true);
@@ -681,13 +677,13 @@ Routine WorldRankPlayCtr::CoStartWorldRank() {
 }
 
 void WorldRankPlayCtr::GoldStoreOpen(GameObject*) {
-    Show(playInfoPanel.Get(), false);
+    SetActive(playInfoPanel.Get(), false);
     Post(EVENT_TYPE::OPEN_GOLD_STORE, this);
 }
 
 void WorldRankPlayCtr::OnEvent(EVENT_TYPE type, engine::Component*, const EventParams&) {
     if (type != EVENT_TYPE::WORLDRANK_POPUP_CLOSE) return;
-    Show(animation.Get(), true);
+    SetActive(animation.Get(), true);
     EffectManager& effects = EffectManager::Ins();
     auto close = [&](GameObject* go) {
         if (go != nullptr && go->ActiveSelf()) StartRoutine(effects.CloseWindow(go, nullptr));

@@ -34,12 +34,8 @@ void Post(EVENT_TYPE type, engine::Component* sender) {
     EventManager::Ins().PostNotification(type, sender);
 }
 
+using ui::WidgetSteps::SetActive;
 using ui::WidgetSteps::SetCollider;
-
-template <class T>
-void ShowWidget(const Handle<T>& w, bool on) {
-    if (T* widget = w.Get()) widget->GetGameObject().SetActive(on);
-}
 
 const r_character_norm* NormByPiece(int pieceId) {
     const auto& rows = GameDataManager::Ins().RefCharacterNorm;
@@ -383,9 +379,9 @@ void MailBoxCtr::BindConfirm(bool coupon) {
 
 void MailBoxCtr::ShowNoticeItem(const p_mailbox_info& mail) {
     const int id = mail._item_id();
-    ShowWidget(itemGetNoticePanelItemSprite, false);
-    ShowWidget(itemGetNoticePanelCharacterSprite, false);
-    ShowWidget(itemGetNoticePanelCouponSprite, false);
+    SetActive(itemGetNoticePanelItemSprite, false);
+    SetActive(itemGetNoticePanelCharacterSprite, false);
+    SetActive(itemGetNoticePanelCouponSprite, false);
     ui::Sprite* piece = itemGetNoticPanelPieceSprite.Get();
     if (piece) piece->SetAlpha(0);
     if (IsCoupon(id)) {
@@ -398,9 +394,9 @@ void MailBoxCtr::ShowNoticeItem(const p_mailbox_info& mail) {
             if (ui::Label* l = itemGetNoticePanelCouponLabelMin.Get()) l->SetText(look.min);
             if (ui::Label* l = itemGetNoticePanelCouponLabelMax.Get()) l->SetText(look.max);
         }
-        ShowWidget(itemGetNoticePanelCouponLabelMin, look.labels);
-        ShowWidget(itemGetNoticePanelCouponLabelMax, look.labels);
-        ShowWidget(itemGetNoticePanelCouponSprite, true);
+        SetActive(itemGetNoticePanelCouponLabelMin, look.labels);
+        SetActive(itemGetNoticePanelCouponLabelMax, look.labels);
+        SetActive(itemGetNoticePanelCouponSprite, true);
         gachaCouponID = id;
         engine::LogInfo("mailbox: coupon " + std::to_string(id));
     } else if (id > 4000000) {
@@ -409,7 +405,7 @@ void MailBoxCtr::ShowNoticeItem(const p_mailbox_info& mail) {
             s->SetSpriteName(std::to_string(id));
             s->MakePixelPerfect();
         }
-        ShowWidget(itemGetNoticePanelItemSprite, true);
+        SetActive(itemGetNoticePanelItemSprite, true);
     } else if (id >= 1200000) {
         if (const r_character_norm* norm = NormByPiece(id)) {
             if (ui::Sprite* s = itemGetNoticePanelCharacterSprite.Get()) {
@@ -424,7 +420,7 @@ void MailBoxCtr::ShowNoticeItem(const p_mailbox_info& mail) {
                 piece->SetSpriteName("piece_" + std::to_string(std::clamp(norm->_character_grade(), 1, 5)));
             }
         }
-        ShowWidget(itemGetNoticePanelCharacterSprite, true);
+        SetActive(itemGetNoticePanelCharacterSprite, true);
     } else {
         if (const r_character_norm* norm = NormById(id)) {
             if (ui::Sprite* s = itemGetNoticePanelCharacterSprite.Get()) {
@@ -435,7 +431,7 @@ void MailBoxCtr::ShowNoticeItem(const p_mailbox_info& mail) {
                 s->GetGameObject().SetLocalPosition({0, -70, 0});
             }
         }
-        ShowWidget(itemGetNoticePanelCharacterSprite, true);
+        SetActive(itemGetNoticePanelCharacterSprite, true);
         for (int kind : {1, 3, 5}) LinksOr(links).CheckCollectionNewmark(kind);
     }
     if (ui::Label* l = itemGetNoticePanelItemLabel.Get())

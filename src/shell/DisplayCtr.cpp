@@ -8,10 +8,10 @@
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "shell/MainSceneManager.h"
-#include "shell/PanelClicks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -31,7 +31,7 @@ void DisplayCtr::OnCreate() {
     latestLabel_ = ui::Find<ui::Label>(self, "LatestButton/Label");
     Handle<DisplayCtr> me(this);
     for (GameObject* b : {countryButton_.Get(), latestButton_.Get()})
-        BindPanelClick(b, [me](GameObject& button) {
+        ui::WidgetSteps::AddClick(b, [me](GameObject& button) {
             if (me) me->ClickButton(&button);
         });
 }

@@ -7,8 +7,8 @@
 #include "engine/Log.h"
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
-#include "shell/PanelClicks.h"
 #include "shell/ShowLandmarkCtr.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -45,7 +45,7 @@ std::string LandmarkCtr::GetLandmarkUrl(std::string_view landmarkID) {
 
 void LandmarkCtr::OnCreate() {
     Handle<LandmarkCtr> me(this);
-    BindPanelClick(&GetGameObject(), [me](GameObject& button) {
+    ui::WidgetSteps::AddClick(&GetGameObject(), [me](GameObject& button) {
         if (me) me->ClickShowWebView(&button);
     });
 }

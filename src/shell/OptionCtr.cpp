@@ -14,7 +14,6 @@
 #include "services/PopupAsk.h"
 #include "services/SoundManager.h"
 #include "shell/MainSceneManager.h"
-#include "shell/PanelClicks.h"
 #include "shell/ShellHooks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
@@ -22,6 +21,7 @@
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -98,7 +98,7 @@ void OptionCtr::OnCreate() {
 
     Handle<OptionCtr> me(this);
     auto bind = [&](std::string_view path, void (OptionCtr::*handler)(GameObject*)) {
-        BindPanelClick(ui::FindObject(&self, path), [me, handler](GameObject& button) {
+        ui::WidgetSteps::AddClick(ui::FindObject(&self, path), [me, handler](GameObject& button) {
             if (me) (me.Get()->*handler)(&button);
         });
     };
@@ -117,7 +117,7 @@ void OptionCtr::OnCreate() {
         for (std::size_t i = 0; i < grid->ChildCount(); ++i) {
             ui::Toggle* toggle = ui::Find<ui::Toggle>(grid->Child(i), "Toggle");
             if (toggle == nullptr) continue;
-            BindPanelClick(&toggle->GetGameObject(), [me](GameObject& t) {
+            ui::WidgetSteps::AddClick(&toggle->GetGameObject(), [me](GameObject& t) {
                 if (me) me->OnLanguageToggleTouch(&t);
             });
             Handle<ui::Toggle> held(toggle);

@@ -10,12 +10,12 @@
 #include "services/PopUpManager.h"
 #include "services/PopupAsk.h"
 #include "services/SoundManager.h"
-#include "shell/PanelClicks.h"
 #include "shell/ShellHooks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -54,10 +54,10 @@ void RetireMessageCtr::OnCreate() {
         field->onChange.Add([me](const std::string&) {
             if (me) me->InputOnChange();
         });
-    BindPanelClick(confirmButton_.Get(), [me](GameObject& b) {
+    ui::WidgetSteps::AddClick(confirmButton_.Get(), [me](GameObject& b) {
         if (me) me->ClickConfirmButton(&b);
     });
-    BindPanelClick(blackBG_.Get(), [me](GameObject& b) {
+    ui::WidgetSteps::AddClick(blackBG_.Get(), [me](GameObject& b) {
         if (me) me->ClickBlackBG(&b);
     });
     InputOnChange();

@@ -16,7 +16,6 @@
 #include "services/Common.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
-#include "shell/PanelClicks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
@@ -24,6 +23,7 @@
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -33,20 +33,15 @@ using engine::Routine;
 
 namespace {
 
+using ui::WidgetSteps::SetActive;
+using ui::WidgetSteps::SetText;
+
 constexpr int kFreeAdsPerDay = 10;
 const engine::Vector3 kTableClosedScale{0.3f, 0.3f, 0};
 const engine::Vector3 kTableOpenFrom{0.7f, 0.7f, 0};
 
 std::shared_ptr<p_info> Player() {
     return GameDataManager::Ins().PlayerInfo;
-}
-
-void SetActive(const Handle<GameObject>& object, bool active) {
-    if (GameObject* o = object.Get()) o->SetActive(active);
-}
-
-void SetText(const Handle<ui::Label>& label, const std::string& text) {
-    if (ui::Label* l = label.Get()) l->SetText(text);
 }
 
 // An object's see-through level: its panel decides what it draws and whether it takes taps,
@@ -142,7 +137,7 @@ void TopInfoCtr::OnCreate() {
     };
     for (const Handle<GameObject>* b :
          {&optionButton_, &freeGemButton_, &freeCarrierButton_, &invisibleButton_, &eventToggle_})
-        BindPanelClick(b->Get(), onClick);
+        ui::WidgetSteps::AddClick(b->Get(), onClick);
     SetAlpha(invisibleButton_.Get(), 0);
 }
 

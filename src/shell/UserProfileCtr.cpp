@@ -10,12 +10,12 @@
 #include "server/GameDataManager.h"
 #include "services/EffectManager.h"
 #include "services/PopUpManager.h"
-#include "shell/PanelClicks.h"
 #include "ui/Controls.h"
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -24,13 +24,11 @@ using engine::Handle;
 
 namespace {
 
+using ui::WidgetSteps::SetText;
+
 constexpr int kStageRankThreshold = 1000;
 constexpr int kStarRankThreshold = 1000;
 constexpr int kWeeklyRankThreshold = 100;
-
-void SetText(const Handle<ui::Label>& label, const std::string& text) {
-    if (ui::Label* l = label.Get()) l->SetText(text);
-}
 
 }  // namespace
 
@@ -55,7 +53,7 @@ void UserProfileCtr::OnCreate() {
     characterStat_ = ui::Find<ui::Label>(self, "Panel/CharacterPanel/InfoBox/CharacterStat");
 
     Handle<UserProfileCtr> me(this);
-    BindPanelClick(closeButton_.Get(), [me](GameObject& button) {
+    ui::WidgetSteps::AddClick(closeButton_.Get(), [me](GameObject& button) {
         if (me) me->ClickCloseButton(&button);
     });
 }

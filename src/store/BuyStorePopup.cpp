@@ -39,10 +39,10 @@ void BuyStorePopupCtr::FindWidgets() {
     goBuyCurrencyLabel = ui::Find<ui::Label>(&root, "YesButton/Label");
     if (goBuyCurrencySprite != nullptr) goBuyCurrencySprite->SetAtlas("Currency");
     const Handle<BuyStorePopupCtr> self(this);
-    BindButton(goNoButton, [self](GameObject& button) {
+    BindClick(goNoButton, [self](GameObject& button) {
         if (self) self->CloseButtonClick(button);
     });
-    BindButton(goYesButton, [self](GameObject& button) {
+    BindClick(goYesButton, [self](GameObject& button) {
         if (self) self->BuyCurrency(button);
     });
 }

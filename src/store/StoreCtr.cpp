@@ -64,7 +64,7 @@ void ClearChildren(GameObject* parent) {
 void StoreCtr::Bind(GameObject* button, void (StoreCtr::*click)(GameObject&)) {
     if (button == nullptr) return;
     const Handle<StoreCtr> self(this);
-    BindButton(button, [self, click](GameObject& go) {
+    BindClick(button, [self, click](GameObject& go) {
         if (StoreCtr* s = self.Get()) (s->*click)(go);
     });
 }

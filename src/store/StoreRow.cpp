@@ -13,6 +13,7 @@
 #include "ui/Find.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -22,11 +23,9 @@ using engine::Routine;
 
 namespace {
 
-constexpr const char* kCurrencyAtlas = "Currency";
+using ui::WidgetSteps::SetActive;
 
-void Show(GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
+constexpr const char* kCurrencyAtlas = "Currency";
 
 void SetAlpha(GameObject* object, float alpha) {
     if (object == nullptr) return;
@@ -50,18 +49,6 @@ void ShowRowPrice(ui::Sprite* icon, ui::Label* label, int buyCurrency, float pri
 }
 
 }  // namespace
-
-void BindButton(GameObject* button, std::function<void(GameObject&)> click) {
-    if (button == nullptr) return;
-    if (ui::Button* b = button->Get<ui::Button>())
-        b->onClick.Set(std::move(click));
-    else
-        ui::EventListener::Get(*button).onClick.Set(std::move(click));
-}
-
-void SetText(ui::Label* label, std::string text) {
-    if (label != nullptr) label->SetText(std::move(text));
-}
 
 Routine FetchPurchaseLog() {
     struct Fetch {
@@ -113,7 +100,7 @@ void StoreCurrencyCtr::OnCreate() {
     nextAdsLabel = remainLabel;
     goFirstBuy = ui::FindObject(&root, "FirstBuy");
     const Handle<StoreCurrencyCtr> self(this);
-    BindButton(goCurrencyBuyButton, [self](GameObject& button) {
+    BindClick(goCurrencyBuyButton, [self](GameObject& button) {
         if (self) self->ClickBuyCurrencyButton(button);
     });
 }
@@ -139,18 +126,18 @@ void StoreCurrencyCtr::Init(const r_item_currency& product) {
     if (prefabBG != nullptr) prefabBG->SetSpriteName("shop_item_list");
     if (bonusInfoBG != nullptr) bonusInfoBG->SetSpriteName("star_panel");
     ShowRowPrice(buyCurrencySprite, buyCurrencyLabel, product._buy_currency(), product._buy_price());
-    Show(goFirstBuy, false);
-    Show(goFirstInfo, false);
-    Show(goAdsInfo, false);
+    SetActive(goFirstBuy, false);
+    SetActive(goFirstInfo, false);
+    SetActive(goAdsInfo, false);
     if (product._store_id() == store::kGemStore) CheckFirstBuyGem(product);
     ShowAmount();
     isAdvert = product._buy_currency() == store::kPayAdvert;
     if (!isAdvert) {
         SetAlpha(goCurrencyBuyButton, 1);
-        Show(goRemainButton, false);
+        SetActive(goRemainButton, false);
         return;
     }
-    Show(goRemainButton, true);
+    SetActive(goRemainButton, true);
     if (prefabBG != nullptr) prefabBG->SetSpriteName("shop_item_list2");
     if (adsInfoBG != nullptr) adsInfoBG->SetSpriteName("star_panel2");
     gemAdvert = product._store_id() != store::kCarrierStore;
@@ -159,8 +146,8 @@ void StoreCurrencyCtr::Init(const r_item_currency& product) {
 
 void StoreCurrencyCtr::ShowAmount() {
     if (!refCurrency) {
-        Show(goNormalInfo, false);
-        Show(goBonusInfo, false);
+        SetActive(goNormalInfo, false);
+        SetActive(goBonusInfo, false);
         return;
     }
     const std::string& count = Message::Ins().STORE_COUNT;
@@ -169,12 +156,12 @@ void StoreCurrencyCtr::ShowAmount() {
     if (r > 0) {
         SetText(bonusCurrencyLabel, store::BonusText(a, r, count));
         SetText(bonusRateLabel, store::RateText(r));
-        Show(goNormalInfo, false);
-        Show(goBonusInfo, true);
+        SetActive(goNormalInfo, false);
+        SetActive(goBonusInfo, true);
     } else {
         SetText(normalCurrencyLabel, store::NormalText(a, count));
-        Show(goNormalInfo, true);
-        Show(goBonusInfo, false);
+        SetActive(goNormalInfo, true);
+        SetActive(goBonusInfo, false);
     }
 }
 
@@ -194,16 +181,16 @@ Routine StoreCurrencyCtr::RequestIAP(r_item_currency product) {
     GameDataManager& data = GameDataManager::Ins();
     const bool bought = data.LogIAPList && store::BoughtBefore(*data.LogIAPList, product._currency_id());
     if (bought) {
-        Show(goFirstBuy, false);
-        Show(goFirstInfo, false);
+        SetActive(goFirstBuy, false);
+        SetActive(goFirstInfo, false);
         ShowAmount();
         co_return;
     }
-    Show(goFirstBuy, true);
+    SetActive(goFirstBuy, true);
     SetText(firstCurrencyLabel, store::FirstBuyText(Amount(), Message::Ins().STORE_COUNT));
-    Show(goNormalInfo, false);
-    Show(goBonusInfo, false);
-    Show(goFirstInfo, true);
+    SetActive(goNormalInfo, false);
+    SetActive(goBonusInfo, false);
+    SetActive(goFirstInfo, true);
 }
 
 Routine StoreCurrencyCtr::SetAdsCurrency() {
@@ -236,9 +223,9 @@ Routine StoreCurrencyCtr::AdvertState(bool gem) {
     SetText(adsCountLabel, std::to_string(Amount()) + Message::Ins().STORE_COUNT);
     SetText(countLabel, std::to_string(left) + Message::Ins().ADS_COUNT);
     StartCountdown();
-    Show(goNormalInfo, false);
-    Show(goBonusInfo, false);
-    Show(goAdsInfo, true);
+    SetActive(goNormalInfo, false);
+    SetActive(goBonusInfo, false);
+    SetActive(goAdsInfo, true);
 }
 
 void StoreCurrencyCtr::SetAdvertShown(bool available) {
@@ -320,7 +307,7 @@ void StorePackageCtr::OnCreate() {
     itemPrice = ui::Find<ui::Label>(&root, "BuyButton/Label");
     goBuyButton = ui::FindObject(&root, "BuyButton");
     const Handle<StorePackageCtr> self(this);
-    BindButton(goBuyButton, [self](GameObject& button) {
+    BindClick(goBuyButton, [self](GameObject& button) {
         if (self) self->ClickBuyCurrencyButton(button);
     });
 }

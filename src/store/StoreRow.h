@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -111,10 +112,8 @@ private:
     bool forSale = true;
 };
 
-// The store's widget helpers: a click handler on a button (or a tappable object), a label's text;
-// both ignore a missing widget.
-void BindButton(engine::GameObject* button, std::function<void(engine::GameObject&)> click);
-void SetText(ui::Label* label, std::string text);
+using ui::WidgetSteps::BindClick;
+using ui::WidgetSteps::SetText;
 
 // Waits for a fresh purchase log: one fetch serves every row and tab that asks while it runs.
 engine::Routine FetchPurchaseLog();

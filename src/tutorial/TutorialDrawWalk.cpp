@@ -15,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/Widget.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -163,7 +164,7 @@ Routine TutorialStep::CoTutorial_3() {
             GameObject* real = goGacha ? goGacha->Find("GachaConfirmPopup") : nullptr;
             GameObject* copy = CopyControl(real, "GachaConfirmPopup");
             if (copy == nullptr) break;
-            SetColliderEnabled(copy->Find("Panel/Buttons/CancelButton"), false);
+            ui::WidgetSteps::SetCollider(copy->Find("Panel/Buttons/CancelButton"), false);
             if (auto* panel = copy->Get<ui::Panel>()) scene.Destroy(*panel);
             real->SetActive(false);
             GameObject* buttons = copy->Find("Panel/Buttons");
@@ -187,7 +188,7 @@ Routine TutorialStep::CoTutorial_3() {
             SetCatcherCollider(false);
             whiteBG(false);
             EventManager::Ins().PostNotification(EVENT_TYPE::LIGHT_LOADING_ACTIVE, this);
-            if (blackBG) SetColliderEnabled(&blackBG->GetGameObject(), false);
+            if (blackBG) ui::WidgetSteps::SetCollider(&blackBG->GetGameObject(), false);
             isSound = false;
             Routine save = RunSave("UPDATE p_info SET tutorial = 3, is_first_gacha = 1;");
             co_await std::move(save);
@@ -197,7 +198,7 @@ Routine TutorialStep::CoTutorial_3() {
         }
         case 6:
             isSound = true;
-            if (blackBG) SetColliderEnabled(&blackBG->GetGameObject(), true);
+            if (blackBG) ui::WidgetSteps::SetCollider(&blackBG->GetGameObject(), true);
             if (GameObject* skip = goSkip.Get()) {
                 if (auto* w = skip->Get<ui::Widget>()) w->SetAlpha(0);
                 skip->SetActive(false);
@@ -330,8 +331,8 @@ Routine TutorialStep::CoTutorial_3() {
             if (GameObject* copy = overlay->Find("EquipButton")) copy->SetLocalScale({0, 0, 1});
             if (blackBG) blackBG->GetGameObject().SetActive(false);
             for (const char* slot : {"Sub1CharacterInfo", "MainCharacterInfo", "Sub2CharacterInfo"})
-                SetColliderEnabled(UiFind(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"),
-                                   false);
+                ui::WidgetSteps::SetCollider(
+                    UiFind(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"), false);
             EventManager::Ins().PostNotification(EVENT_TYPE::CLICK_CHARACTER_SELECT, this);
             GameObject* copy =
                 CopyControl(UiFind(std::string(kSlotGrid) + "/Sub1CharacterInfo"), "sub1Button");
@@ -362,7 +363,7 @@ Routine TutorialStep::CoTutorial_3() {
             break;
         case 20: {
             for (const char* slot : {"Sub1CharacterInfo", "MainCharacterInfo", "Sub2CharacterInfo"})
-                SetColliderEnabled(
+                ui::WidgetSteps::SetCollider(
                     scene.FindObject(std::string("UI Root/") + kSlotGrid + "/" + slot + "/Background"), true);
             EventManager::Ins().PostNotification(EVENT_TYPE::CLOSE_CHARACTER_INFO, this);
             Routine finish = FinishDrawWalkthrough();

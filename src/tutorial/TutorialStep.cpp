@@ -17,9 +17,10 @@
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Prefab.h"
-#include "ui/UISystem.h"
 #include "ui/Sprite.h"
 #include "ui/Tweens.h"
+#include "ui/UISystem.h"
+#include "ui/WidgetSteps.h"
 
 namespace volix {
 
@@ -247,7 +248,7 @@ GameObject* TutorialStep::CopyControl(GameObject* real, std::string name) {
     while (!open.empty()) {
         GameObject* at = open.back();
         open.pop_back();
-        SetColliderEnabled(at, false);
+        ui::WidgetSteps::SetCollider(at, false);
         for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->Child(i));
     }
     return &copy;
@@ -271,13 +272,8 @@ ui::LocalRect TutorialStep::TapArea(const GameObject& control) {
     return {r.x0 * scale.x, r.y0 * scale.y, r.x1 * scale.x, r.y1 * scale.y};
 }
 
-void TutorialStep::SetColliderEnabled(GameObject* go, bool on) {
-    if (go == nullptr) return;
-    if (auto* c = go->Get<ui::BoxCollider>()) c->SetEnabled(on);
-}
-
 void TutorialStep::SetCatcherCollider(bool on) {
-    if (spriteClick) SetColliderEnabled(&spriteClick->GetGameObject(), on);
+    if (spriteClick) ui::WidgetSteps::SetCollider(&spriteClick->GetGameObject(), on);
 }
 
 void TutorialStep::ShowArrow(Vector2 from, Vector2 to, std::string_view sprite) {
@@ -322,7 +318,7 @@ void TutorialStep::RestoreGachaButton() {
     const ui::Color white = ui::Color::Bytes(255, 255, 255, 255);
     if (auto* icon = ui::Find<ui::Widget>(button, "Icon")) icon->SetColor(white);
     if (auto* label = ui::Find<ui::Widget>(button, "Label")) label->SetColor(white);
-    SetColliderEnabled(button, true);
+    ui::WidgetSteps::SetCollider(button, true);
 }
 
 }  // namespace volix

@@ -100,7 +100,6 @@ protected:
     // The catcher onto a local position with a size (its collider too).
     void PlaceCatcher(engine::Vector3 position, engine::Vector2 size);
     void SetCatcherCollider(bool on);
-    static void SetColliderEnabled(engine::GameObject* go, bool on);
     // The arrow at `from`, swinging between `from` and `to`; an empty sprite keeps the arrow's.
     void ShowArrow(engine::Vector2 from, engine::Vector2 to, std::string_view sprite);
     void HideArrow();

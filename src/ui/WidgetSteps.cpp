@@ -21,6 +21,14 @@ void SetText(const GameObject* root, std::string_view path, const std::string& t
         if (auto* label = go->Get<Label>()) label->SetText(text);
 }
 
+void SetText(Label* label, const std::string& text) {
+    if (label != nullptr) label->SetText(text);
+}
+
+void SetText(const engine::Handle<Label>& label, const std::string& text) {
+    SetText(label.Get(), text);
+}
+
 std::string TextOf(const GameObject* root, std::string_view path) {
     if (GameObject* go = At(root, path))
         if (auto* label = go->Get<Label>()) return label->Text();
@@ -66,18 +74,31 @@ void SetActive(const engine::Handle<GameObject>& go, bool active) {
     SetActive(go.Get(), active);
 }
 
+void SetActive(const engine::Component* component, bool active) {
+    if (component != nullptr) component->GetGameObject().SetActive(active);
+}
+
 void SetCollider(GameObject* go, bool enabled) {
     if (go == nullptr) return;
     if (auto* collider = go->Get<BoxCollider>()) collider->SetEnabled(enabled);
 }
 
+namespace {
+
+// The tap event of the object's button, else of its listener.
+ClickEvent& TapEvent(GameObject& go) {
+    if (auto* button = go.Get<Button>()) return button->onClick;
+    return EventListener::Get(go).onClick;
+}
+
+}  // namespace
+
 void BindClick(GameObject* go, std::function<void(GameObject&)> onClick) {
-    if (go == nullptr) return;
-    if (auto* button = go->Get<Button>()) {
-        button->onClick.Set(std::move(onClick));
-        return;
-    }
-    EventListener::Get(*go).onClick.Set(std::move(onClick));
+    if (go != nullptr) TapEvent(*go).Set(std::move(onClick));
+}
+
+void AddClick(GameObject* go, std::function<void(GameObject&)> onClick) {
+    if (go != nullptr) TapEvent(*go).Add(std::move(onClick));
 }
 
 }  // namespace volix::ui::WidgetSteps

@@ -33,10 +33,6 @@ bool ColliderOn(const engine::GameObject* go) {
     return collider == nullptr || collider->IsEnabled();
 }
 
-void SetText(ui::Label* label, std::string text) {
-    if (label != nullptr) label->SetText(std::move(text));
-}
-
 void SetSprite(ui::Sprite* sprite, const ui::Atlas* atlas, const std::string& name) {
     if (sprite == nullptr) return;
     if (atlas != nullptr) sprite->SetAtlas(atlas);

@@ -32,7 +32,7 @@ using ui::WidgetSteps::SetCollider;
 bool ColliderOn(const engine::GameObject* go);
 
 using ui::WidgetSteps::SetActive;
-void SetText(ui::Label* label, std::string text);
+using ui::WidgetSteps::SetText;
 // Atlas (when given) and sprite name; a null sprite is skipped.
 void SetSprite(ui::Sprite* sprite, const ui::Atlas* atlas, const std::string& name);
 void SetTint(ui::Sprite* sprite, const ui::Color& color);

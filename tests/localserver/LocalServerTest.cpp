@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "ServerState.h"
+#include "content/ContentTestData.h"
 #include "core/JsonRows.h"
 #include "core/LocalDatabase.h"
+#include "core/MapFields.h"
 #include "core/ServerRows.h"
 #include "support/LocalServerFixture.h"
 #include "support/SaveFolder.h"
@@ -139,6 +141,38 @@ TEST(LocalServer, HandsOutTheBuiltBundlesAndListsThemInTheReferenceData) {
     EXPECT_EQ(rows.value()[0]._assetbundle_no(), 1);
     EXPECT_EQ(rows.value()[0]._assetbundle_name(), "tile");
     EXPECT_EQ(rows.value()[0]._version_no(), 1);
+}
+
+// A stage's map by its name or id: one cell per code of its map text, at the row and column the
+// text gives it, so the client's list rebuilds the text it was cut from; an unknown name gets none.
+TEST(LocalServer, AStagesMapComesCellByCellFromItsMapText) {
+    LocalServerFixture fx(FixedClock);
+    ASSERT_TRUE(fx.Started());
+    const json& stage = test::BuiltDocument()["r_stage_info"].at(0);
+    const std::string text = stage.value("map_info", std::string());
+    std::vector<std::string> expected;
+    ForEachMapCell(text, [&](int row, int col, std::string_view code) {
+        if (!code.empty())
+            expected.push_back(std::to_string(row) + ":" + std::to_string(col) + "=" + std::string(code));
+    });
+    ASSERT_FALSE(expected.empty());
+    for (const std::string& name : {stage.value("stage_name", std::string()), stage["stage_id"].dump()}) {
+        SCOPED_TRACE(name);
+        auto reply = fx.Post("map_info/RequestMap", {{"name", name}}, UtcSendTime(9, 0, 0));
+        ASSERT_EQ(reply.status, 200);
+        ASSERT_TRUE(reply.plain) << ToString(reply.plain.error);
+        std::vector<std::string> cells;
+        const json body = json::parse(reply.plain.text);
+        for (const json& cell : body["data1"]) {
+            EXPECT_EQ(cell["map_name"], stage["stage_name"]);
+            cells.push_back(cell["tile_row"].dump() + ":" + cell["tile_col"].dump() + "=" +
+                            cell["tile_no"].get<std::string>());
+        }
+        EXPECT_EQ(cells, expected);
+    }
+    auto none = fx.Post("map_info/RequestMap", {{"name", "no such stage"}}, UtcSendTime(9, 0, 0));
+    ASSERT_EQ(none.status, 200);
+    EXPECT_TRUE(json::parse(none.plain.text)["data1"].empty());
 }
 
 struct BadInput {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 
 #include "ServerState.h"
 #include "core/Define.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kFirstStage = 200110101;
 constexpr int kComboMission = 6401011;
+constexpr int kClearEvents[] = {6511001, 6511002, 6511003, 6541001, 6541002};
+constexpr int kComboEvents[] = {6541005, 6541006, 6541007};
+constexpr int kDrawEvents[] = {6401016, 6541004};
 
 // A new player on loopback against the local server whose saves folder is the game's data
 // folder, playing as the board hands its stage ends to the data manager.
@@ -112,6 +116,18 @@ protected:
         };
         EXPECT_EQ(saveOnly(*manager->PlayerMissionProgressList),
                   saveOnly(Saved<p_mission_progress>("p_mission_progress")));
+        EXPECT_EQ(*manager->PlayerEventMissionList, Saved<p_event_mission>("p_event_mission"));
+    }
+    // The event missions' amounts in memory, by mission id, for the ids given.
+    std::vector<int> EventAmounts(std::span<const int> ids) const {
+        std::vector<int> out;
+        for (int id : ids) {
+            int amount = -1;
+            for (const p_event_mission& row : *manager->PlayerEventMissionList)
+                if (row._mission_id() == id) amount = row._current_amount();
+            out.push_back(amount);
+        }
+        return out;
     }
     int SavedMission(int id) const {
         return std::stoi(test::SaveFolder::Scalar(
@@ -229,6 +245,11 @@ TEST_F(StageRoadTest, ANewPlayersClearFailAndWorldRankClearAreKeptAcrossARestart
     EXPECT_EQ(MissionAmount(kComboMission), 1);
     EXPECT_EQ(MissionAmount(kMissionStageClear), 1);
     EXPECT_EQ(SavedMission(kMissionClearGold), reward._reward1_amount());
+    // The content's event missions count with the daily counter their kind names: the open event
+    // and the planner's first group count clears, its third five-combos; the draws wait for a draw.
+    EXPECT_EQ(EventAmounts(kClearEvents), std::vector<int>(5, 1));
+    EXPECT_EQ(EventAmounts(kComboEvents), std::vector<int>(3, 1));
+    EXPECT_EQ(EventAmounts(kDrawEvents), std::vector<int>(2, 0));
     ExpectMemoryIsTheSave();
 
     // A fail: only the combo mission counts; the stage rows and the wallet stay.
@@ -241,6 +262,8 @@ TEST_F(StageRoadTest, ANewPlayersClearFailAndWorldRankClearAreKeptAcrossARestart
     EXPECT_EQ(manager->PlayerInfo->_gem(), before._gem());
     EXPECT_EQ(MissionAmount(kComboMission), 2);
     EXPECT_EQ(MissionAmount(kMissionStageClear), 1) << "a fail is no clear";
+    EXPECT_EQ(EventAmounts(kClearEvents), std::vector<int>(5, 1));
+    EXPECT_EQ(EventAmounts(kComboEvents), std::vector<int>(3, 2));
     ExpectMemoryIsTheSave();
 
     // A world-rank clear: ranked first this week, its reward in the wallet and the save.
@@ -253,6 +276,8 @@ TEST_F(StageRoadTest, ANewPlayersClearFailAndWorldRankClearAreKeptAcrossARestart
     EXPECT_EQ(manager->PlayerInfo->_gold(), before._gold() + rankReward);
     EXPECT_EQ(*manager->PlayerStageInfoList, stages) << "a ranked play is no stage progress";
     EXPECT_EQ(MissionAmount(kComboMission), 3) << "stopped at its condition";
+    EXPECT_EQ(EventAmounts(kComboEvents), std::vector<int>(3, 7)) << "each to its own target";
+    EXPECT_EQ(EventAmounts(kClearEvents), std::vector<int>(5, MissionAmount(kMissionStageClear)));
     ExpectMemoryIsTheSave();
     EXPECT_TRUE(popups->shown.empty());
 

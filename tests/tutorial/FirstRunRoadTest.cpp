@@ -3,6 +3,7 @@
 // stages 1 to 5, the draw walk, lessons 4 to 9 each with its stage, and a fresh launch after it all.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,67 +287,94 @@ protected:
         const char* moves;
     };
     // The board lessons in their order: each starts with its stage, its end begins the stage.
+    static constexpr Lesson kLessons[] = {
+        {4, 200110401, "PF_Tutorial_2", 4, "cccpcc"},    {5, 200110406, "PF_Tutorial_5", 6, "ccscc"},
+        {6, 200110501, "PF_Tutorial_4", 5, "ccpwcc"},    {7, 200110601, "PF_Tutorial_8", 9, "cccpc"},
+        {8, 200110606, "PF_Tutorial_7", 8, "ccpccpwcc"}, {9, 200110701, "PF_Tutorial_6", 7, "ccwccc"},
+    };
     void Lessons() {
-        static const Lesson kLessons[] = {
-            {4, 200110401, "PF_Tutorial_2", 4, "cccpcc"},    {5, 200110406, "PF_Tutorial_5", 6, "ccscc"},
-            {6, 200110501, "PF_Tutorial_4", 5, "ccpwcc"},    {7, 200110601, "PF_Tutorial_8", 9, "cccpc"},
-            {8, 200110606, "PF_Tutorial_7", 8, "ccpccpwcc"}, {9, 200110701, "PF_Tutorial_6", 7, "ccwccc"},
-        };
-        GameDataManager& data = GameDataManager::Ins();
-        for (const Lesson& l : kLessons) {
-            SCOPED_TRACE(l.overlay);
-            // The stages between come from the save: every one before the lesson's cleared and
-            // its city's stamp given.
-            std::vector<int> before;
-            for (const r_stage_info& r : *data.RefStageInfoList)
-                if (r._stage_id() < l.stage) before.push_back(r._stage_id());
-            SeedStages(l.stage, before);
-            Exec("UPDATE p_info SET carrier = 5;");  // the days between refill the carriers
-            Relogin();
-            EnterMain();
-            EXPECT_EQ(State(), 0);
-            Main()->OpenReadyToPlay(Ref(l.stage));
-            ASSERT_NO_FATAL_FAILURE(ReadyAndStart(l.stage));
-            ASSERT_TRUE(Until([&] { return GetEngine().FindObject(l.overlay) != nullptr; }, 600))
-                << "the play scene's start picks lesson " << l.n;
-            EXPECT_EQ(State(), l.state);
-            engine::GameObject* lesson = GetEngine().FindObject(l.overlay);
-            auto* ctr = lesson->Get<TutorialStep>();
-            ASSERT_NE(ctr, nullptr);
-            ASSERT_TRUE(Until([&] { return ctr->mainIndex == 1; }, 300)) << "the lesson's board is built";
-            StepSeconds(0.5);
-            for (const char* m = l.moves; *m != '\0'; ++m) {
-                SCOPED_TRACE(testing::Message()
-                             << "move " << (m - l.moves) << " '" << *m << "' at step " << ctr->mainIndex);
-                const int at = ctr->mainIndex;
-                if (*m == 'c') {
-                    Tap(Below(lesson, "SpriteClick"));
-                    StepSeconds(0.5);
-                } else if (*m == 's') {
-                    const Cells grid = TilesOf(lesson->Find("TileList_0"));
-                    TileInfo* first = nullptr;
-                    for (const auto& row : grid)
-                        for (TileInfo* t : row) first = first != nullptr ? first : t;
-                    ASSERT_NE(first, nullptr);
-                    Tap(&first->GetGameObject());
-                    StepSeconds(0.5);
-                } else if (*m == 'p') {
-                    for (int guard = 0; guard < 60 && ctr->mainIndex == at; ++guard) {
-                        if (!TapAPair(TilesOf(lesson->Find("TileList_0")), 1.0)) StepSeconds(0.5);
-                    }
-                } else {
-                    ASSERT_TRUE(Until([&] { return ctr->mainIndex != at; }, 1200));
-                    StepSeconds(0.5);
-                }
-                if (State() == 0) break;
-                ASSERT_GT(ctr->mainIndex, at) << "the move moves the lesson on";
-            }
-            ASSERT_TRUE(Until([&] { return State() == 0; }, 300)) << "the lesson's last step";
-            EXPECT_EQ(data.PlayerInfo->_tutorial(), l.n);
-            ASSERT_TRUE(
-                Until([&] { return Query("SELECT tutorial FROM p_info") == std::to_string(l.n); }, 300));
-            ASSERT_NO_FATAL_FAILURE(PlayOut());
+        for (const Lesson& l : kLessons) ASSERT_NO_FATAL_FAILURE(PlayLesson(l));
+    }
+    // The countdowns the lesson's bombs show, in list order, -1 for one not shown; bombs that
+    // left the board are not listed.
+    std::vector<int> BombCountdowns(engine::GameObject& lesson) {
+        std::vector<int> shown;
+        engine::GameObject* list = lesson.Find("TileList_0");
+        for (std::size_t i = 0; list != nullptr && i < list->ChildCount(); ++i) {
+            engine::GameObject* child = list->Child(i);
+            auto* t = child->Get<TileInfo>();
+            if (t == nullptr || !TileKinds::IsBomb(t->m_nType) || !child->ActiveInHierarchy() ||
+                !t->IsShown())
+                continue;
+            engine::GameObject* timer = child->Find("NormalState/SpriteBurstTile/Timer");
+            const ui::Label* label = timer != nullptr ? timer->Get<ui::Label>() : nullptr;
+            int value = -1;
+            if (label != nullptr && timer->ActiveInHierarchy() && !label->Text().empty() &&
+                label->Text().find_first_not_of("0123456789") == std::string::npos)
+                value = std::stoi(label->Text());
+            shown.push_back(value);
         }
+        return shown;
+    }
+    // One lesson from the map: its stage's ready screen, the lesson's moves, then the stage played
+    // out. `beforeMove` sees the lesson's overlay before each move and once after the last.
+    void PlayLesson(const Lesson& l,
+                    const std::function<void(engine::GameObject& lesson, int move)>& beforeMove = {}) {
+        GameDataManager& data = GameDataManager::Ins();
+        SCOPED_TRACE(l.overlay);
+        // The stages between come from the save: every one before the lesson's cleared and
+        // its city's stamp given.
+        std::vector<int> before;
+        for (const r_stage_info& r : *data.RefStageInfoList)
+            if (r._stage_id() < l.stage) before.push_back(r._stage_id());
+        SeedStages(l.stage, before);
+        Exec("UPDATE p_info SET carrier = 5;");  // the days between refill the carriers
+        Relogin();
+        EnterMain();
+        EXPECT_EQ(State(), 0);
+        Main()->OpenReadyToPlay(Ref(l.stage));
+        ASSERT_NO_FATAL_FAILURE(ReadyAndStart(l.stage));
+        ASSERT_TRUE(Until([&] { return GetEngine().FindObject(l.overlay) != nullptr; }, 600))
+            << "the play scene's start picks lesson " << l.n;
+        EXPECT_EQ(State(), l.state);
+        engine::GameObject* lesson = GetEngine().FindObject(l.overlay);
+        auto* ctr = lesson->Get<TutorialStep>();
+        ASSERT_NE(ctr, nullptr);
+        ASSERT_TRUE(Until([&] { return ctr->mainIndex == 1; }, 300)) << "the lesson's board is built";
+        StepSeconds(0.5);
+        int move = 0;
+        for (const char* m = l.moves; *m != '\0'; ++m, ++move) {
+            SCOPED_TRACE(testing::Message()
+                         << "move " << move << " '" << *m << "' at step " << ctr->mainIndex);
+            if (beforeMove) ASSERT_NO_FATAL_FAILURE(beforeMove(*lesson, move));
+            const int at = ctr->mainIndex;
+            if (*m == 'c') {
+                Tap(Below(lesson, "SpriteClick"));
+                StepSeconds(0.5);
+            } else if (*m == 's') {
+                const Cells grid = TilesOf(lesson->Find("TileList_0"));
+                TileInfo* first = nullptr;
+                for (const auto& row : grid)
+                    for (TileInfo* t : row) first = first != nullptr ? first : t;
+                ASSERT_NE(first, nullptr);
+                Tap(&first->GetGameObject());
+                StepSeconds(0.5);
+            } else if (*m == 'p') {
+                for (int guard = 0; guard < 60 && ctr->mainIndex == at; ++guard) {
+                    if (!TapAPair(TilesOf(lesson->Find("TileList_0")), 1.0)) StepSeconds(0.5);
+                }
+            } else {
+                ASSERT_TRUE(Until([&] { return ctr->mainIndex != at; }, 1200));
+                StepSeconds(0.5);
+            }
+            if (State() == 0) break;
+            ASSERT_GT(ctr->mainIndex, at) << "the move moves the lesson on";
+        }
+        if (beforeMove && State() != 0) ASSERT_NO_FATAL_FAILURE(beforeMove(*lesson, move));
+        ASSERT_TRUE(Until([&] { return State() == 0; }, 300)) << "the lesson's last step";
+        EXPECT_EQ(data.PlayerInfo->_tutorial(), l.n);
+        ASSERT_TRUE(Until([&] { return Query("SELECT tutorial FROM p_info") == std::to_string(l.n); }, 300));
+        ASSERT_NO_FATAL_FAILURE(PlayOut());
     }
     // The ready screen's ready and start buttons, tapped; the play scene loads.
     void ReadyAndStart(int stageId) {
@@ -376,6 +404,38 @@ TEST_F(FirstRunRoadTest, TheMapWalksSkipButtonAnswersATapOffItsCentre) {
     ASSERT_TRUE(Until([&] { return GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; }, 120));
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), 1);
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
+}
+
+// The bomb lesson does what its lines say: while it says the numbers go down, the bombs' numbers
+// go down on the board; once it says the bombs exploded, they are gone from it.
+TEST_F(FirstRunRoadTest, TheBombLessonsNumbersGoDownAndItsBombsLeaveTheBoard) {
+    NewPlayer();
+    Exec("UPDATE p_info SET tutorial = 8, is_first_gacha = 1;");
+    GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // the notice board was read before
+    const Lesson& bombLesson = kLessons[std::size(kLessons) - 1];
+    ASSERT_EQ(bombLesson.n, 9);
+    bool counted = false, gone = false;
+    ASSERT_NO_FATAL_FAILURE(PlayLesson(bombLesson, [&](engine::GameObject& lesson, int move) {
+        if (move == 0) {
+            const std::vector<int> start = BombCountdowns(lesson);
+            ASSERT_EQ(start.size(), 2u) << "two bombs on the lesson's board";
+            StepSeconds(2.0);
+            const std::vector<int> later = BombCountdowns(lesson);
+            ASSERT_EQ(later.size(), 2u);
+            for (std::size_t i = 0; i < start.size(); ++i) {
+                EXPECT_GT(start[i], 0) << "bomb " << i << " shows its number";
+                EXPECT_LT(later[i], start[i]) << "bomb " << i << "'s number goes down";
+                EXPECT_GE(later[i], 10) << "and waits for the player at 10";
+            }
+            counted = true;
+        } else if (move == 3) {
+            EXPECT_EQ(BombCountdowns(lesson), std::vector<int>{}) << "the exploded bombs left the board";
+            gone = true;
+        }
+    }));
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "9");
 }
 
 TEST_F(FirstRunRoadTest, ANewPlayerPlaysEveryTutorialThroughToPlainPlay) {
