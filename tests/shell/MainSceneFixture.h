@@ -154,6 +154,17 @@ protected:
             << "start-up never ended";
     }
 
+    // A returning player past the tutorials, the second city begun, enters the main scene; no
+    // notice board opens at start.
+    void EnterMainReturning() {
+        NewPlayer();
+        SeedStages(200110202, {200110110});
+        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
+        Relogin();
+        GetEngine().GetPreferences().SetInt("isShowWebView", 1);
+        EnterMain();
+    }
+
     MainSceneManager* Main() { return MainSceneManager::mainSceneManager(); }
     std::vector<EVENT_TYPE> Stack() {
         return Main() != nullptr ? Main()->stack() : std::vector<EVENT_TYPE>{};

@@ -92,12 +92,7 @@ class WindowCrawlTest : public test::MainSceneTest, public testing::WithParamInt
 protected:
     // A returning player past the tutorials, on the bare map.
     void Returning() {
-        NewPlayer();
-        SeedStages(200110202, {200110110});
-        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
-        Relogin();
-        GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no notice board at start
-        EnterMain();
+        EnterMainReturning();
         BareMap();
     }
     void BareMap() {

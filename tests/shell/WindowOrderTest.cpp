@@ -29,12 +29,7 @@ public:
 
     // A returning player past the tutorials, on the bare map.
     void Returning() {
-        NewPlayer();
-        SeedStages(200110202, {200110110});
-        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
-        Relogin();
-        GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no notice board at start
-        EnterMain();
+        EnterMainReturning();
         // Whatever the start-up showed (the check-in) goes, as the player would close it.
         ui::UISystem::Ins().Windows().CloseAll(ui::WindowLayer::Screen);
         PopUpManager::Instance().DestroyAllPopUp();
