@@ -66,6 +66,7 @@ void ShowLandmarkCtr::SetPanelAlpha(float alpha) {
 void ShowLandmarkCtr::ShowWebview(bool isTutorial, bool isButtonPush) {
     tutorial = isTutorial;
     buttonPush = isButtonPush;
+    noticeShown_ = true;
     engine::Preferences& prefs = GetEngine().GetPreferences();
     if (ui::Toggle* t = toggle.Get()) {
         t->GetGameObject().SetActive(!isButtonPush);
@@ -115,6 +116,7 @@ void ShowLandmarkCtr::ShowTermsTwo() {
 
 void ShowLandmarkCtr::ShowPage(const std::string& settingKey) {
     if (ui::Toggle* t = toggle.Get()) t->GetGameObject().SetActive(false);
+    noticeShown_ = false;
     SetPanelAlpha(1);
     OpenPage(settingKey);
 }
@@ -158,7 +160,10 @@ void ShowLandmarkCtr::ClickClose(GameObject*) {
     self.SetLocalPosition(kParked);
     SetPanelAlpha(0);
 
-    if (GetEngine().ActiveScene() == "StartScene" || buttonPush) return;
+    // Only the board chains the check-in: a terms page closes back to the options that opened it.
+    const bool notice = noticeShown_;
+    noticeShown_ = false;
+    if (GetEngine().ActiveScene() == "StartScene" || buttonPush || !notice) return;
     const auto stages = GameDataManager::Ins().PlayerStageInfoList;
     if (!tutorial && (!stages || stages->size() <= kCheckInAfterStages)) return;
     MainSceneManager* main = MainSceneManager::mainSceneManager();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "shell/MainSceneFixture.h"
-#include "ui/UISystem.h"
 #include "ui/Window.h"
 
 namespace volix {
@@ -35,11 +34,7 @@ protected:
 // The notice board of the top bar and the options' terms, privacy and coupon links open pages
 // the game server really serves, wherever it listens.
 TEST_F(WebLinksTest, TheMainScenesLinksOpenPagesTheServerServes) {
-    EnterMainReturning();
-    // What the start-up showed (the check-in) goes, as the player would close it.
-    ui::UISystem::Ins().Windows().CloseAll(ui::WindowLayer::Screen);
-    PopUpManager::Instance().DestroyAllPopUp();
-    StepSeconds(1);
+    ReturningOnBareMap();
     ASSERT_NE(server.Server().BaseUrl(), "http://127.0.0.1:8090/");
 
     ASSERT_TRUE(Click("UI Root/TopInfo/Widget/NoticeButton"));
