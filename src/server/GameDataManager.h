@@ -484,6 +484,11 @@ private:
         bool inFlight = false;
     };
     std::map<std::string, SentPacket> unanswered_;
+    // Counts the returns to the title; a call carries the count it was sent under.
+    std::uint64_t road_ = 0;
+    // Unless the game went back to the title since `call` was sent (the packet held is then
+    // another road's), the packet of the call: marked answered-or-not, or forgotten.
+    SentPacket* HeldPacket(const ServerCall& call, const std::string& packetKey);
     // The send time of each request's last run, by page and plain fields.
     static constexpr std::size_t kMostSendTimesKept = 512;
     std::map<std::string, std::chrono::system_clock::time_point> lastSendTime_;

@@ -172,7 +172,14 @@ RowResult<nlohmann::json> ReadReplyBody(const ServerCall& call, std::string_view
 
 }  // namespace
 
+GameDataManager::SentPacket* GameDataManager::HeldPacket(const ServerCall& call, const std::string& packetKey) {
+    if (packetKey.empty() || call.road != road_) return nullptr;
+    const auto held = unanswered_.find(packetKey);
+    return held != unanswered_.end() ? &held->second : nullptr;
+}
+
 Routine GameDataManager::Send(ServerCall& call) {
+    call.road = road_;
     if (call.gated) {
         int gate = 0;
         co_await CheckNetworkState([&gate](int result) { gate = result; });
@@ -228,7 +235,10 @@ Routine GameDataManager::Send(ServerCall& call) {
                                                : platform::WebRequest::PostForm(call.url, form);
     co_await request;
     // Held for a retry until a reply has been read whole.
-    if (!packetKey.empty()) unanswered_[packetKey].inFlight = false;
+    if (SentPacket* held = HeldPacket(call, packetKey)) held->inFlight = false;
+    const auto forget = [&] {
+        if (HeldPacket(call, packetKey)) unanswered_.erase(packetKey);
+    };
     if (!request.Ok()) {
         Failed(call, CallStatus::TransferFailed, request.Error());
         co_return;
@@ -239,7 +249,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         probe.sendTime = call.sendTime;
         if (auto body = ReadReplyBody(probe, request.Text())) {
             if (const auto rt = ReplyCode(body.value()); rt && IsRefusalCode(*rt)) {
-                unanswered_.erase(packetKey);
+                forget();
                 Refused(call, *rt);
                 co_return;
             }
@@ -252,7 +262,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         }
         call.reply = std::move(body).value();
         if (const auto rt = ReplyCode(call.reply); rt && IsRefusalCode(*rt)) {
-            unanswered_.erase(packetKey);
+            forget();
             Refused(call, *rt);
             co_return;
         }
@@ -281,7 +291,7 @@ Routine GameDataManager::Send(ServerCall& call) {
         }
         for (auto& apply : applies) apply();
     }
-    unanswered_.erase(packetKey);
+    forget();
     call.status = CallStatus::Replied;
     if (call.done) call.done();
 }
@@ -293,6 +303,11 @@ void GameDataManager::Failed(ServerCall& call, CallStatus status, std::string_vi
     if (call.onFail) call.onFail();
     if (call.failEvent) PostEvent(*call.failEvent);
     if (!call.retry) return;
+    if (call.road != road_) {
+        // Sent before the game went back to the title: that outage's question was answered.
+        engine::LogInfo("request " + call.page + " failed after the return to the title; not asked");
+        return;
+    }
     // One question per outage: a request that fails while it is asked (or waits to be asked)
     // adds its retry to the ones the answer runs.
     pendingRetries_.push_back(call.retry);
@@ -322,6 +337,7 @@ bool GameDataManager::IsRetryAsked() const {
 }
 
 void GameDataManager::DropPendingRetries() {
+    ++road_;
     retryAsked_ = false;
     pendingRetries_.clear();
     unanswered_.clear();

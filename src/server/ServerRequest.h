@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -119,6 +120,9 @@ struct ServerCall {
     std::function<void()> refresh;
 
     CallStatus status = CallStatus::Pending;
+    // The stretch of play the run belongs to: a return to the title starts a new one, and a run
+    // of an earlier one asks nothing when it fails.
+    std::uint64_t road = 0;
     std::chrono::system_clock::time_point sendTime{};
     std::string url;
     // The reply as read, an object (empty when not read).

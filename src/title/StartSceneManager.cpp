@@ -106,6 +106,9 @@ void StartSceneManager::FindLoginFaces() {
 
 void StartSceneManager::OnCreate() {
     engine::Engine& engine = GetEngine();
+    // Whichever way the game came back here (a cancelled retry, a sign-out), the old road's
+    // outage asks nothing more.
+    GameDataManager::Ins().DropPendingRetries();
     engine.GetScreen().targetFrameRate = 60;
     engine.GetScreen().keepAwake = true;
     AtlasManager::Ins().LoadAtlasPrefab();

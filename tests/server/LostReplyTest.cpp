@@ -177,5 +177,34 @@ TEST_F(LostReplyTest, AnOutageAsksOnceAndRetryRunsEveryFailedRequest) {
     }
 }
 
+// A request still on its way when the player cancels belongs to the outage the cancel ended:
+// its failure, coming back after the game went to the title, asks nothing and leaves no retry.
+TEST_F(LostReplyTest, ARequestThatFailsAfterTheCancelAsksNothing) {
+    Switch([&](auto& s) {
+        s.failNext["TodayCheck/PlayerDayCheck"] = 1;
+        s.delayNextMs["Mission/GetMissionProgress"] = 800;
+        s.failNext["Mission/GetMissionProgress"] = 1;
+    });
+    int finished = 0;
+    auto slow = manager->StartRoutine(manager->CoGetMissionProgress([&](int rt) { finished += rt >= 0; }));
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] {
+        return server.Server().Switches().delayNextMs.empty();
+    })) << "the slow request is on its way";
+    manager->GetPlayerDayCheck([&](int) { ++finished; });
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return RetryQuestions() == 1; }));
+    ASSERT_FALSE(slow.IsDone());
+    popups->PressNo();
+    ASSERT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return slow.IsDone(); }, 3000));
+    test::StepFrames(GetEngine(), 30);
+    EXPECT_EQ(RetryQuestions(), 1u) << "no question for the outage the player cancelled";
+    EXPECT_FALSE(manager->IsRetryAsked());
+    EXPECT_EQ(finished, 0);
+
+    // The same request later is a request of its own, sent whole.
+    manager->StartRoutine(manager->CoGetMissionProgress([&](int rt) { finished += rt >= 0; }));
+    EXPECT_TRUE(test::StepFramesUntil(GetEngine(), [&] { return finished == 1; }, 1200));
+    EXPECT_EQ(RetryQuestions(), 1u);
+}
+
 }  // namespace
 }  // namespace volix

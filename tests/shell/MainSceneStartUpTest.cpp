@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,44 @@ TEST_F(MainSceneStartUpTest, AnOutageDuringTheLoadAsksOnceAndRetryFinishesIt) {
     EXPECT_EQ(counted->questions, 1) << "the retries went through";
     EXPECT_EQ(Popup(), nullptr);
     data.popups = nullptr;
+}
+
+// Cancel goes back to the title and takes the outage with it: the requests of the scene load
+// that failed meanwhile, and the one still on its way when the player cancelled, ask nothing
+// more, there or in the main scene the title goes on to.
+TEST_F(MainSceneStartUpTest, CancelDuringAnOutageLeavesNoQuestionBehind) {
+    NewPlayer();
+    GameDataManager& data = GameDataManager::Ins();
+    auto counted = std::make_shared<CountedPopups>(data.popups);
+    data.popups = counted;
+    const std::shared_ptr<void> restore(nullptr, [&data](void*) { data.popups = nullptr; });
+    auto switches = server.Server().Switches();
+    switches.failNext["Store/GetLogIAP"] = 1;
+    // The next request of the scene load is slow and fails too, after the question is up.
+    switches.delayNextMs["Carrier/GetServerTime"] = 1500;
+    switches.failNext["Carrier/GetServerTime"] = 1;
+    server.Server().SetSwitches(switches);
+    data.G_IntoMainScene = std::make_shared<g_IntoMainScene>(OPEN_MAIN_SCENE_STAGE::NORMAL, std::nullopt);
+    LoadScene("MainScene");
+    ASSERT_TRUE(Until([&] { return Popup() != nullptr && PopupText() == Message::Ins().REQUEST_FAIL; }));
+    ASSERT_TRUE(Until([&] { return server.Server().Switches().delayNextMs.empty(); }))
+        << "the slow request is on its way";
+    ASSERT_TRUE(Click(Popup()->Path() + "/NoButton"));
+    ASSERT_TRUE(Until([&] { return GetEngine().ActiveScene() == "StartScene"; }));
+    EXPECT_FALSE(data.IsRetryAsked());
+    // The title signs in again and enters the main scene, whose start-up now goes through.
+    ASSERT_TRUE(Until([&] { return Main() != nullptr && Main()->IsStartUpDone(); }, 6000));
+    // The slow request's failure has come back by now.
+    ASSERT_TRUE(Until([&] {
+        const auto lines = server.LogLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("GetServerTime.aspx: switched to fail") != std::string::npos;
+        });
+    }, 100000));
+    StepSeconds(3.0);
+    EXPECT_EQ(counted->questions, 1);
+    EXPECT_FALSE(data.IsRetryAsked());
+    EXPECT_TRUE(Popup() == nullptr || PopupText() != Message::Ins().REQUEST_FAIL);
 }
 
 // The operator's announcements (the shipped settings give the local server two) run in the

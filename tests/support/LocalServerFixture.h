@@ -45,6 +45,11 @@ public:
         EXPECT_TRUE(started_) << error;
     }
 
+    // The server stops first: a request still being answered writes to the log below.
+    ~LocalServerFixture() { server_.reset(); }
+    LocalServerFixture(const LocalServerFixture&) = delete;
+    LocalServerFixture& operator=(const LocalServerFixture&) = delete;
+
     localserver::LocalServer& Server() { return *server_; }
     const CipherKeys& Keys() const { return keys_; }
     const std::filesystem::path& StateDir() const { return state_.Path(); }
