@@ -114,6 +114,10 @@ void ShowLandmarkCtr::ShowTermsTwo() {
 }
 
 void ShowLandmarkCtr::ShowPage(const std::string& settingKey) {
+    // A terms page the player opened: its close brings up nothing (the check-in follows only the
+    // notice board shown at start).
+    tutorial = false;
+    buttonPush = true;
     if (ui::Toggle* t = toggle.Get()) t->GetGameObject().SetActive(false);
     SetPanelAlpha(1);
     OpenPage(settingKey);

@@ -23,6 +23,7 @@ namespace {
 // Controls the crawl never taps, and why.
 const std::vector<test::WindowCrawler::Deny> kDeny = {
     {"LogoutButton", "signs the player out"},
+    {"AuthButton", "links the guest account and restarts the game"},
     {"buttonGoogle", "links or signs out the account"},
     {"buttonTwitter", "links or signs out the account"},
     {"RetireButton", "deletes the account"},
@@ -46,24 +47,10 @@ struct KnownFault {
     const char* reason;
 };
 const std::vector<KnownFault> kKnown = {
-    {"BareMap", "layout", "PF_ProduceTimerItem/Lock/LockBG\" covers label \"Panel/ContentBG/ScrollView/Grid/PF_ProduceTimerItem/Count",
-     "a locked production slot draws its lock over its count \"0\"; whether the count should hide under the lock "
-     "is not settled (needs a look in the window)"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CharacterButton", "under opener", "CharacterDetailPanel starts drawing",
-     "the character detail, a window inside the character screen's panel, draws under parts of its opener (the "
-     "sort list's panel); not mended yet"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CharacterButton", "beneath", "CharacterListPanel/OrderList/List/Item",
-     "over the character detail the sort list's items still take taps (same fault as above)"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CollectionButton", "replay", "StempTap",
-     "after a tab tap the collection reopens on another state than the first time; not looked at yet"},
     {"BareMap > UI Root/TopInfo/Widget/RankingButton", "replay", "UI Root/Ranking/Panel/",
      "after a tap on a top-three character the leaderboard does not come back to the same windows; not looked at yet"},
     {"LeaderboardRow", "replay", "UI Root/Ranking/Panel/",
      "the same leaderboard replay fault, met from a row's profile when the machine is loaded"},
-    {"BareMap", "tap failed", "TopInfo/Info/OptionButton: collider off",
-     "a flow earlier in the crawl leaves the options button's collider off; which one is not found yet"},
-    {"NotOwnedCharacterRow", "layout", "CharacterStat_4/BonusBG\" covers label \"SubTitle",
-     "the character preview's fourth stat's bonus backdrop covers the \"SUB\" subtitle; not looked at in the window yet"},
 };
 
 struct CrawlEntry {

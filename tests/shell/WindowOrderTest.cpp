@@ -266,6 +266,64 @@ TEST_F(BackKeyTest, TheOptionsCloseOverTheLanguageListByEscapeAndByTheirX) {
     ExpectQuitQuestion();
 }
 
+
+// A terms page opened from the options closes back onto the terms popup, by its X and by Escape:
+// nothing else comes up (the daily check-in follows only the notice board shown at start).
+TEST_F(BackKeyTest, ATermsPageFromTheOptionsClosesOntoItsPopupAlone) {
+    using E = EVENT_TYPE;
+    Returning();
+    TapByPoint("UI Root/TopInfo/Info/OptionButton");
+    TapByPoint("UI Root/Option/Panel/TermsButton");
+    ASSERT_NE(Popup(), nullptr);
+    const std::string popup = Popup()->Path();
+    const std::vector<E> options{E::OPEN_OPTION, E::POPUP_MAN_OPEN};
+    ASSERT_EQ(Stack(), options);
+    for (bool byEscape : {false, true}) {
+        TapByPoint(popup + "/Popup/ServiceLabel");
+        ASSERT_TRUE(Until([&] { return Stack().size() == 3; }, 300)) << "the page opens";
+        if (byEscape)
+            Escape();
+        else
+            TapClose("UI Root/PF_ShowLandmark");
+        StepSeconds(1);
+        EXPECT_EQ(Stack(), options) << (byEscape ? "Escape" : "its X");
+        EXPECT_FALSE(IsActive("UI Root/TodayCheck")) << (byEscape ? "Escape" : "its X");
+    }
+}
+
+// The character screen's sort list folds at a tap beside it, so the detail a row opens lies above
+// all of the screen and no list item takes its taps; the list goes when its screen closes, too.
+TEST_F(BackKeyTest, TheCharacterSortListFoldsAtATapBesideItAndWithItsScreen) {
+    Returning();
+    TapByPoint("UI Root/BottomMenu/Menu/Grid/CharacterButton");
+    const std::string order = "UI Root/CharacterInfo/Panel/CharacterListPanel/OrderList";
+    TapByPoint(order + "/Button");
+    ASSERT_NE(At(order + "/List"), nullptr) << "the list drops down";
+    TapByPoint(order + "/Button");
+    EXPECT_EQ(At(order + "/List"), nullptr) << "its button folds it";
+    TapByPoint(order + "/Button");
+    engine::GameObject* grid = At("UI Root/CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid");
+    ASSERT_NE(grid, nullptr);
+    engine::GameObject* row = nullptr;
+    for (std::size_t i = 0; i < grid->ChildCount() && row == nullptr; ++i)
+        if (grid->Child(i)->ActiveInHierarchy()) row = grid->Child(i)->Find("Background");
+    ASSERT_NE(row, nullptr);
+    TapByPoint(row->Path());
+    EXPECT_EQ(At(order + "/List"), nullptr) << "a tap beside the list folds it";
+    engine::GameObject* detail = At("UI Root/CharacterInfo/Panel/CharacterDetailPanel");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->Get<ui::Window>()->Shown());
+    EXPECT_TRUE(DrawnAbove(*detail, *At("UI Root/CharacterInfo")));
+    EXPECT_EQ(GridOutside(*detail), std::vector<std::string>{});
+    Escape();
+    TapByPoint(order + "/Button");
+    ASSERT_NE(At(order + "/List"), nullptr);
+    Escape();
+    EXPECT_FALSE(IsActive("UI Root/CharacterInfo"));
+    TapByPoint("UI Root/BottomMenu/Menu/Grid/CharacterButton");
+    EXPECT_EQ(At(order + "/List"), nullptr) << "the list went with its screen";
+}
+
 // The check-in, closed by Escape or by its X, stays closed on the next Escape.
 class CheckInCloseTest : public BackKeyTest, public testing::WithParamInterface<bool> {};
 
