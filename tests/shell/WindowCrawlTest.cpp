@@ -48,9 +48,11 @@ struct KnownFault {
 };
 const std::vector<KnownFault> kKnown = {
     {"BareMap > UI Root/TopInfo/Widget/RankingButton", "replay", "UI Root/Ranking/Panel/",
-     "after a tap on a top-three character the leaderboard does not come back to the same windows; not looked at yet"},
+     "after a tap on a top-three character the leaderboard does not come back to the same windows; not met again "
+     "in 24 crawls on a loaded machine, thought to be a profile reply landing after the state was taken"},
     {"LeaderboardRow", "replay", "UI Root/Ranking/Panel/",
-     "the same leaderboard replay fault, met from a row's profile when the machine is loaded"},
+     "on a loaded machine the row's profile reply lands after the entry's fixed second, so the entry state is taken "
+     "without the profile and its replay comes back with it (the entry's taps should wait as the crawl's do)"},
 };
 
 struct CrawlEntry {
