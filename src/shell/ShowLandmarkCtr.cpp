@@ -66,6 +66,7 @@ void ShowLandmarkCtr::SetPanelAlpha(float alpha) {
 void ShowLandmarkCtr::ShowWebview(bool isTutorial, bool isButtonPush) {
     tutorial = isTutorial;
     buttonPush = isButtonPush;
+    noticeShown_ = true;
     engine::Preferences& prefs = GetEngine().GetPreferences();
     if (ui::Toggle* t = toggle.Get()) {
         t->GetGameObject().SetActive(!isButtonPush);
@@ -114,11 +115,8 @@ void ShowLandmarkCtr::ShowTermsTwo() {
 }
 
 void ShowLandmarkCtr::ShowPage(const std::string& settingKey) {
-    // A terms page the player opened: its close brings up nothing (the check-in follows only the
-    // notice board shown at start).
-    tutorial = false;
-    buttonPush = true;
     if (ui::Toggle* t = toggle.Get()) t->GetGameObject().SetActive(false);
+    noticeShown_ = false;
     SetPanelAlpha(1);
     OpenPage(settingKey);
 }
@@ -162,7 +160,10 @@ void ShowLandmarkCtr::ClickClose(GameObject*) {
     self.SetLocalPosition(kParked);
     SetPanelAlpha(0);
 
-    if (GetEngine().ActiveScene() == "StartScene" || buttonPush) return;
+    // Only the board chains the check-in: a terms page closes back to the options that opened it.
+    const bool notice = noticeShown_;
+    noticeShown_ = false;
+    if (GetEngine().ActiveScene() == "StartScene" || buttonPush || !notice) return;
     const auto stages = GameDataManager::Ins().PlayerStageInfoList;
     if (!tutorial && (!stages || stages->size() <= kCheckInAfterStages)) return;
     MainSceneManager* main = MainSceneManager::mainSceneManager();

@@ -68,6 +68,7 @@ private:
     void SetPanelAlpha(float alpha);
 
     std::unique_ptr<platform::WebPage> page_;
+    bool noticeShown_ = false;  // the open page is the board, not a terms page
 };
 
 }  // namespace volix

@@ -50,7 +50,14 @@ void Window::Write(nlohmann::json& j) const {
 
 engine::GameObject* Window::CloseButton() const {
     if (closeButton_.empty()) return nullptr;
-    return GetGameObject().Find(closeButton_);
+    // Each "../" steps up a parent: a fold-out's catcher sits beside what it unfolds.
+    const engine::GameObject* from = &GetGameObject();
+    std::string_view path = closeButton_;
+    while (path.starts_with("../") && from != nullptr) {
+        from = from->Parent();
+        path.remove_prefix(3);
+    }
+    return from != nullptr ? from->Find(std::string(path)) : nullptr;
 }
 
 Panel& Window::OwnPanel() {

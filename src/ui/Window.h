@@ -58,7 +58,8 @@ public:
     void SetLayer(WindowLayer layer);
     bool Modal() const { return modal_; }
     void SetModal(bool modal) { modal_ = modal; }
-    // A child path of the window's own close button, empty when it has none.
+    // A child path of the window's own close button (each leading "../" a parent up), empty when it
+    // has none.
     const std::string& CloseButtonPath() const { return closeButton_; }
     void SetCloseButtonPath(std::string path) { closeButton_ = std::move(path); }
     engine::GameObject* CloseButton() const;

@@ -19,6 +19,8 @@
 #include "support/SceneTest.h"
 #include "support/WebSteps.h"
 #include "title/GameSceneManager.h"
+#include "ui/UISystem.h"
+#include "ui/Window.h"
 
 namespace volix::test {
 
@@ -152,6 +154,48 @@ protected:
         ASSERT_NE(Main(), nullptr);
         ASSERT_TRUE(Until([&] { return Main() != nullptr && Main()->IsStartUpDone(); }))
             << "start-up never ended";
+    }
+
+    // A returning player past the tutorials, on the bare map.
+    void ReturningOnBareMap() {
+        NewPlayer();
+        SeedStages(200110202, {200110110});
+        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
+        Relogin();
+        GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no notice board at start
+        EnterMain();
+        CloseShownWindows();
+    }
+
+    // Whatever is shown (the start-up's check-in and the board it chains, a popup) goes, as the
+    // player would close it: by its own close button, topmost first, once a finger reaches it.
+    // Hiding a window by hand, the last resort, would leave a panel the game opens by its alpha
+    // inactive for good.
+    void CloseShownWindows() {
+        ui::WindowStack& windows = ui::UISystem::Ins().Windows();
+        engine::Input& input = GetEngine().GetInput();
+        for (int round = 0, quiet = 0; round < 24 && quiet < 2; ++round) {
+            PopUpManager::Instance().DestroyAllPopUp();
+            engine::Handle<ui::Window> top(windows.Top());
+            if (!top) {
+                ++quiet;  // a window chained to the last one's close may still come
+                StepSeconds(0.5);
+                continue;
+            }
+            quiet = 0;
+            bool closed = false;
+            for (int frame = 0; frame < 120 && top && !closed; ++frame) {
+                engine::GameObject* close = top->CloseButton();
+                closed = close != nullptr && input.Tap(*close);
+                if (!closed) StepFrames(1);
+            }
+            if (!closed && top) {
+                PressBack();
+                StepSeconds(1);
+                if (top && top->Shown()) top->Hide();
+            }
+            StepSeconds(1);
+        }
     }
 
     MainSceneManager* Main() { return MainSceneManager::mainSceneManager(); }

@@ -76,6 +76,24 @@ TEST_F(NoticeBoardTest, TheBoardAtStartChainsTheCheckInOnlyPastFiveStages) {
     EXPECT_EQ(std::count(posted.begin(), posted.end(), EVENT_TYPE::WEBVIEW_OPEN), 4);
 }
 
+// A terms page opened from the options after the start-up's board brings up no check-in when it
+// closes: the player is in the options, and the check-in came with the board already.
+TEST_F(NoticeBoardTest, ATermsPageClosedAfterTheBoardChainsNoCheckIn) {
+    ShowLandmarkCtr& board = OpenBoard(9);
+    board.ShowWebview(false, false);
+    Close();
+    ASSERT_EQ(checkIns, 1);
+    for (bool privacy : {false, true}) {
+        privacy ? board.ShowTermsTwo() : board.ShowTermsOne();
+        StepFrames(1);
+        Close();
+        EXPECT_EQ(checkIns, 1) << (privacy ? "privacy" : "terms") << " page";
+    }
+    board.ShowWebview(false, false);
+    Close();
+    EXPECT_EQ(checkIns, 2) << "the board itself still chains it";
+}
+
 TEST_F(NoticeBoardTest, TheDaySwitchHidesTheBoardUntilTheNextLocalMidnight) {
     // 23:59 local on the fixture's day.
     GetEngine().Tick(14 * 3600 + 59 * 60);

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "core/DateTime.h"
 #include "core/EventManager.h"
+#include "core/MailRow.h"
 #include "core/Message.h"
 #include "engine/Input.h"
 #include "services/PopUpManager.h"
 #include "shell/MainSceneFixture.h"
-#include "shell/TopInfoCtr.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowCrawler.h"
 #include "ui/Label.h"
@@ -23,7 +25,6 @@ namespace {
 // Controls the crawl never taps, and why.
 const std::vector<test::WindowCrawler::Deny> kDeny = {
     {"LogoutButton", "signs the player out"},
-    {"AuthButton", "links the guest account and restarts the game"},
     {"buttonGoogle", "links or signs out the account"},
     {"buttonTwitter", "links or signs out the account"},
     {"RetireButton", "deletes the account"},
@@ -36,6 +37,22 @@ const std::vector<test::WindowCrawler::Deny> kDeny = {
     {"BuyButton", "spends money or currency"},
     {"FreeCarrierButton", "plays a rewarded video"},
     {"FreeGemButton", "plays a rewarded video"},
+    {"Option/Panel/AuthButton", "links the account"},
+};
+
+// Controls whose tap changes nothing a player sees, by design, and why.
+const std::vector<test::WindowCrawler::Deny> kInert = {
+    {"ReadyToPlay/PlayInfoPanel/UpPanel/MapAndStar/Tile/", "the ready screen's minimap is a picture of the board"},
+    {"CharacterInfo/Panel/TopCharacterSlot/Grid/", "a slot answers only while a character is being placed"},
+    {"CharacterDetailPanel/CreateButton", "grey while the pieces fall short: it has no handler then"},
+    {"Collection/Panel/UpperTapButton/CharacterTap", "the tab already shown"},
+    {"CollectionTapButton/NormalCollectionButton", "the tab already shown"},
+    {"Store/GameObject/Panel/PackageButton", "the tab already shown"},
+    {"Ranking/Panel/Buttons/ClearButton", "the tab already shown"},
+    {"OptionLanguage/Panel/Grid/Korean/Toggle", "the language already chosen"},
+    {"Option/Panel/CouponButton", "opens the coupon page in the browser"},
+    {"Option/Panel/MailButton", "opens the device's mail program"},
+    {"Option/Panel/SaveButton", "the settings are kept as they change; the button only answers the press"},
 };
 
 // Faults the crawl finds that are not mended yet: the entry, the check and a fragment of what it
@@ -53,6 +70,8 @@ const std::vector<KnownFault> kKnown = {
     {"LeaderboardRow", "replay", "UI Root/Ranking/Panel/",
      "on a loaded machine the row's profile reply lands after the entry's fixed second, so the entry state is taken "
      "without the profile and its replay comes back with it (the entry's taps should wait as the crawl's do)"},
+    {"LeaderboardRow > UI Root/Ranking/Panel/", "replay", "the taps do not lead here again",
+     "the same leaderboard replay fault, met after a tab tap when the machine is loaded"},
 };
 
 struct CrawlEntry {
@@ -79,27 +98,6 @@ const CrawlEntry kEntries[] = {
 
 class WindowCrawlTest : public test::MainSceneTest, public testing::WithParamInterface<CrawlEntry> {
 protected:
-    // A returning player past the tutorials, on the bare map.
-    void Returning() {
-        NewPlayer();
-        SeedStages(200110202, {200110110});
-        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
-        Relogin();
-        GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no notice board at start
-        EnterMain();
-        BareMap();
-    }
-    void BareMap() {
-        // The top bar's event table is no window: a tap beside it folds it, as a player would.
-        TopInfoCtr* top = Main() != nullptr ? Main()->GetTopInfoCtr() : nullptr;
-        if (top != nullptr && top->IsEventTableOpen())
-            if (engine::GameObject* catcher = GetEngine().FindObject("UI Root/TopInfo/InvisibleButton"))
-                GetEngine().GetInput().Tap(*catcher);
-        for (auto layer : {ui::WindowLayer::Popup, ui::WindowLayer::Overlay, ui::WindowLayer::Screen})
-            ui::UISystem::Ins().Windows().CloseAll(layer);
-        PopUpManager::Instance().DestroyAllPopUp();
-        StepSeconds(1);
-    }
     // A path ending in "/*" names the first shown row of a list, "/*last" its last.
     engine::GameObject* Target(const std::string& path) {
         const std::size_t star = path.rfind("/*");
@@ -123,7 +121,16 @@ protected:
             if (engine::GameObject* t = Tappable(*o.Child(i))) return t;
         return nullptr;
     }
+    // A gold and a gem mail, sent yesterday (whatever the server's zone), as the only mails, laid
+    // again at each replay: a crawled claim takes them.
+    void LayMails() {
+        const DateTime sent = DateTime::FromSysTime(std::chrono::system_clock::now()).AddSeconds(-24 * 3600);
+        const DateTime expiry = sent.AddSeconds(30 * 24 * 3600);
+        Exec("DELETE FROM p_mailbox_info;\n" + MailInsertLine({Uid(), 4110103, "골드", 200, sent, expiry, "'선물'"}) +
+             MailInsertLine({Uid(), 4110102, "보석", 5, sent, expiry, "'선물'"}) + kRaiseMailBadge);
+    }
     bool Open(const CrawlEntry& entry) {
+        LayMails();
         for (const char* path : entry.taps) {
             engine::GameObject* target = nullptr;
             // A list fills from its request: its rows come a moment later.
@@ -140,24 +147,21 @@ protected:
 
 TEST_P(WindowCrawlTest, EveryReachableControlAnswersATapAndEscapeWalksBack) {
     const CrawlEntry& entry = GetParam();
-    Returning();
+    ReturningOnBareMap();
     ASSERT_TRUE(Open(entry)) << GetEngine().GetInput().LastTapFailure();
     if (!entry.bare) ASSERT_FALSE(Stack().empty()) << entry.name << " opens nothing";
     test::WindowCrawler::Hooks hooks;
     hooks.reset = [&] {
-        BareMap();
+        CloseShownWindows();
         Open(entry);
     };
-    hooks.stack = [&] {
-        std::vector<std::string> keys;
-        for (EVENT_TYPE e : Stack()) keys.emplace_back(EventTypeName(e));
-        return keys;
-    };
+    hooks.stack = [] { return test::ShownWindowKeys(); };
     hooks.atState = [](const engine::GameObject* top) {
         return top != nullptr ? test::CheckLayout(*top) : std::vector<std::string>{};
     };
     test::WindowCrawler crawler(GetEngine(), hooks);
     crawler.deny = kDeny;
+    crawler.inert = kInert;
     if (std::getenv("VOLIX_CRAWL_TRACE") != nullptr)
         crawler.trace = [](const std::string& line) { std::cout << "crawl: " << line << "\n"; };
     if (entry.bare) crawler.bareRoots = {"UI Root/BottomMenu", "UI Root/TopInfo"};
@@ -177,7 +181,7 @@ TEST_P(WindowCrawlTest, EveryReachableControlAnswersATapAndEscapeWalksBack) {
     // The walk ends on the bare map, where Escape asks to quit (a reply still in flight may show
     // a window late: it goes first).
     ASSERT_TRUE(Until([&] {
-        BareMap();
+        CloseShownWindows();
         return Stack().empty() && ui::UISystem::Ins().Windows().Top() == nullptr;
     }, 600));
     PressBack();

@@ -8,6 +8,7 @@
 #include "core/Message.h"
 #include "services/PopUpManager.h"
 #include "shell/MainSceneFixture.h"
+#include "shell/TopInfoCtr.h"
 #include "support/WindowCrawler.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
@@ -27,20 +28,6 @@ public:
     using test::EngineTest::GetEngine;
     using test::EngineTest::StepSeconds;
 
-    // A returning player past the tutorials, on the bare map.
-    void Returning() {
-        NewPlayer();
-        SeedStages(200110202, {200110110});
-        Exec("UPDATE p_info SET tutorial = 9, is_first_gacha = 1;");
-        Relogin();
-        GetEngine().GetPreferences().SetInt("isShowWebView", 1);  // no notice board at start
-        EnterMain();
-        // Whatever the start-up showed (the check-in) goes, as the player would close it.
-        ui::UISystem::Ins().Windows().CloseAll(ui::WindowLayer::Screen);
-        PopUpManager::Instance().DestroyAllPopUp();
-        StepSeconds(1);
-    }
-
     // Taps the object by point as soon as a finger can reach it (a window fades or slides in).
     void TapByPoint(const std::string& path) {
         engine::GameObject* target = At(path);
@@ -59,28 +46,6 @@ public:
     ui::Window* WindowAt(const std::string& path) {
         engine::GameObject* o = At(path);
         return o != nullptr ? o->Get<ui::Window>() : nullptr;
-    }
-
-    static bool Under(const engine::GameObject* o, const engine::GameObject& root) {
-        for (; o != nullptr; o = o->Parent())
-            if (o == &root) return true;
-        return false;
-    }
-
-    // The points of a 9x16 grid over the screen whose tap reaches anything outside `window`.
-    std::vector<std::string> GridOutside(const engine::GameObject& window) {
-        ui::UISystem& ui = ui::UISystem::Ins();
-        const float w = static_cast<float>(ui.ScreenWidth()), h = static_cast<float>(ui.ScreenHeight());
-        std::vector<std::string> outside;
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 16; ++j) {
-                const float x = (i + 0.5f) * w / 9, y = (j + 0.5f) * h / 16;
-                engine::GameObject* hit = ui.HitTest(x, y);
-                if (!Under(hit, window))
-                    outside.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) + " -> " +
-                                      (hit != nullptr ? hit->Path() : "nothing"));
-            }
-        return outside;
     }
 
     // Whether everything `upper` draws comes after everything `lower` draws.
@@ -112,11 +77,11 @@ const TravelCase kTravel[] = {
 // bottom menu or the map markers beneath.
 TEST_P(TravelWindowGridTest, NoPointOfTheScreenReachesBeneathTheWindow) {
     const TravelCase& c = GetParam();
-    Returning();
+    ReturningOnBareMap();
     for (const char* tap : c.taps) TapByPoint(tap);
     engine::GameObject* window = At(c.window);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(GridOutside(*window), std::vector<std::string>{});
+    EXPECT_EQ(test::GridPointsOutside(*window, true), std::vector<std::string>{});
     const ui::Window* top = ui::UISystem::Ins().Windows().Top();
     EXPECT_EQ(top != nullptr ? top->Key() : "no window shown", c.key);
 }
@@ -180,7 +145,7 @@ const OverCase kOver[] = {
 // them, and its close button answers a tap by point.
 TEST_P(WindowOverWindowTest, TheNewerWindowIsAboveItsOpenerAndClosesByPoint) {
     const OverCase& c = GetParam();
-    Returning();
+    ReturningOnBareMap();
     c.openLower(*this);
     engine::GameObject* lower = *c.lower != '\0' ? At(c.lower) : Popup();
     ASSERT_NE(lower, nullptr);
@@ -196,7 +161,7 @@ TEST_P(WindowOverWindowTest, TheNewerWindowIsAboveItsOpenerAndClosesByPoint) {
     StepSeconds(1);
     EXPECT_EQ(ui::UISystem::Ins().Windows().Top(), upper->Get<ui::Window>());
     EXPECT_TRUE(DrawnAbove(*upper, *lower));
-    EXPECT_EQ(GridOutside(*upper), std::vector<std::string>{});
+    EXPECT_EQ(test::GridPointsOutside(*upper, true), std::vector<std::string>{});
     engine::GameObject* close = upper->Find(c.close);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(upper->Get<ui::Window>()->CloseButton(), close);
@@ -238,7 +203,7 @@ public:
 };
 
 TEST_F(BackKeyTest, TheNoticeBoardsCloseLeavesNothingAndEscapeThenAsksToQuit) {
-    Returning();
+    ReturningOnBareMap();
     TapByPoint("UI Root/TopInfo/Widget/NoticeButton");
     ASSERT_TRUE(Until([&] { return Stack() == std::vector<EVENT_TYPE>{EVENT_TYPE::WEBVIEW_OPEN}; }, 300));
     TapClose("UI Root/PF_ShowLandmark");
@@ -250,7 +215,7 @@ TEST_F(BackKeyTest, TheNoticeBoardsCloseLeavesNothingAndEscapeThenAsksToQuit) {
 
 TEST_F(BackKeyTest, TheOptionsCloseOverTheLanguageListByEscapeAndByTheirX) {
     using E = EVENT_TYPE;
-    Returning();
+    ReturningOnBareMap();
     TapByPoint("UI Root/TopInfo/Info/OptionButton");
     TapByPoint("UI Root/Option/Panel/Grid/Language/SelectButton");
     EXPECT_EQ(Stack(), (std::vector<E>{E::OPEN_OPTION, E::OPEN_OPTION_LANG}));
@@ -266,35 +231,31 @@ TEST_F(BackKeyTest, TheOptionsCloseOverTheLanguageListByEscapeAndByTheirX) {
     ExpectQuitQuestion();
 }
 
-
-// A terms page opened from the options closes back onto the terms popup, by its X and by Escape:
-// nothing else comes up (the daily check-in follows only the notice board shown at start).
-TEST_F(BackKeyTest, ATermsPageFromTheOptionsClosesOntoItsPopupAlone) {
-    using E = EVENT_TYPE;
-    Returning();
-    TapByPoint("UI Root/TopInfo/Info/OptionButton");
-    TapByPoint("UI Root/Option/Panel/TermsButton");
-    ASSERT_NE(Popup(), nullptr);
-    const std::string popup = Popup()->Path();
-    const std::vector<E> options{E::OPEN_OPTION, E::POPUP_MAN_OPEN};
-    ASSERT_EQ(Stack(), options);
-    for (bool byEscape : {false, true}) {
-        TapByPoint(popup + "/Popup/ServiceLabel");
-        ASSERT_TRUE(Until([&] { return Stack().size() == 3; }, 300)) << "the page opens";
+// The top bar's event table folds out as a window: Escape folds it, as a tap beside it does, and
+// the next Escape asks to quit.
+TEST_F(BackKeyTest, EscapeFoldsTheEventTableThenAsksToQuit) {
+    ReturningOnBareMap();
+    TopInfoCtr* top = Main()->GetTopInfoCtr();
+    ASSERT_NE(top, nullptr);
+    for (bool byEscape : {true, false}) {
+        TapByPoint("UI Root/TopInfo/Widget/EventButton");
+        ASSERT_TRUE(top->IsEventTableOpen());
+        EXPECT_EQ(test::ShownWindowKeys(), std::vector<std::string>{"EVENT_TABLE"});
         if (byEscape)
             Escape();
         else
-            TapClose("UI Root/PF_ShowLandmark");
-        StepSeconds(1);
-        EXPECT_EQ(Stack(), options) << (byEscape ? "Escape" : "its X");
-        EXPECT_FALSE(IsActive("UI Root/TodayCheck")) << (byEscape ? "Escape" : "its X");
+            TapByPoint("UI Root/TopInfo/InvisibleButton");
+        EXPECT_FALSE(top->IsEventTableOpen()) << (byEscape ? "Escape" : "a tap beside it");
+        EXPECT_TRUE(test::ShownWindowKeys().empty());
     }
+    Escape();
+    ExpectQuitQuestion();
 }
 
 // The character screen's sort list folds at a tap beside it, so the detail a row opens lies above
 // all of the screen and no list item takes its taps; the list goes when its screen closes, too.
 TEST_F(BackKeyTest, TheCharacterSortListFoldsAtATapBesideItAndWithItsScreen) {
-    Returning();
+    ReturningOnBareMap();
     TapByPoint("UI Root/BottomMenu/Menu/Grid/CharacterButton");
     const std::string order = "UI Root/CharacterInfo/Panel/CharacterListPanel/OrderList";
     TapByPoint(order + "/Button");
@@ -314,7 +275,7 @@ TEST_F(BackKeyTest, TheCharacterSortListFoldsAtATapBesideItAndWithItsScreen) {
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(detail->Get<ui::Window>()->Shown());
     EXPECT_TRUE(DrawnAbove(*detail, *At("UI Root/CharacterInfo")));
-    EXPECT_EQ(GridOutside(*detail), std::vector<std::string>{});
+    EXPECT_EQ(test::GridPointsOutside(*detail, true), std::vector<std::string>{});
     Escape();
     TapByPoint(order + "/Button");
     ASSERT_NE(At(order + "/List"), nullptr);
@@ -328,7 +289,7 @@ TEST_F(BackKeyTest, TheCharacterSortListFoldsAtATapBesideItAndWithItsScreen) {
 class CheckInCloseTest : public BackKeyTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(CheckInCloseTest, StaysClosedOnTheNextEscape) {
-    Returning();
+    ReturningOnBareMap();
     TapByPoint("UI Root/TopInfo/Widget/AttendanceButton");
     ASSERT_TRUE(Until([&] { return Stack() == std::vector<EVENT_TYPE>{EVENT_TYPE::OPEN_TODAY_CHECK}; }, 600));
     StepSeconds(2);  // its stamp shows
@@ -348,6 +309,30 @@ TEST_P(CheckInCloseTest, StaysClosedOnTheNextEscape) {
 
 INSTANTIATE_TEST_SUITE_P(By, CheckInCloseTest, testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "Escape" : "ItsX"); });
+
+// Each of the store's openers, the top bar's three currency icons and the bottom menu's button,
+// opens the store over the map, and Escape closes it again.
+class StoreOpenerTest : public BackKeyTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StoreOpenerTest, OpensTheStoreAndEscapeClosesIt) {
+    ReturningOnBareMap();
+    TapByPoint(GetParam());
+    ASSERT_TRUE(Until([&] { return Stack() == std::vector<EVENT_TYPE>{EVENT_TYPE::OPEN_STORE}; }, 300))
+        << "no store from " << GetParam();
+    Escape();
+    EXPECT_TRUE(Stack().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, StoreOpenerTest,
+                         testing::Values("UI Root/TopInfo/Info/GemInfo/Icon", "UI Root/TopInfo/Info/GoldInfo/Icon",
+                                         "UI Root/TopInfo/Info/CarrierInfo/Icon",
+                                         "UI Root/BottomMenu/Menu/Grid/FriendButton"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name = name.substr(name.find('/', 8) + 1);
+                             std::erase_if(name, [](char c) { return c == '/'; });
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace volix

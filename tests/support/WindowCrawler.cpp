@@ -1,6 +1,7 @@
 #include "support/WindowCrawler.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -62,6 +63,25 @@ void Collect(engine::GameObject& o, const engine::GameObject& root, std::vector<
     for (std::size_t i = 0; i < o.ChildCount(); ++i) Collect(*o.Child(i), root, out);
 }
 
+// What the player sees, leaving out where it is (a tween moves things) and digits (a countdown
+// ticks): each drawn item's widget, picture and words.
+std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (const ui::DrawItem& item : ui::UISystem::Ins().BuildDrawList().items) {
+        std::string s = item.source != nullptr ? item.source->GetGameObject().Path() : std::string();
+        s += '|' + std::to_string(static_cast<int>(item.kind)) + '|';
+        if (item.kind == ui::DrawItem::Kind::Sprite)
+            s += std::to_string(reinterpret_cast<std::uintptr_t>(item.sprite.look));
+        else if (item.kind == ui::DrawItem::Kind::Text)
+            for (char c : item.text.text)
+                if (c < '0' || c > '9') s += c;
+        s += item.caption;
+        out.push_back(std::move(s));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string Join(const std::vector<std::string>& parts, const char* sep) {
     std::string s;
     for (const std::string& p : parts) s += (s.empty() ? "" : sep) + p;
@@ -92,6 +112,21 @@ bool DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower
     why = upper.Path() + " starts drawing at " + std::to_string(firstUpper) + ", under " + lower.Path() +
           " drawn up to " + std::to_string(lastLower);
     return false;
+}
+
+std::vector<std::string> GridPointsOutside(const engine::GameObject& window, bool nothingCounts) {
+    ui::UISystem& ui = ui::UISystem::Ins();
+    const float w = static_cast<float>(ui.ScreenWidth()), h = static_cast<float>(ui.ScreenHeight());
+    std::vector<std::string> outside;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 16; ++j) {
+            const float x = (i + 0.5f) * w / 9, y = (j + 0.5f) * h / 16;
+            engine::GameObject* hit = ui.HitTest(x, y);
+            if (hit == nullptr ? nothingCounts : !Under(hit, window))
+                outside.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) + " -> " +
+                                  (hit != nullptr ? hit->Path() : "nothing"));
+        }
+    return outside;
 }
 
 std::vector<std::string> ShownWindowKeys() {
@@ -134,8 +169,8 @@ void WindowCrawler::Settle(double seconds) {
         20000);
 }
 
-const WindowCrawler::Deny* WindowCrawler::Denied(const std::string& path) const {
-    for (const Deny& d : deny)
+const WindowCrawler::Deny* WindowCrawler::Listed(const std::vector<Deny>& list, const std::string& path) {
+    for (const Deny& d : list)
         if (path.find(d.pathPart) != std::string::npos) return &d;
     return nullptr;
 }
@@ -165,15 +200,7 @@ void WindowCrawler::CheckState(const std::vector<std::string>& taps, const engin
     // A modal window takes every tap over the screen that misses its controls.
     const ui::Window* window = top != nullptr ? top->Get<ui::Window>() : nullptr;
     if (window != nullptr && window->Modal()) {
-        const float w = static_cast<float>(ui.ScreenWidth()), h = static_cast<float>(ui.ScreenHeight());
-        std::vector<std::string> beneath;
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 16; ++j) {
-                const float x = (i + 0.5f) * w / 9, y = (j + 0.5f) * h / 16;
-                engine::GameObject* hit = ui.HitTest(x, y);
-                if (hit != nullptr && !Under(hit, *top))
-                    beneath.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) + " -> " + hit->Path());
-            }
+        const std::vector<std::string> beneath = GridPointsOutside(*top, false);
         if (!beneath.empty()) Fault(taps, "beneath", Join(beneath, "; "));
     }
     for (const engine::LogEntry& line : engine::LogHistory())
@@ -217,7 +244,7 @@ void WindowCrawler::Visit(const std::vector<std::string>& taps, int depth) {
     ui::WindowStack& windows = ui::UISystem::Ins().Windows();
     bool fresh = true;
     for (const std::string& path : paths) {
-        if (Denied(path) != nullptr) {
+        if (Listed(deny, path) != nullptr) {
             if (trace) trace("denied " + path);
             continue;
         }
@@ -232,6 +259,7 @@ void WindowCrawler::Visit(const std::vector<std::string>& taps, int depth) {
         engine::Handle<engine::GameObject> opener(
             windows.Top() != nullptr ? &windows.Top()->GetGameObject() : nullptr);
         fresh = false;
+        const std::vector<std::string> before = Shown();
         if (!input.Tap(*target)) {
             Fault(taps, "tap failed", input.LastTapFailure());
             continue;
@@ -246,7 +274,12 @@ void WindowCrawler::Visit(const std::vector<std::string>& taps, int depth) {
         if (newTop != nullptr && !newTop->Key().empty() && (after.empty() || after.back() != newTop->Key()))
             Fault(next, "stack top", "top window " + newTop->GetGameObject().Path());
         const bool opened = after.size() > here.size() && std::equal(here.begin(), here.end(), after.begin());
-        if (!opened) continue;  // nothing new on top: the next control replays what it needs
+        if (!opened) {
+            // Nothing new on top: the tap must still change what is shown, or be inert by design.
+            if (after == here && Listed(inert, path) == nullptr && Shown() == before)
+                Fault(next, "no change", path);
+            continue;  // the next control replays what it needs
+        }
         std::string why;
         if (opener && newTop != nullptr && !DrawnAbove(newTop->GetGameObject(), *opener.Get(), why))
             Fault(next, "under opener", why);

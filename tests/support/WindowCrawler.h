@@ -18,7 +18,7 @@ namespace volix::test {
 struct CrawlFault {
     std::string state;    // "entry > control > control"
     // "unreachable", "tap failed", "beneath", "under opener", "stack top", "escape", "error",
-    // "layout", "replay"
+    // "layout", "replay", "no change"
     std::string check;
     std::string detail;
 };
@@ -43,6 +43,9 @@ public:
         std::string reason;
     };
     std::vector<Deny> deny;
+    // Controls whose tap by design changes nothing a player sees (a sound, a list already at its
+    // end): a path fragment and why. Any other tap that changes nothing is a fault.
+    std::vector<Deny> inert;
     int maxDepth = 3;
     // With no window shown, the controls under these roots are the entry's (the bare map's menus).
     std::vector<std::string> bareRoots;
@@ -61,7 +64,7 @@ private:
     void CheckState(const std::vector<std::string>& taps, const engine::GameObject* top);
     void Fault(const std::vector<std::string>& taps, std::string check, std::string detail);
     void Settle(double seconds);
-    const Deny* Denied(const std::string& path) const;
+    static const Deny* Listed(const std::vector<Deny>& list, const std::string& path);
 
     engine::Engine& engine_;
     Hooks hooks_;
@@ -73,6 +76,10 @@ private:
 
 // Whether everything `upper` draws comes after everything `lower` draws; else why not.
 bool DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower, std::string& why);
+
+// The points of a 9x16 grid over the screen whose tap reaches something outside `window` (with
+// `nothingCounts`, also those that reach nothing), as "x,y -> path".
+std::vector<std::string> GridPointsOutside(const engine::GameObject& window, bool nothingCounts);
 
 // The keys of the shown windows, bottom first.
 std::vector<std::string> ShownWindowKeys();
