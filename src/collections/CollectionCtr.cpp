@@ -210,9 +210,6 @@ engine::Routine CollectionCtr::Build() {
 void CollectionCtr::CollectionPanelOpenAnimation() {
     GameObject* p = panel.Get();
     if (p == nullptr) return;
-    // Whatever route hid it last, the collection opens shown and on its first tab.
-    p->SetActive(true);
-    if (built_) ResetTabs();
     W::SetPanelAlpha(p, 1);
     ui::ScaleFromTo(*p, {0.7f, 0.7f, 1}, p->LocalScale(), 0.3f);
     NewmarkConfirm();
@@ -251,15 +248,11 @@ void CollectionCtr::CloseButtonClick(GameObject& button) {
 }
 
 void CollectionCtr::Close() {
-    ResetTabs();
-    W::SetPanelAlpha(panel.Get(), 0);
-}
-
-void CollectionCtr::ResetTabs() {
     AllTapDeactive();
     SetToggle(landmarkTapToggle, true);
     SetToggle(charTapToggle, true);
     SetToggle(normalTapToggle, true);
+    W::SetPanelAlpha(panel.Get(), 0);
     ChangeCharToggle();
 }
 

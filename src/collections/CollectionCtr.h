@@ -44,8 +44,6 @@ public:
 
     void ChangeCharToggle();
     void AllTapDeactive();
-    // The first tab and its first kind, the others folded.
-    void ResetTabs();
     void NewmarkConfirm();
     // The build sequence ran to its end.
     bool Built() const { return built_; }

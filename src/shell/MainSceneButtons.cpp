@@ -194,15 +194,10 @@ void MainSceneManager::ClickMailboxButton(GameObject* button) {
         PopUpManager::Instance().displayPopupMessage(Message::Ins().GACHA_NOT_AVAILABLE, nullptr);
 }
 
-void MainSceneManager::ShowStore() {
-    SetActive(goStore, true);
-    SetPanelAlpha(goStore, 1);
-}
-
 void MainSceneManager::ClickStoreButton(GameObject* button) {
     StartRoutine(EffectManager::Ins().ClickButton(button, true));
     CloseAllPopup();
-    ShowStore();
+    SetPanelAlpha(goStore, 1);
     if (StorePanel* store = GetStoreCtr())
         store->Init(button);
     else
@@ -299,7 +294,7 @@ void MainSceneManager::OpenMainAdsConfirmPopup(const r_item_currency& item) {
 void MainSceneManager::OpenBuyStorePopup(const r_item_currency& item) {
     CloseAllPopup();
     if (item._item_category() == 1 || item._item_category() == 2) {
-        ShowStore();
+        SetPanelAlpha(goStore, 1);
         SetActive(goSpecialStore, false);
         SetActive(goBuyStorePopup, true);
         if (BuyStorePopupPanel* popup = GetBuyStorePopupCtr())
@@ -321,7 +316,7 @@ void MainSceneManager::OpenBuyStorePopup(const r_item_currency& item) {
 void MainSceneManager::OpenBuyStorePopup(const r_package_item& package,
                                          const std::vector<popup_reward>& rewards) {
     CloseAllPopup();
-    ShowStore();
+    SetPanelAlpha(goStore, 1);
     SetActive(goBuyStorePopup, true);
     if (BuyStorePopupPanel* popup = GetBuyStorePopupCtr())
         popup->OpenBuyStorePopup(package, rewards);

@@ -566,7 +566,7 @@ bool MainSceneManager::Dispatch(EVENT_TYPE type, engine::Component* sender) {
         case E::OPEN_GOLD_STORE:
         case E::OPEN_PACKAGE_STORE: {
             CloseAllPopup();
-            ShowStore();
+            SetPanelAlpha(goStore, 1);
             GameObject* tab = type == E::OPEN_CARRIER_STORE ? goCarrierStoreButton.Get()
                               : type == E::OPEN_GEM_STORE   ? goGemStoreButton.Get()
                               : type == E::OPEN_GOLD_STORE  ? goGoldStoreButton.Get()

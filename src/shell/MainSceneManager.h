@@ -261,8 +261,6 @@ private:
     void ShowFreeAdButtons(bool show);
     void SetActive(const engine::Handle<engine::GameObject>& window, bool active);
     void SetPanelAlpha(const engine::Handle<engine::GameObject>& window, float alpha);
-    // Shows the store screen: its panel's alpha up, and its object active whatever hid it last.
-    void ShowStore();
     // Logs a call into a window whose controller is not wired yet.
     static void Missing(const char* panel, const char* call);
 

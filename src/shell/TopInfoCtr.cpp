@@ -155,27 +155,7 @@ void TopInfoCtr::OnStart() {
           EVENT_TYPE::CLOSE_SPECIAL_STORE, EVENT_TYPE::OPEN_STORE, EVENT_TYPE::OPEN_GEM_STORE,
           EVENT_TYPE::OPEN_CARRIER_STORE, EVENT_TYPE::OPEN_GOLD_STORE, EVENT_TYPE::STOP_CARRIER_COROUTINE})
         bus.AddListener(e, OnEvent::Of(*this));
-    Handle<TopInfoCtr> me(this);
-    windowListener_ = ui::UISystem::Ins().Windows().AddListener([me](ui::Window&, bool) {
-        if (me) me->windowsChanged_ = true;
-    });
     UpdateToInfoctr();
-}
-
-// The options button is off while a store shows (the store events say when). A store hidden by a
-// route that sends no close event would leave it off for good: once no store shows, it is on.
-void TopInfoCtr::OnUpdate() {
-    if (!windowsChanged_) return;
-    windowsChanged_ = false;
-    for (const ui::Window* w : ui::UISystem::Ins().Windows().Shown())
-        if (w->Key().find("STORE") != std::string::npos) return;
-    if (GameObject* option = optionButton_.Get())
-        if (ui::BoxCollider* collider = option->Get<ui::BoxCollider>()) collider->SetEnabled(true);
-}
-
-void TopInfoCtr::OnDestroy() {
-    if (windowListener_ != 0) ui::UISystem::Ins().Windows().RemoveListener(windowListener_);
-    windowListener_ = 0;
 }
 
 void TopInfoCtr::UpdateToInfoctr() {

@@ -72,8 +72,6 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnUpdate() override;
-    void OnDestroy() override;
     void OnAppPause(bool paused) override;
     void OnAppQuit() override;
 
@@ -104,8 +102,6 @@ private:
     engine::RoutineHandle carrierRoutine_, openEventRoutine_, attendanceEventRoutine_, gemAdsRoutine_,
         carrierAdsRoutine_;
     std::shared_ptr<r_event> eventInfo_;
-    int windowListener_ = 0;
-    bool windowsChanged_ = false;
 };
 
 }  // namespace volix
