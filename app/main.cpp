@@ -94,7 +94,11 @@ int main(int argc, char** argv) {
     volix::platform::Platform::Install(std::make_unique<AddressOnlyWebView>());
     volix::engine::ProgramParts parts;
     parts.registerScenes = SetUpGame;
-    parts.windowDriver = [](const volix::engine::AppOptions&) { return volix::ui::MakeWindowDriver(); };
+    parts.windowDriver = [](const volix::engine::AppOptions&) {
+        return volix::ui::MakeWindowDriver([](std::chrono::steady_clock::time_point next) {
+            volix::platform::Platform::Web().PollUntil(next);
+        });
+    };
     if (screenshot) {
         // Without --frames the picture is taken after two seconds of game time.
         parts.offscreenDriver = [path = *screenshot](const volix::engine::AppOptions& o) {

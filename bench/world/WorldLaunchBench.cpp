@@ -133,22 +133,28 @@ struct Returning {
 };
 
 // Headless, frames run back to back and a routine's wait costs only its frames. In the window
-// (540 by 960 under Xvfb, a returning player, the local server; three relaunches on a machine
-// shared with other builds, about 3.3 s each) the time went:
-//   0    - 0.37 s  program start, services, the window; the title scene is built (0.04 s)
-//   0.37 - 0.47 s  the title's first frames, its textures made (0.06 to 0.36 s)
-//   0.40 - 1.17 s  the title show: the logo's 0.8 s scale tween, then one frame
-//   1.17 - 1.24 s  the server-information request
-//   1.24 - 1.30 s  reference database check and the reference document read
-//   1.30 - 1.35 s  the new-player check
-//   1.35 - 1.51 s  player database and the login
-//   1.51 - 1.88 s  the main scene built (0.16 s in one frame) and its first draw (0.21 s)
-//   1.88 - 2.43 s  start-up steps 0 to 3: package shop, purchase log, server time, and the first
-//                  set-up of every window (one frame of 0.28 s, their textures made)
-//   2.43 - 2.77 s  steps 4 to 11: missions, the daily missions' preparation, collection marks
-//   2.77 - 3.28 s  step 12's 0.5 s of scaled time, then the overlay goes
-// Every wait on the way is one the start-up asks for (the title tween, step 12, one frame each
-// where a step says so); the rest is requests at one a frame and first draws.
+// (540 by 960 under Xvfb, a returning player, the local server, from the program's start to the
+// frame the loading overlay goes) six relaunches took 2.19 to 2.30 s before the last changes and
+// fourteen took 1.97 to 2.60 s (median 2.06) after, on the same machine within a minute. One
+// run after (1.97 s; before, 2.19 s):
+//   0    - 0.11 s  program start, services, the window (0.07 s of it the renderer's start); before,
+//                  0.13 s, with the video started twice and a flushed write test of the data folder
+//                  (up to 0.3 s more on a busy disk)
+//   0.11 - 0.13 s  the title scene built, its first frame
+//   0.13 - 0.92 s  the title show: the logo's 0.8 s scale tween, then one frame
+//   0.92 - 1.14 s  server information, reference data, new-player check, login: 13 frames, a
+//                  reply seen by the frame after its request (before, 0.29 s in 17 frames: the
+//                  transfer only moved on at each frame's start, not during its sleep)
+//   1.14 - 1.17 s  the main scene built (0.02 s)
+//   1.17 - 1.47 s  start-up steps 0 to 11 in 14 frames (before, 0.45 s in 16 frames): the main
+//                  scene's first draw (0.05 s, 87 textures; before 0.07 s) and the first set-up
+//                  of every window (two frames, 0.06 and 0.03 s; before 0.14 and 0.04 s), now
+//                  that a panel texture blends each pair of coverages once, not each pixel
+//   1.47 - 1.97 s  step 12's 0.5 s of scaled time, then the overlay goes
+// What is left is the title tween and step 12 (1.3 s), the one frame a wait takes at 60 frames a
+// second (27 of them, 0.45 s) and the first draws; every wait is one the start-up asks for.
+// This benchmark, in the same minute: 84 ms before, 79 ms after (median of three, 112 frames);
+// the window's changes are outside it but for the data folder's write test.
 void BM_ReturningLaunchToMainIdle(benchmark::State& state) {
     Returning player;
     if (!player.error.empty()) {

@@ -1,5 +1,6 @@
 #include "engine/Device.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,10 +56,14 @@ std::optional<std::string> PrepareDataDir(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir, ec)) return "data folder " + dir.string() + " cannot be made";
-    std::string error;
-    const std::filesystem::path probe = dir / ".write-test";
-    if (!WriteFileAtomically(probe, "ok", &error)) return "data folder " + dir.string() + " is not writable";
-    std::filesystem::remove(probe, ec);
+    // A file made and removed at once: whether it would reach the disk does not matter, so it is
+    // not flushed (a flush on a busy disk held the launch up to a third of a second).
+    const std::filesystem::path probe = dir / (".write-test." + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, "ok", 2) == 2;
+    const bool closed = fd >= 0 && ::close(fd) == 0;
+    if (fd >= 0) std::filesystem::remove(probe, ec);
+    if (!written || !closed) return "data folder " + dir.string() + " is not writable";
     return std::nullopt;
 }
 

@@ -280,6 +280,16 @@ void WebClient::Poll() {
     }
 }
 
+void WebClient::PollUntil(std::chrono::steady_clock::time_point until) {
+    while (multi_ && !active_.empty()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(left.count()), nullptr);
+        Poll();
+    }
+}
+
 void WebClient::Wait(std::chrono::milliseconds maxWait) {
     if (!multi_ || active_.empty()) return;
     curl_multi_poll(multi_, nullptr, 0, static_cast<int>(maxWait.count()), nullptr);

@@ -82,6 +82,10 @@ public:
     void Poll();
     // Blocks until some transfer has news or maxWait passed; for tools and tests, never the frame loop.
     void Wait(std::chrono::milliseconds maxWait);
+    // Moves the transfers on as their news comes until `until`, or until none is in flight: the
+    // window's frame loop spends what is left of a frame here rather than asleep. What ends here
+    // is seen by the next frame, as if it had ended at that frame's poll.
+    void PollUntil(std::chrono::steady_clock::time_point until);
     std::size_t InFlight() const { return active_.size(); }
 
 private:

@@ -119,6 +119,10 @@ namespace {
 
 class WindowDriver final : public engine::FrameDriver {
 public:
+    explicit WindowDriver(std::function<void(std::chrono::steady_clock::time_point)> spareTime)
+        : spareTime_(std::move(spareTime)) {}
+    // The video start the display check made is kept for the window, not made a second time.
+    ~WindowDriver() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     bool Open(engine::Engine& engine, std::string& error) override {
         (void)engine;
         display_ = Display::OpenWindow(Display::kDefaultWidth, Display::kDefaultHeight, error);
@@ -134,9 +138,9 @@ public:
         last_ = now;
         engine.Tick(dt);
         // Without vertical sync the loop would spin; keep to about 60 frames a second.
-        auto spent = std::chrono::steady_clock::now() - now;
-        auto frame = std::chrono::microseconds(16'666);
-        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        const auto next = now + std::chrono::microseconds(16'666);
+        if (spareTime_ && std::chrono::steady_clock::now() < next) spareTime_(next);
+        std::this_thread::sleep_until(next);
         return true;
     }
     bool Close(engine::Engine& engine, std::string& error) override {
@@ -148,6 +152,7 @@ public:
     }
 
 private:
+    std::function<void(std::chrono::steady_clock::time_point)> spareTime_;
     std::unique_ptr<Display> display_;
     std::chrono::steady_clock::time_point last_;
 };
@@ -191,15 +196,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<engine::FrameDriver> MakeWindowDriver() {
+std::unique_ptr<engine::FrameDriver> MakeWindowDriver(
+    std::function<void(std::chrono::steady_clock::time_point)> spareTime) {
     // No display (a server, a CI box): the program runs on without a window rather than failing.
     std::string why;
     if (!SdlRenderer::InitShownVideo(why)) {
         engine::LogWarning("no display, running without a window: " + why);
         return nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return std::make_unique<WindowDriver>();
+    return std::make_unique<WindowDriver>(std::move(spareTime));
 }
 
 std::unique_ptr<engine::FrameDriver> MakeScreenshotDriver(std::string path, long long frameLimit,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,8 +44,12 @@ private:
 };
 
 // The volix program's window: the virtual screen scaled to fit, 540 by 960 to start with and
-// resizable; ticks with real time.
-std::unique_ptr<engine::FrameDriver> MakeWindowDriver();
+// resizable; ticks with real time. `spareTime`, when given, runs in what is left of each frame,
+// with the time the next frame starts: the program moves transfers on there, so a request
+// answered within the frame is seen by the next one instead of waiting out the frame's sleep
+// for its next step.
+std::unique_ptr<engine::FrameDriver> MakeWindowDriver(
+    std::function<void(std::chrono::steady_clock::time_point)> spareTime = {});
 // No window: fixed 1/60 s frames laid out for 540 by 960; the last frame is drawn offscreen and
 // saved as PNG at the end of the run, which ends by itself after `frameLimit` frames. Works
 // without a display. `betweenFrames` runs after each frame: the program lets transfers in flight

@@ -430,21 +430,32 @@ const SdlRenderer::Cached* SdlRenderer::SpriteTexture(const SpriteLook& look, in
     SDL_LockSurface(s);
     auto* px = static_cast<uint32_t*>(s->pixels);
     int pitch = s->pitch / 4;
+    const bool ringed = border > 0 && look.border.a > 0;
+    // Every pixel starts clear, so its colour follows from its two coverages alone; most of a
+    // panel shares them, and a big one made on a first draw would otherwise blend each pixel anew.
+    float lastOuter = -1, lastInner = -1;
+    uint32_t lastColour = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float d = RoundedBoxDistance(x + 0.5f - hx, y + 0.5f - hy, hx, hy, radius);
             float outer = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (outer <= 0) continue;
-            uint32_t& p = px[y * pitch + x];
-            if (border > 0 && look.border.a > 0) {
-                // The border is a ring: a clear fill leaves a frame, not a block of border colour.
-                float inner = std::clamp(0.5f - (d + border), 0.0f, 1.0f);
-                float under = look.fill.a >= 0.999f ? outer : outer - inner;
-                if (!picture) p = Blend(p, look.border, under);
-                p = Blend(p, look.fill, inner);
-            } else {
-                p = Blend(p, look.fill, outer);
+            // The border is a ring: a clear fill leaves a frame, not a block of border colour.
+            float inner = ringed ? std::clamp(0.5f - (d + border), 0.0f, 1.0f) : 0.0f;
+            if (outer != lastOuter || inner != lastInner) {
+                uint32_t p = 0;
+                if (ringed) {
+                    float under = look.fill.a >= 0.999f ? outer : outer - inner;
+                    if (!picture) p = Blend(p, look.border, under);
+                    p = Blend(p, look.fill, inner);
+                } else {
+                    p = Blend(p, look.fill, outer);
+                }
+                lastOuter = outer;
+                lastInner = inner;
+                lastColour = p;
             }
+            px[y * pitch + x] = lastColour;
         }
     }
     SDL_UnlockSurface(s);

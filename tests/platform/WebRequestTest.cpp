@@ -189,6 +189,24 @@ TEST_F(WebRequestTest, CompletesOnlyInsideAPoll) {
     EXPECT_TRUE(r.Ok());
 }
 
+// The window spends what is left of a frame moving transfers on: requests answered meanwhile end
+// there, and a request still unanswered at the next frame is left in flight for it.
+TEST_F(WebRequestTest, SpareTimeOfAFrameCarriesRequestsToTheirEnd) {
+    WebRequest get = client.Get(server.Url("/hello"));
+    WebRequest post = client.PostForm(server.Url("/echo"), {{"name", "값"}});
+    client.PollUntil(std::chrono::steady_clock::now() + 20s);
+    ASSERT_TRUE(get.Ok()) << get.Error();
+    ASSERT_TRUE(post.Ok()) << post.Error();
+    EXPECT_EQ(get.Text(), "안녕 hello");
+    EXPECT_EQ(nlohmann::json::parse(post.Text())["fields"]["name"], "값");
+    EXPECT_EQ(client.InFlight(), 0u);
+
+    WebRequest held = client.Get(server.Url("/held"));
+    client.PollUntil(std::chrono::steady_clock::now() + 30ms);
+    EXPECT_FALSE(held.IsDone());
+    EXPECT_EQ(client.InFlight(), 1u);
+}
+
 TEST_F(WebRequestTest, BinaryBodyArrivesByteForByte) {
     WebRequest r = client.Get(server.Url("/binary"));
     PollUntilDone(client, {&r});

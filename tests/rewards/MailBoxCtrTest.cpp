@@ -66,6 +66,14 @@ TEST_F(MailBoxCtrTest, AGoldMailPaysUnderItsCapAndRaisesItsMissionToTheTarget) {
     Start();
     MailBoxCtr& box = Open();
     EXPECT_TRUE(Click(kRowButton));
+    // The notice grows in with its reward burst.
+    EXPECT_TRUE(test::StepFramesUntil(
+        GetEngine(),
+        [&] {
+            engine::GameObject* burst = At("UI Root/MailBox/ItemGetNoticePanel/RewardEffect/Particles");
+            return burst != nullptr && burst->Get<ui::ParticleSystem>()->IsPlaying();
+        },
+        600));
     StepSeconds(1.5);
     EXPECT_EQ(Int("SELECT gold FROM p_info"), 10000);
     EXPECT_EQ(Int("SELECT current_amount FROM p_mission_progress WHERE mission_id = 6401012"), 1000);

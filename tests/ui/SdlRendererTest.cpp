@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -369,6 +370,30 @@ TEST(SdlWindow, ADisplayThatDoesNotAnswerIsRefusedNotDrawnOffscreen) {
     std::string error;
     ASSERT_TRUE(SdlRenderer::InitShownVideo(error)) << error;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The program's window: the video start its display check made serves the window and ends with
+// it, and what is left of a frame goes to the spare-time hook with the next frame's start.
+class WindowDriverTest : public UiTest {};
+
+TEST_F(WindowDriverTest, OneVideoStartServesTheWindowAndEndsWithIt) {
+    ScopedEnv driverName("SDL_VIDEODRIVER", "dummy");
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the video was started before this case";
+    std::vector<std::chrono::steady_clock::time_point> spare;
+    {
+        std::unique_ptr<engine::FrameDriver> driver =
+            MakeWindowDriver([&spare](std::chrono::steady_clock::time_point next) { spare.push_back(next); });
+        ASSERT_NE(driver, nullptr);
+        std::string error;
+        ASSERT_TRUE(driver->Open(GetEngine(), error)) << error;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver->RunFrame(GetEngine()));
+        // A frame that took all its time gives none to spare; any that was given lies ahead.
+        for (const auto& next : spare) EXPECT_GT(next, start);
+        EXPECT_TRUE(driver->Close(GetEngine(), error)) << error;
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 }  // namespace
