@@ -3,6 +3,7 @@
 #include "rewards/MailBoxCtr.h"
 #include "rewards/MailBoxItemCtr.h"
 #include "rewards/RewardsSceneTest.h"
+#include "ui/StandIns.h"
 
 namespace volix::test {
 namespace {
