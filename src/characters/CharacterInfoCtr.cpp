@@ -343,7 +343,8 @@ engine::Routine CharacterInfoCtr::CoOrderButton(GameObject* button) {
     isFirstOrder = false;
     engine::Routine press = EffectManager::Ins().ClickButton(button, false);
     co_await std::move(press);
-    if (auto* order = ui::Find<ui::PopupList>(&GetGameObject(), kOrderList)) order->Open();
+    // The button folds an open list as well as opening it.
+    if (auto* order = ui::Find<ui::PopupList>(&GetGameObject(), kOrderList)) order->OnClick();
 }
 
 // --- List order and filter ---

@@ -37,6 +37,7 @@ void ProductionItemCtr::Init(const p_buff_item& row) {
         }
     }
     W::SetActive(&self, "Lock", false);
+    W::SetActive(&self, "Count", true);
     if (!refBuff) {
         // Shown without icon and name, and still collectable once finished.
         engine::LogWarning("characters: production " + std::to_string(row._buff_id()) + " has no buff row");
@@ -93,6 +94,8 @@ void ProductionItemCtr::NonInit(const r_buff& buff) {
     refBuff = buff;
     playerBuff.reset();
     W::SetActive(&self, "Lock", true);
+    // The lock covers the whole slot; no count lies under it.
+    W::SetActive(&self, "Count", false);
     W::SetActive(&self, "GetButton", false);
     W::SetActive(&self, "Producing", false);
     auto owned = GameDataManager::Ins().PlayerCharacterInfoList;
@@ -106,6 +109,8 @@ void ProductionItemCtr::UpdateInit() {
     playerBuff.reset();
     refBuff.reset();
     W::SetActive(&self, "Lock", true);
+    // The lock covers the whole slot; no count lies under it.
+    W::SetActive(&self, "Count", false);
     W::SetActive(&self, "GetButton", false);
     W::SetActive(&self, "Producing", false);
     W::SetAlpha(&self, "Lock/Icon", 0);

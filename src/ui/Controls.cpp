@@ -336,6 +336,11 @@ void PopupList::Open() {
     engine::GameObject& self = GetGameObject();
     engine::GameObject& list = self.GetEngine().CreateObject("List", &self);
     list_ = &list;
+    // A tap beside the list, or its window closing, folds it, as choosing does.
+    engine::Handle<PopupList> owner(this);
+    UISystem::Ins().SetTapAway(self, [owner] {
+        if (PopupList* p = owner.Get()) p->Close();
+    });
     Panel& panel = list.Add<Panel>();
     // Above whatever panel the list was opened from.
     int depth = 0;
@@ -372,6 +377,7 @@ void PopupList::Open() {
 }
 
 void PopupList::Close() {
+    UISystem::Ins().ClearTapAway(GetGameObject());
     if (engine::GameObject* l = list_.Get()) {
         l->SetActive(false);
         engine::Destroy(l);

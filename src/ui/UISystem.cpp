@@ -508,6 +508,13 @@ void UISystem::Press(float x, float y) {
     dragging_ = false;
     dragTarget_.Reset();
     if (InputField* f = Focused(); f && (!target || &f->GetGameObject() != target)) Focus(nullptr);
+    if (tapAway_) {
+        const engine::GameObject* inside = tapAwayInside_.Get();
+        bool in = false;
+        for (const engine::GameObject* o = target; o != nullptr && inside != nullptr && !in; o = o->Parent())
+            in = o == inside;
+        if (!in) RunTapAway();
+    }
     GetEngine().GetInput().Press({x, y});
 }
 
@@ -600,7 +607,30 @@ void UISystem::Submit() {
     Guarded("submit", [&] { f->onSubmit.Invoke(value); });
 }
 
+void UISystem::SetTapAway(engine::GameObject& inside, std::function<void()> away) {
+    tapAwayInside_ = &inside;
+    tapAway_ = std::move(away);
+}
+
+void UISystem::ClearTapAway(const engine::GameObject& inside) {
+    if (tapAwayInside_.Get() != &inside) return;
+    tapAwayInside_.Reset();
+    tapAway_ = nullptr;
+}
+
+void UISystem::RunTapAway() {
+    std::function<void()> away = std::move(tapAway_);
+    tapAway_ = nullptr;
+    tapAwayInside_.Reset();
+    if (away) Guarded("tap away", away);
+}
+
 void UISystem::OnUpdate() {
+    // A list whose window closed (by any route) goes with it.
+    if (tapAway_) {
+        const engine::GameObject* inside = tapAwayInside_.Get();
+        if (inside == nullptr || !inside->ActiveInHierarchy()) RunTapAway();
+    }
     engine::TimeState& t = GetEngine().GetTime();
     Guarded("tweens", [&] { tweens_.Step(t.deltaTime, t.unscaledDeltaTime); });
 }

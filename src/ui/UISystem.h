@@ -77,6 +77,10 @@ public:
     // Delivers a click straight to the object (tests, tutorials); false when it takes no taps.
     bool ClickObject(engine::GameObject& target);
     engine::GameObject* PressedObject() const { return pressed_.Get(); }
+    // A dropped-down list that goes at the next press outside `inside`, or once `inside` is
+    // hidden: `away` runs once. One at a time; a newer one replaces it, `ClearTapAway` drops it.
+    void SetTapAway(engine::GameObject& inside, std::function<void()> away);
+    void ClearTapAway(const engine::GameObject& inside);
 
     // Typed text for the focused input field.
     void Focus(InputField* field);
@@ -126,6 +130,9 @@ private:
     engine::Vector2 pressAt_{}, lastAt_{};
     bool dragging_ = false;
     engine::Handle<engine::Component> focused_;
+    engine::Handle<engine::GameObject> tapAwayInside_;
+    std::function<void()> tapAway_;
+    void RunTapAway();
 };
 
 }  // namespace volix::ui

@@ -199,6 +199,8 @@ TEST_F(CharacterPopupsTest, ProductionPopupBuildsAndCountsDown) {
     ASSERT_EQ(slots.size(), 6u);
     EXPECT_EQ(LabelText(slots[0], "Lock/Label"), "[fff000]02[-][392612]/03");
     EXPECT_EQ(LabelText(slots[2], "Lock/Label"), "[fff000]02[-][392612]/10");
+    // A locked or empty slot shows its lock alone: no count drawn beneath it.
+    for (GameObject* slot : slots) EXPECT_FALSE(slot->Find("Count")->ActiveInHierarchy()) << slot->Path();
     EXPECT_FALSE(At(timer->goGetButton->Path())->Get<ui::BoxCollider>()->IsEnabled());
 
     p_buff_item item;
@@ -212,6 +214,7 @@ TEST_F(CharacterPopupsTest, ProductionPopupBuildsAndCountsDown) {
     slots = grid->Get<ui::Grid>()->GetChildList();
     ASSERT_FALSE(slots.empty());
     EXPECT_EQ(LabelText(slots[0], "Count"), "1,234");
+    EXPECT_TRUE(slots[0]->Find("Count")->ActiveInHierarchy()) << "a running slot shows its count again";
     EXPECT_EQ(LabelText(slots[0], "Remain"), "01:02:04");
     EXPECT_TRUE(slots[0]->Find("Producing")->ActiveSelf());
     EXPECT_FALSE(slots[0]->Find("GetButton")->ActiveSelf());

@@ -64,28 +64,14 @@ struct KnownFault {
     const char* reason;
 };
 const std::vector<KnownFault> kKnown = {
-    {"BareMap", "layout", "PF_ProduceTimerItem/Lock/LockBG\" covers label \"Panel/ContentBG/ScrollView/Grid/PF_ProduceTimerItem/Count",
-     "a locked production slot draws its lock over its count \"0\"; whether the count should hide under the lock "
-     "is not settled (needs a look in the window)"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CharacterButton", "under opener", "CharacterDetailPanel starts drawing",
-     "the character detail, a window inside the character screen's panel, draws under parts of its opener (the "
-     "sort list's panel); not mended yet"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CharacterButton", "beneath", "CharacterListPanel/OrderList/List/Item",
-     "over the character detail the sort list's items still take taps (same fault as above)"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CollectionButton", "replay", "StempTap",
-     "after a tab tap the collection reopens on another state than the first time; not looked at yet"},
     {"BareMap > UI Root/TopInfo/Widget/RankingButton", "replay", "UI Root/Ranking/Panel/",
-     "after a tap on a top-three character the leaderboard does not come back to the same windows; not looked at yet"},
+     "after a tap on a top-three character the leaderboard does not come back to the same windows; not met again "
+     "in 24 crawls on a loaded machine, thought to be a profile reply landing after the state was taken"},
     {"LeaderboardRow", "replay", "UI Root/Ranking/Panel/",
-     "the same leaderboard replay fault, met from a row's profile when the machine is loaded"},
+     "on a loaded machine the row's profile reply lands after the entry's fixed second, so the entry state is taken "
+     "without the profile and its replay comes back with it (the entry's taps should wait as the crawl's do)"},
     {"LeaderboardRow > UI Root/Ranking/Panel/", "replay", "the taps do not lead here again",
      "the same leaderboard replay fault, met after a tab tap when the machine is loaded"},
-    {"BareMap", "tap failed", "TopInfo/Info/OptionButton: collider off",
-     "a flow earlier in the crawl leaves the options button's collider off; which one is not found yet"},
-    {"BareMap > UI Root/BottomMenu/Menu/Grid/CollectionButton", "layout",
-     "CharacterStat_4/BonusBG\" covers label \"SubTitle", "the same stat backdrop, in the collection's character card"},
-    {"NotOwnedCharacterRow", "layout", "CharacterStat_4/BonusBG\" covers label \"SubTitle",
-     "the character preview's fourth stat's bonus backdrop covers the \"SUB\" subtitle; not looked at in the window yet"},
 };
 
 struct CrawlEntry {

@@ -252,6 +252,39 @@ TEST_F(BackKeyTest, EscapeFoldsTheEventTableThenAsksToQuit) {
     ExpectQuitQuestion();
 }
 
+// The character screen's sort list folds at a tap beside it, so the detail a row opens lies above
+// all of the screen and no list item takes its taps; the list goes when its screen closes, too.
+TEST_F(BackKeyTest, TheCharacterSortListFoldsAtATapBesideItAndWithItsScreen) {
+    ReturningOnBareMap();
+    TapByPoint("UI Root/BottomMenu/Menu/Grid/CharacterButton");
+    const std::string order = "UI Root/CharacterInfo/Panel/CharacterListPanel/OrderList";
+    TapByPoint(order + "/Button");
+    ASSERT_NE(At(order + "/List"), nullptr) << "the list drops down";
+    TapByPoint(order + "/Button");
+    EXPECT_EQ(At(order + "/List"), nullptr) << "its button folds it";
+    TapByPoint(order + "/Button");
+    engine::GameObject* grid = At("UI Root/CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid");
+    ASSERT_NE(grid, nullptr);
+    engine::GameObject* row = nullptr;
+    for (std::size_t i = 0; i < grid->ChildCount() && row == nullptr; ++i)
+        if (grid->Child(i)->ActiveInHierarchy()) row = grid->Child(i)->Find("Background");
+    ASSERT_NE(row, nullptr);
+    TapByPoint(row->Path());
+    EXPECT_EQ(At(order + "/List"), nullptr) << "a tap beside the list folds it";
+    engine::GameObject* detail = At("UI Root/CharacterInfo/Panel/CharacterDetailPanel");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->Get<ui::Window>()->Shown());
+    EXPECT_TRUE(DrawnAbove(*detail, *At("UI Root/CharacterInfo")));
+    EXPECT_EQ(test::GridPointsOutside(*detail, true), std::vector<std::string>{});
+    Escape();
+    TapByPoint(order + "/Button");
+    ASSERT_NE(At(order + "/List"), nullptr);
+    Escape();
+    EXPECT_FALSE(IsActive("UI Root/CharacterInfo"));
+    TapByPoint("UI Root/BottomMenu/Menu/Grid/CharacterButton");
+    EXPECT_EQ(At(order + "/List"), nullptr) << "the list went with its screen";
+}
+
 // The check-in, closed by Escape or by its X, stays closed on the next Escape.
 class CheckInCloseTest : public BackKeyTest, public testing::WithParamInterface<bool> {};
 
