@@ -67,11 +67,6 @@ const std::vector<KnownFault> kKnown = {
     {"BareMap > UI Root/TopInfo/Widget/RankingButton", "replay", "UI Root/Ranking/Panel/",
      "after a tap on a top-three character the leaderboard does not come back to the same windows; not met again "
      "in 24 crawls on a loaded machine, thought to be a profile reply landing after the state was taken"},
-    {"LeaderboardRow", "replay", "UI Root/Ranking/Panel/",
-     "on a loaded machine the row's profile reply lands after the entry's fixed second, so the entry state is taken "
-     "without the profile and its replay comes back with it (the entry's taps should wait as the crawl's do)"},
-    {"LeaderboardRow > UI Root/Ranking/Panel/", "replay", "the taps do not lead here again",
-     "the same leaderboard replay fault, met after a tab tap when the machine is loaded"},
 };
 
 struct CrawlEntry {
@@ -139,7 +134,7 @@ protected:
                 if (target == nullptr) StepFrames(1);
             }
             if (target == nullptr || !GetEngine().GetInput().Tap(*target)) return false;
-            StepSeconds(1);
+            test::SettleRequests(GetEngine(), 1.0);
         }
         return true;
     }

@@ -155,18 +155,20 @@ void WindowCrawler::Fault(const std::vector<std::string>& taps, std::string chec
     faults_.push_back(std::move(fault));
 }
 
-// The game time a tap's show takes, then until no request has been in flight for 40 frames: a
-// reply comes in real time, so on a loaded machine a fixed stretch of frames can end before it.
-void WindowCrawler::Settle(double seconds) {
-    StepSeconds(engine_, seconds);
+void SettleRequests(engine::Engine& engine, double seconds) {
+    StepSeconds(engine, seconds);
     int quiet = 0;
     StepFramesUntil(
-        engine_,
+        engine,
         [&] {
             quiet = platform::Platform::Web().InFlight() == 0 ? quiet + 1 : 0;
             return quiet >= 40;
         },
         20000);
+}
+
+void WindowCrawler::Settle(double seconds) {
+    SettleRequests(engine_, seconds);
 }
 
 const WindowCrawler::Deny* WindowCrawler::Listed(const std::vector<Deny>& list, const std::string& path) {

@@ -74,6 +74,10 @@ private:
     int taps_ = 0;
 };
 
+// Steps the game time a tap's show takes, then until no request has been in flight for 40 frames:
+// a reply comes in real time, so on a loaded machine a fixed stretch of frames can end before it.
+void SettleRequests(engine::Engine& engine, double seconds);
+
 // Whether everything `upper` draws comes after everything `lower` draws; else why not.
 bool DrawnAbove(const engine::GameObject& upper, const engine::GameObject& lower, std::string& why);
 
