@@ -22,6 +22,7 @@
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Sprite.h"
+#include "ui/UISystem.h"
 
 namespace volix {
 namespace {
@@ -128,6 +129,22 @@ TEST_F(CharacterInfoCtrTest, OpeningSelectsTheMainRowSilentlyAndTheNextTapOpensT
     EXPECT_EQ(LabelText("UI Root/CharacterInfo/Panel/CharacterListPanel/CurrentCharacterCnt/CountLabel"),
               "[3bff4d]09[-]/30");
     TapRow(Id(1));
+    EXPECT_TRUE(IsActive("UI Root/CharacterInfo/Panel/CharacterDetailPanel"));
+    EXPECT_EQ(screen->characterDetailPanelCtr->CharacterInfo->_character_id(), Id(1));
+}
+
+// A finger on a row's piece bar, under the frame, opens that character as a tap on its frame does.
+TEST_F(CharacterInfoCtrTest, ATapOnARowsPieceBarOpensItsCharacter) {
+    CharacterInoItemCtr* row = ListRow(Id(1));
+    ASSERT_NE(row, nullptr);
+    GameObject* bar = row->GetGameObject().Find("Progress");
+    ASSERT_NE(bar, nullptr);
+    ui::UISystem& ui = ui::UISystem::Ins();
+    const engine::Vector2 at = ui.WorldToScreen(*bar, bar->LocalToWorld({0, 0, 0}));
+    EXPECT_EQ(ui.HitTest(at.x, at.y), row->GetGameObject().Find("Background"));
+    ui.Press(at.x, at.y);
+    ui.Release(at.x, at.y);
+    StepSeconds(0.6);
     EXPECT_TRUE(IsActive("UI Root/CharacterInfo/Panel/CharacterDetailPanel"));
     EXPECT_EQ(screen->characterDetailPanelCtr->CharacterInfo->_character_id(), Id(1));
 }
