@@ -140,6 +140,8 @@ std::future<SdlAudioOutput::Opened> SdlAudioOutput::OpenInBackground() {
     return std::async(std::launch::async, [] {
         Opened opened;
         opened.output = Open(opened.error);
+        // SDL keeps per-thread data (its error text) that only its own threads free at their end.
+        SDL_TLSCleanup();
         return opened;
     });
 }
