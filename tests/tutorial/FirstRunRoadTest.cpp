@@ -420,15 +420,19 @@ protected:
         int stage;
         const char* overlay;
         int state;
+        int lines;  // the dialogue group of its lines
         // Each letter one move of the player: c a catcher tap, p pairs until the step moves on,
         // s one tile tapped, w a wait for the board or an animation to move the step on.
         const char* moves;
     };
     // The board lessons in their order: each starts with its stage, its end begins the stage.
     static constexpr Lesson kLessons[] = {
-        {4, 200110401, "PF_Tutorial_2", 4, "cccpcc"},    {5, 200110406, "PF_Tutorial_5", 6, "ccscc"},
-        {6, 200110501, "PF_Tutorial_4", 5, "ccpwcc"},    {7, 200110601, "PF_Tutorial_8", 9, "cccpc"},
-        {8, 200110606, "PF_Tutorial_7", 8, "ccpccpwcc"}, {9, 200110701, "PF_Tutorial_6", 7, "ccwccc"},
+        {4, 200110401, "PF_Tutorial_2", 4, 204, "cccpcc"},
+        {5, 200110406, "PF_Tutorial_5", 6, 206, "ccscc"},
+        {6, 200110501, "PF_Tutorial_4", 5, 205, "ccpwcc"},
+        {7, 200110601, "PF_Tutorial_8", 9, 210, "cccpc"},
+        {8, 200110606, "PF_Tutorial_7", 8, 209, "ccpccpwcc"},
+        {9, 200110701, "PF_Tutorial_6", 7, 207, "ccwccc"},
     };
     void Lessons() {
         for (const Lesson& l : kLessons) ASSERT_NO_FATAL_FAILURE(PlayLesson(l));
@@ -480,6 +484,8 @@ protected:
         ASSERT_NE(ctr, nullptr);
         ASSERT_TRUE(Until([&] { return ctr->mainIndex == 1; }, 300)) << "the lesson's board is built";
         StepSeconds(0.5);
+        LinesShown shown;
+        shown.Read(lesson, ctr->mainIndex);
         int move = 0;
         for (const char* m = l.moves; *m != '\0'; ++m, ++move) {
             SCOPED_TRACE(testing::Message()
@@ -505,9 +511,11 @@ protected:
                 ASSERT_TRUE(Until([&] { return ctr->mainIndex != at; }, 1200));
                 StepSeconds(0.5);
             }
+            shown.Read(lesson, ctr->mainIndex);
             if (State() == 0) break;
             ASSERT_GT(ctr->mainIndex, at) << "the move moves the lesson on";
         }
+        EXPECT_EQ(shown.lines, LinesOf(l.lines)) << "each line of the lesson once, in its order";
         if (beforeMove && State() != 0) ASSERT_NO_FATAL_FAILURE(beforeMove(*lesson, move));
         ASSERT_TRUE(Until([&] { return State() == 0; }, 300)) << "the lesson's last step";
         EXPECT_EQ(data.PlayerInfo->_tutorial(), l.n);
