@@ -134,27 +134,24 @@ struct Returning {
 
 // Headless, frames run back to back and a routine's wait costs only its frames. In the window
 // (540 by 960 under Xvfb, a returning player, the local server, from the program's start to the
-// frame the loading overlay goes) six relaunches took 2.19 to 2.30 s before the last changes and
-// fourteen took 1.97 to 2.60 s (median 2.06) after, on the same machine within a minute. One
-// run after (1.97 s; before, 2.19 s):
-//   0    - 0.11 s  program start, services, the window (0.07 s of it the renderer's start); before,
-//                  0.13 s, with the video started twice and a flushed write test of the data folder
-//                  (up to 0.3 s more on a busy disk)
-//   0.11 - 0.13 s  the title scene built, its first frame
-//   0.13 - 0.92 s  the title show: the logo's 0.8 s scale tween, then one frame
-//   0.92 - 1.14 s  server information, reference data, new-player check, login: 13 frames, a
-//                  reply seen by the frame after its request (before, 0.29 s in 17 frames: the
-//                  transfer only moved on at each frame's start, not during its sleep)
-//   1.14 - 1.17 s  the main scene built (0.02 s)
-//   1.17 - 1.47 s  start-up steps 0 to 11 in 14 frames (before, 0.45 s in 16 frames): the main
-//                  scene's first draw (0.05 s, 87 textures; before 0.07 s) and the first set-up
-//                  of every window (two frames, 0.06 and 0.03 s; before 0.14 and 0.04 s), now
-//                  that a panel texture blends each pair of coverages once, not each pixel
-//   1.47 - 1.97 s  step 12's 0.5 s of scaled time, then the overlay goes
-// What is left is the title tween and step 12 (1.3 s), the one frame a wait takes at 60 frames a
-// second (27 of them, 0.45 s) and the first draws; every wait is one the start-up asks for.
-// This benchmark, in the same minute: 84 ms before, 79 ms after (median of three, 112 frames);
-// the window's changes are outside it but for the data folder's write test.
+// first frame after the loading overlay goes), ten relaunches took 1.88 to 1.93 s (median 1.91),
+// against 1.94 to 2.37 s before the last changes. One run after (1.905 s):
+//   0    - 0.12 s  program start, services, the window (about 0.07 s of it the renderer's start),
+//                  the title scene built, its first frame
+//   0.12 - 0.90 s  the title show: the logo's 0.8 s scale tween, then one frame
+//   0.90 - 1.09 s  server information, reference data, new-player check, login: 12 frames, one for
+//                  each wait the title asks for (a reply is seen by the frame after its request)
+//   1.09 - 1.14 s  the main scene built (0.04 s)
+//   1.14 - 1.40 s  start-up steps 0 to 11 in 15 frames, none over 17 ms: the loading overlay is
+//                  solid, so what it hides is not drawn, and its textures are made 4 ms a frame
+//   1.40 - 1.905 s step 12's 0.5 s of scaled time, then the overlay goes; the map's textures are
+//                  made by then, so that frame takes 7 ms
+// Before, the title music's first play started the sound service in one frame of 0.12 s (every
+// tone made, 17 ms, and the sound card opened, 105 ms where none answers); and the main scene's
+// first frames drew the map and the first set-up of every window under the overlay (40, 35 and
+// 33 ms of drawing, 190 textures). Now the card opens on a thread of its own and a tone is made
+// when first played. What is left is the title tween and step 12 (1.3 s), the one frame a wait
+// takes at the 60 frames a second the title sets (27 of them, 0.45 s), and the program's start.
 void BM_ReturningLaunchToMainIdle(benchmark::State& state) {
     Returning player;
     if (!player.error.empty()) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/Utf8.h"
+
 namespace volix {
 
 bool IsKorean(char16_t ch) {
@@ -17,44 +19,6 @@ bool IsInteger(char16_t ch) {
 }
 
 namespace {
-
-// The next code point of the text, or none (and one byte consumed) for a broken sequence.
-bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& out) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        ++at;
-        return false;
-    }
-    if (at + static_cast<std::size_t>(extra) >= text.size()) {
-        ++at;
-        return false;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char next = byte(at + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return false;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    at += static_cast<std::size_t>(extra) + 1;
-    out = cp;
-    return true;
-}
 
 void Count(NicknameWeight& w, char16_t unit) {
     if (IsKorean(unit))
@@ -80,7 +44,7 @@ NicknameWeight WeighNickname(std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
         char32_t cp = 0;
-        if (!NextCodePoint(utf8, at, cp)) {
+        if (!engine::NextCodePoint(utf8, at, cp)) {
             ++w.indexOther;
             continue;
         }
@@ -117,7 +81,7 @@ std::string CleanNicknameInput(std::string_view utf8) {
     while (begin < text.size()) {
         std::size_t at = begin;
         char32_t cp = 0;
-        if (!NextCodePoint(text, at, cp) || !IsWhiteSpace(cp)) break;
+        if (!engine::NextCodePoint(text, at, cp) || !IsWhiteSpace(cp)) break;
         begin = at;
     }
     std::size_t end = begin;
@@ -125,7 +89,7 @@ std::string CleanNicknameInput(std::string_view utf8) {
     while (end < text.size()) {
         std::size_t at = end;
         char32_t cp = 0;
-        const bool ok = NextCodePoint(text, at, cp);
+        const bool ok = engine::NextCodePoint(text, at, cp);
         if (!ok || !IsWhiteSpace(cp)) lastKept = at;
         end = at;
     }

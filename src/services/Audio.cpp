@@ -136,6 +136,14 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& error) {
     return std::unique_ptr<SdlAudioOutput>(new SdlAudioOutput(device));
 }
 
+std::future<SdlAudioOutput::Opened> SdlAudioOutput::OpenInBackground() {
+    return std::async(std::launch::async, [] {
+        Opened opened;
+        opened.output = Open(opened.error);
+        return opened;
+    });
+}
+
 SdlAudioOutput::~SdlAudioOutput() {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

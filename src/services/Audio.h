@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,14 @@ class SdlAudioOutput {
 public:
     // None, with the reason, when SDL has no audio device (set SDL_AUDIODRIVER=dummy for tests).
     static std::unique_ptr<SdlAudioOutput> Open(std::string& error);
+    // Opening a sound card can take a tenth of a second, more when none answers; on a thread of
+    // its own the frames go on meanwhile. The video must be started first (SDL starts one part at
+    // a time), and nothing else of SDL's audio is used until the open has ended.
+    struct Opened {
+        std::unique_ptr<SdlAudioOutput> output;
+        std::string error;
+    };
+    static std::future<Opened> OpenInBackground();
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;

@@ -1,5 +1,6 @@
 #include "services/SoundManager.h"
 
+#include <chrono>
 #include <string>
 
 #include "engine/Engine.h"
@@ -73,16 +74,12 @@ void SoundManager::OnCreate() {
     ReadSetting("SFX", effectOnOff);
     ReadSetting("VIB", vibOnOff);
 
-    // Every clip of both tables exists from the start as a made-up tone.
+    // Every clip of both tables exists as a made-up tone.
     int index = 0;
-    for (int32_t id : kEffectIds) {
-        std::string path = OwnEffectPath(id);
-        clips_.emplace(path, SynthesizeEffect(path, index++));
-    }
+    for (int32_t id : kEffectIds) recipes_.emplace(OwnEffectPath(id), Recipe{false, index++});
     index = 0;
     for (const MusicEntry& entry : kMusic) {
-        if (entry.path == nullptr) continue;
-        clips_.emplace(entry.path, SynthesizeMusic(entry.path, index++));
+        if (entry.path != nullptr) recipes_.emplace(entry.path, Recipe{true, index++});
     }
 
     for (int i = 0; i < kStartingEffectSources; ++i) {
@@ -93,14 +90,12 @@ void SoundManager::OnCreate() {
     }
 
     // Real runs play through the sound card; tests and headless runs only record.
-    if (GetEngine().Options().desktopEffects) {
-        std::string error;
-        output_ = SdlAudioOutput::Open(error);
-        if (!output_) engine::LogWarning("sound: no audio device (" + error + "), sounds are only recorded");
-    }
+    if (GetEngine().Options().desktopEffects) opening_ = SdlAudioOutput::OpenInBackground();
 }
 
 void SoundManager::OnDestroy() {
+    if (opening_.valid()) opening_.wait();
+    opening_ = {};
     output_.reset();
 }
 
@@ -118,8 +113,13 @@ void SoundManager::ReadSetting(const char* key, bool& flag) {
 }
 
 const AudioClip* SoundManager::FindClip(std::string_view path) const {
-    auto it = clips_.find(path);
-    return it != clips_.end() ? &it->second : nullptr;
+    if (auto it = clips_.find(path); it != clips_.end()) return &it->second;
+    auto recipe = recipes_.find(path);
+    if (recipe == recipes_.end()) return nullptr;
+    const std::string& name = recipe->first;
+    AudioClip clip = recipe->second.music ? SynthesizeMusic(name, recipe->second.index)
+                                          : SynthesizeEffect(name, recipe->second.index);
+    return &clips_.emplace(name, std::move(clip)).first->second;
 }
 
 const AudioClip* SoundManager::GetClip(int32_t state) const {
@@ -231,6 +231,11 @@ void SoundManager::OnEvent(EVENT_TYPE aEventType, engine::Component*, const Even
 }
 
 void SoundManager::OnLateUpdate() {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        SdlAudioOutput::Opened opened = opening_.get();
+        output_ = std::move(opened.output);
+        if (!output_) engine::LogWarning("sound: no audio device (" + opened.error + "), sounds are only recorded");
+    }
     if (!output_) return;
     std::vector<AudioSource*> sources;
     sources.reserve(audioSfxList.size() + 1);

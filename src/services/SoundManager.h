@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,8 +107,15 @@ private:
     void ReadSetting(const char* key, bool& flag);
     void Record(const AudioClip* clip);
 
-    std::map<std::string, AudioClip, std::less<>> clips_;
+    // Each clip is made the first time it is asked for: making them all held up the title.
+    struct Recipe {
+        bool music;
+        int index;
+    };
+    std::map<std::string, Recipe, std::less<>> recipes_;
+    mutable std::map<std::string, AudioClip, std::less<>> clips_;
     std::deque<std::string> played_;
+    std::future<SdlAudioOutput::Opened> opening_;
     std::unique_ptr<SdlAudioOutput> output_;
 };
 

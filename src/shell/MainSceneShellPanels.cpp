@@ -102,6 +102,10 @@ void MainSceneManager::StartTopBar() {
     top->RepositionEventIcon();
     top->CheckGemAdsInfo();
     top->CheckCarrierAdsInfo();
+    // The open and attendance events' buttons count down to their ends; otherwise they would read
+    // "00D 00H 00M" while the events run, and stay after they end.
+    top->StartRoutine(top->CountEventTime());
+    top->StartRoutine(top->CountAttendanceEventTime());
 }
 
 void MainSceneManager::InitOption() {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace volix::ui {
 
@@ -62,14 +63,12 @@ int Utf8Length(std::string_view text) {
     return n;
 }
 
-// The code point at `at`, and how many bytes it takes; a stray byte reads as itself.
+// The code point at `at`, and how many bytes it takes; a broken byte reads as itself.
 char32_t Decode(std::string_view s, size_t at, size_t& length) {
-    const auto lead = static_cast<unsigned char>(s[at]);
-    length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (at + length > s.size()) length = 1;
-    if (length == 1) return lead;
-    char32_t cp = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+    size_t next = at;
+    char32_t cp = 0;
+    if (!engine::NextCodePoint(s, next, cp)) cp = static_cast<unsigned char>(s[at]);
+    length = next - at;
     return cp;
 }
 

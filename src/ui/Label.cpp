@@ -60,9 +60,41 @@ float Label::WrapWidth() const {
 const TextLayout& Label::Layout() const {
     if (dirty_) {
         layout_ = TextLayout::Build(text_, Color::White(), fontSize_, WrapWidth(), spacingY_, colorTags_);
+        shownSize_ = ShrunkSize(layout_);
+        shownLayout_ = shownSize_ == fontSize_ ? TextLayout{}
+                                               : TextLayout::Build(text_, Color::White(), shownSize_, WrapWidth(),
+                                                                   spacingY_, colorTags_);
         dirty_ = false;
     }
     return layout_;
+}
+
+float Label::ShrunkSize(const TextLayout& full) const {
+    if (overflow_ != Overflow::ShrinkContent || full.width <= 0 || full.height <= 0) return fontSize_;
+    const float w = Width(), h = Height();
+    auto fits = [&](const TextLayout& l) { return l.width <= w * 1.001f && l.height <= h * 1.001f; };
+    if (fits(full)) return fontSize_;
+    // Scaled down whole the text always fits, but a text that wrapped at the full size may take
+    // fewer lines smaller: the largest size that fits is found between the two.
+    float fit = fontSize_ * std::min(w / full.width, h / full.height), over = fontSize_;
+    for (int step = 0; step < 10 && over - fit > 0.05f; ++step) {
+        const float size = (fit + over) / 2;
+        if (fits(TextLayout::Build(text_, Color::White(), size, WrapWidth(), spacingY_, colorTags_)))
+            fit = size;
+        else
+            over = size;
+    }
+    return fit;
+}
+
+float Label::ShownFontSize() const {
+    Layout();
+    return shownSize_;
+}
+
+const TextLayout& Label::ShownLayout() const {
+    const TextLayout& full = Layout();
+    return shownSize_ == fontSize_ ? full : shownLayout_;
 }
 
 engine::Vector2 Label::PrintedSize() const {
@@ -98,11 +130,7 @@ void Label::OnResized() {
 
 void Label::AppendDraw(const DrawContext& ctx) const {
     if (text_.empty()) return;
-    const TextLayout& l = Layout();
-    float size = fontSize_;
-    if (overflow_ == Overflow::ShrinkContent && l.width > 0 && l.height > 0) {
-        size *= std::min({1.0f, Width() / l.width, Height() / l.height});
-    }
+    const float size = ShownFontSize();
     DrawItem item = ctx.base;
     item.kind = DrawItem::Kind::Text;
     DrawText& t = item.text;

@@ -51,6 +51,10 @@ public:
     // The text as shown, without its color tags.
     std::string ProcessedText() const;
     const TextLayout& Layout() const;
+    // The size the text is drawn at: the font size, or less where a shrinking label needs it.
+    float ShownFontSize() const;
+    // The text laid out at that size, as it is drawn.
+    const TextLayout& ShownLayout() const;
 
     engine::Vector2 NaturalSize() const override { return PrintedSize(); }
     void AppendDraw(const DrawContext& ctx) const override;
@@ -61,6 +65,7 @@ protected:
 private:
     void Changed();
     float WrapWidth() const;
+    float ShrunkSize(const TextLayout& full) const;
 
     std::string text_;
     float fontSize_ = 40;
@@ -76,6 +81,8 @@ private:
 
     mutable bool dirty_ = true;
     mutable TextLayout layout_;
+    mutable float shownSize_ = 40;
+    mutable TextLayout shownLayout_;
     bool resizing_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace volix::ui {
 
@@ -207,16 +208,10 @@ PictureCache& Cache() {
 }  // namespace
 
 char32_t PictureCodePoint(std::string_view s) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     if (s.empty()) return 0;
-    unsigned char c = byte(0);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || s.size() < n) return 0;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
+    size_t n = 0;
+    char32_t cp = 0;
+    if (!engine::NextCodePoint(s, n, cp)) return 0;
     std::string_view rest = s.substr(n);
     // U+FE0F asks for the colour form, which is the only form the font has.
     if (!rest.empty() && rest != "\xEF\xB8\x8F") return 0;

@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,9 @@ namespace {
 constexpr size_t kCacheSoftLimit = 384;
 constexpr long long kCacheMaxAge = 90;
 constexpr size_t kFontsKept = 32;
+// What a cover hides is not drawn, but its textures are made, this long a frame at most: when the
+// cover goes (the loading overlay over a new scene's first frames) it shows without a long frame.
+constexpr auto kHiddenTexturesPerFrame = std::chrono::milliseconds(4);
 constexpr size_t kPicturesKept = 512;
 
 SDL_Color ToSdl(const Color& c) {
@@ -207,15 +211,22 @@ bool SolidLook(const SpriteLook& look) {
            look.picture.empty();
 }
 
-// The first thing drawn is a solid backdrop over the whole screen, so clearing first is wasted.
-bool CoversScreen(const DrawList& list, int w, int h) {
-    if (list.items.empty()) return false;
-    const DrawItem& first = list.items.front();
-    const SpriteLook* look = first.sprite.look;
-    if (first.kind != DrawItem::Kind::Sprite || !look || !SolidLook(*look) || first.clipped) return false;
-    if (first.at.angle != 0 || first.sprite.fillAmount < 1 || (look->fill * first.color).a < 1) return false;
-    return first.at.cx - first.at.w / 2 <= 0 && first.at.cy - first.at.h / 2 <= 0 &&
-           first.at.cx + first.at.w / 2 >= w && first.at.cy + first.at.h / 2 >= h;
+constexpr std::size_t kNoCover = static_cast<std::size_t>(-1);
+
+// The last item that fills the whole screen with one solid colour, or kNoCover: nothing drawn
+// before it shows, and with one the clear is wasted too.
+std::size_t LastCover(const DrawList& list, int w, int h) {
+    std::size_t cover = kNoCover;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        const SpriteLook* look = item.sprite.look;
+        if (item.kind != DrawItem::Kind::Sprite || !look || !SolidLook(*look) || item.clipped) continue;
+        if (item.at.angle != 0 || item.sprite.fillAmount < 1 || (look->fill * item.color).a < 1) continue;
+        if (item.at.cx - item.at.w / 2 <= 0 && item.at.cy - item.at.h / 2 <= 0 && item.at.cx + item.at.w / 2 >= w &&
+            item.at.cy + item.at.h / 2 >= h)
+            cover = i;
+    }
+    return cover;
 }
 
 void BlitCentered(SDL_Surface* src, SDL_Surface* dst, int cx, int cy) {
@@ -872,13 +883,17 @@ void SdlRenderer::Draw(const DrawList& list) {
                                255);
         SDL_Rect all{0, 0, screen.w, screen.h};
         SDL_RenderFillRect(renderer_, &all);
-    } else if (allGeometry_ || !CoversScreen(list, screen.w, screen.h)) {
+    }
+    const std::size_t cover = LastCover(list, screen.w, screen.h);
+    if (!boxed && (allGeometry_ || cover == kNoCover)) {
         SDL_SetRenderDrawColor(renderer_, list.background.R8(), list.background.G8(), list.background.B8(),
                                255);
         SDL_RenderClear(renderer_);
     }
     bool clipped = false;
-    for (const DrawItem& item : list.items) {
+    const std::size_t first = cover == kNoCover ? 0 : cover;
+    for (std::size_t i = first; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
         if (item.color.a <= 0.002f) continue;
         if (item.clipped) {
             if (item.clip.w < 1 || item.clip.h < 1) continue;
@@ -906,7 +921,24 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_RenderPresent(renderer_);
     lastPixels_ = pixels_;
     pixels_ = {};
+    MakeHiddenTextures(list, first);
     Evict();
+}
+
+void SdlRenderer::MakeHiddenTextures(const DrawList& list, std::size_t end) {
+    const auto until = std::chrono::steady_clock::now() + kHiddenTexturesPerFrame;
+    for (std::size_t i = 0; i < end && std::chrono::steady_clock::now() < until; ++i) {
+        const DrawItem& item = list.items[i];
+        if (item.color.a <= 0.002f) continue;
+        if (item.kind == DrawItem::Kind::Text) {
+            float scale = 1;
+            TextTexture(item, scale);
+        } else if (item.kind == DrawItem::Kind::Sprite && item.sprite.look && item.sprite.fillAmount > 0 &&
+                   item.at.w >= 0.5f && item.at.h >= 0.5f &&
+                   (allGeometry_ || item.sprite.fillAmount < 1 || !SolidLook(*item.sprite.look))) {
+            SpriteTexture(*item.sprite.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
+        }
+    }
 }
 
 void SdlRenderer::Evict() {

@@ -98,6 +98,8 @@ private:
     // dst in the target's own pixels once the clip and the viewport cut it; false when none is left.
     bool OnTarget(const SDL_Rect& dst, SDL_Rect& shown) const;
     void Count(const SDL_Rect& dst, bool blended);
+    // The textures of the first `end` items, hidden under a cover, as far as a frame's share allows.
+    void MakeHiddenTextures(const DrawList& list, std::size_t end);
     void Evict();
     Rect Output() const;
     Rect Screen() const;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/EventManager.h"
 #include "services/SoundManager.h"
 #include "support/EngineTest.h"
+#include "support/TempDir.h"
 
 namespace volix {
 namespace {
@@ -269,6 +272,30 @@ TEST(AudioMix, DummyDeviceTakesTheQueuedMix) {
     output->Feed({&source});
     EXPECT_GT(source.mixCursor, 0u);
     EXPECT_GT(output->QueuedSamples(), 0u);
+}
+
+// A real run opens the sound card on a thread of its own: the frames go on meanwhile, the device
+// is taken once it is open, and a service that ends first waits for the open rather than leaking it.
+TEST(AudioDevice, TheServiceTakesTheCardOnceItsOpenEnds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::TempDir dir;
+    for (bool waitForIt : {true, false}) {
+        engine::EngineOptions options = test::HeadlessOptions(dir.Path());
+        options.desktopEffects = true;
+        engine::Engine engine(options);
+        SoundManager& sound = SoundManager::Instance();
+        sound.StartRoutine(sound.PlayBGM(SoundManager::BGM_TITLE, true));
+        if (!waitForIt) continue;
+        for (int frame = 0; frame < 5000 && !sound.HasAudioDevice(); ++frame) {
+            test::StepFrames(engine, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(sound.HasAudioDevice());
+        test::StepFrames(engine, 2);
+        EXPECT_TRUE(sound.audioSource_Bgm->isPlaying());
+        EXPECT_EQ(sound.audioSource_Bgm->clip, sound.FindClip("Audio/8100001"));
+        EXPECT_GT(sound.audioSource_Bgm->mixCursor, 0u);
+    }
 }
 
 TEST(AudioClips, TonesAreShortAudibleAndDistinct) {

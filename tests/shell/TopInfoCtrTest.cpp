@@ -248,5 +248,48 @@ TEST_F(TopInfoCtrTest, EventTableWithNoEventAsksNothingOpen) {
     EXPECT_NE(At("UI Root/TopInfo/Widget/EventButton"), nullptr);
 }
 
+// The open and attendance events' buttons read the time left to their ends on the server's clock,
+// a minute less as each minute goes; an event that has ended, or that the content lacks, has none.
+struct EventEnd {
+    int afterSeconds;  // from the server's now; 0: no such event in the content
+    const char* shownAtOnce;
+    const char* shownAMinuteOn;
+};
+class EventCountdownTest : public TopInfoCtrTest, public testing::WithParamInterface<EventEnd> {};
+
+TEST_P(EventCountdownTest, EventButtonsCountDownToTheirEventsEnds) {
+    const EventEnd& end = GetParam();
+    MakeSave(Player(5));
+    auto events = std::make_shared<std::vector<r_event>>();
+    for (int id : {TopInfoCtr::OPEN_EVENT_ID, TopInfoCtr::ATTENDANCE_EVENT_ID}) {
+        if (end.afterSeconds == 0) continue;
+        r_event row;
+        row._event_id(id);
+        row._event_finishTime(serverNow.AddSeconds(end.afterSeconds));
+        events->push_back(row);
+    }
+    manager->RefEventList = events;
+    TopInfoCtr& bar = OpenBar();
+    const std::string table = "UI Root/TopInfo/Widget/Background/Table/";
+    const std::string buttons[] = {table + "OpenEventButton", table + "AttendanceEventButton"};
+    for (const std::string& b : buttons) At(b)->SetActive(true);
+    bar.StartRoutine(bar.CountEventTime());
+    bar.StartRoutine(bar.CountAttendanceEventTime());
+    if (end.shownAtOnce == nullptr) {
+        StepUntil([&] { return !IsActive(buttons[0]) && !IsActive(buttons[1]); });
+        return;
+    }
+    for (const std::string& b : buttons) StepUntil([&] { return LabelText(b + "/Label") == end.shownAtOnce; });
+    StepWholeSeconds(60);
+    for (const std::string& b : buttons) {
+        EXPECT_EQ(LabelText(b + "/Label"), end.shownAMinuteOn);
+        EXPECT_TRUE(IsActive(b));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EventCountdownTest,
+                         testing::Values(EventEnd{2 * 86400 + 3 * 3600 + 4 * 60 + 30, "02D 03H 04M", "02D 03H 03M"},
+                                         EventEnd{-60, nullptr, nullptr}, EventEnd{0, nullptr, nullptr}));
+
 }  // namespace
 }  // namespace volix

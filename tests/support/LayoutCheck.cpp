@@ -129,14 +129,14 @@ std::string Quoted(const std::string& text) {
 std::optional<Box> TextBox(const ui::DrawItem& item, const ui::Label& label) {
     if (label.Height() <= 0 || label.FontSize() <= 0) return std::nullopt;
     float ppu = item.at.h / label.Height();
-    float shrink = std::clamp(item.text.fontSize / (label.FontSize() * ppu), 0.01f, 1.0f);
-    const ui::TextLayout& layout = label.Layout();
-    float w = layout.width * ppu * shrink, h = layout.height * ppu * shrink;
+    // A shrinking label is laid out again at the size it is drawn at, and may take fewer lines.
+    const ui::TextLayout& layout = label.ShownLayout();
+    float w = layout.width * ppu, h = layout.height * ppu;
     float cx = item.at.cx;
     if (item.text.align == ui::TextAlign::Left) cx = item.at.cx - item.at.w / 2 + w / 2;
     if (item.text.align == ui::TextAlign::Right) cx = item.at.cx + item.at.w / 2 - w / 2;
     // A line is taller than its letters: the font's leading is no part of what is seen.
-    float inset = 0.15f * layout.lineHeight * ppu * shrink;
+    float inset = 0.15f * layout.lineHeight * ppu;
     return Box{cx - w / 2, item.at.cy - h / 2 + inset, cx + w / 2, item.at.cy + h / 2 - inset};
 }
 

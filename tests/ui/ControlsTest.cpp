@@ -117,6 +117,34 @@ TEST_F(UiTest, LabelMeasuresWrapsAndStripsTags) {
     EXPECT_EQ(label.Layout().lines.size(), 2u);
 }
 
+// A shrinking label draws its text at the largest size that fits its box: one that is a little too
+// wide for one line is drawn a little smaller on that line, not wrapped at its full size and then
+// shrunk to fit the lines' height (about half size). With room for the lines it wraps at full size.
+TEST_F(UiTest, AShrinkingLabelKeepsTheLargestSizeThatFits) {
+    if (!Fonts::Available()) GTEST_SKIP() << "no font";
+    Label& label = Child(*root, "Label").Add<Label>();
+    label.SetFontSize(22);
+    label.SetText("1464D 02H 25M");
+    const engine::Vector2 natural = label.PrintedSize();
+    label.SetOverflow(Overflow::ShrinkContent);
+    struct Case {
+        float widthOfNatural, heightOfLine;
+        float atLeast, atMost;  // of the font size
+    };
+    const float line = Fonts::LineHeight(22);
+    for (const Case& c : {Case{1.2f, 1.4f, 1, 1}, Case{0.85f, 1.4f, 0.8f, 0.86f}, Case{0.85f, 0.5f, 0.45f, 0.51f},
+                          Case{0.4f, 3.5f, 1, 1}}) {
+        SCOPED_TRACE(c.widthOfNatural);
+        label.SetSize(natural.x * c.widthOfNatural, line * c.heightOfLine);
+        const float size = label.ShownFontSize();
+        EXPECT_GE(size, 22 * c.atLeast);
+        EXPECT_LE(size, 22 * c.atMost);
+        const TextLayout at = TextLayout::Build(label.Text(), Color::White(), size, label.Width(), 0, true);
+        EXPECT_LE(at.width, label.Width() + 0.5f);
+        EXPECT_LE(at.height, label.Height() + 0.5f);
+    }
+}
+
 // No line starts with a closing mark: the word before it goes down with it. Each text is wrapped at
 // the width of its first line, cut just before the mark, so the mark alone would not fit.
 TEST_F(UiTest, ClosingMarksNeverStartALine) {

@@ -126,6 +126,58 @@ TEST_F(SdlRendererTest, RoundedPanelsCopiedInPartsDrawTheSamePicture) {
     EXPECT_GT(renderer->LastFramePixels().copied, wholeCounts.copied);
 }
 
+// A solid backdrop over the whole screen (the loading overlay) hides what was drawn before it: that
+// is not drawn, but its textures are made over the next frames, so the frame the cover goes makes
+// none and shows the very picture a renderer that never saw the cover draws.
+TEST_F(SdlRendererTest, WhatACoverHidesIsNotDrawnButIsReadyWhenTheCoverGoes) {
+    SpriteLook rounded, backdrop, seeThrough;
+    rounded.width = 90, rounded.height = 70, rounded.fill = Color::Bytes(250, 240, 20), rounded.radius = 20;
+    backdrop.width = 200, backdrop.height = 100, backdrop.fill = Color::Bytes(20, 26, 43);
+    seeThrough = backdrop;
+    seeThrough.fill.a = 0.96f;
+    look.radius = 6;
+    const std::vector<DrawItem> scene = {Sprite(rounded, {60, 50, 90, 70, 0}), OutlinedText({130, 30, 120, 30, 0}, 18, 1),
+                                         Box(150, 70)};
+    const DrawItem tip = Box(100, 50);
+    auto covered = [&](const SpriteLook& cover) {
+        list.items = scene;
+        list.items.push_back(Sprite(cover, {100, 50, 200, 100, 0}));
+        list.items.push_back(tip);
+    };
+
+    list.items = {Sprite(backdrop, {100, 50, 200, 100, 0}), tip};
+    const std::vector<uint32_t> coverOnly = Picture();
+    const SdlRenderer::PixelCounts coverOnlyCounts = renderer->LastFramePixels();
+    list.items = scene;
+    std::string error;
+    auto fresh = SdlRenderer::Offscreen(200, 100, error);
+    ASSERT_NE(fresh, nullptr) << error;
+    fresh->Draw(list);
+    std::vector<uint32_t> uncovered;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) uncovered.push_back(fresh->PixelAt(x, y));
+
+    // Not quite solid: what is under it shows, so it is drawn.
+    covered(seeThrough);
+    EXPECT_NE(Picture(), coverOnly);
+
+    std::string error2;
+    renderer = SdlRenderer::Offscreen(200, 100, error2);
+    ASSERT_NE(renderer, nullptr) << error2;
+    covered(backdrop);
+    EXPECT_EQ(Picture(), coverOnly);
+    EXPECT_EQ(renderer->LastFramePixels().blended, coverOnlyCounts.blended);
+    EXPECT_EQ(renderer->LastFramePixels().copied, coverOnlyCounts.copied);
+    // The tip is the scene's third box again: one texture serves both.
+    for (int frame = 0; frame < 100 && renderer->TexturesMade() < fresh->TexturesMade(); ++frame) Picture();
+    const long long made = renderer->TexturesMade();
+    EXPECT_EQ(made, fresh->TexturesMade());
+
+    list.items = scene;
+    EXPECT_EQ(Picture(), uncovered);
+    EXPECT_EQ(renderer->TexturesMade(), made);
+}
+
 // An offscreen target lays translucent fills and untinted textures over its pixels in loops of its
 // own: the picture is SDL's, pixel for pixel, also clipped, half off the screen, tinted or faded
 // (those still through SDL) and inside the bars of a kept aspect.
