@@ -389,7 +389,14 @@ TutorialCtr::StepEnd TutorialCtr::Script2(int step) {
             GameObject* second = TileNamed("5-5");
             TileInfo* a = first != nullptr ? first->Get<TileInfo>() : nullptr;
             TileInfo* b = second != nullptr ? second->Get<TileInfo>() : nullptr;
-            if (board != nullptr && a != nullptr && b != nullptr) board->BurstTileForTutorial(a, b);
+            // The lesson removes its marked pair itself. A player who took one of them with another
+            // tile of its face left the other one a lesson tile still to select, and the board would
+            // take this removal for that selection and run the next step twice, a line lost.
+            if (board != nullptr && a != nullptr && b != nullptr) {
+                a->m_bIsTutorial = false;
+                b->m_bIsTutorial = false;
+                board->BurstTileForTutorial(a, b);
+            }
             isSound = false;
             ClickTutorial(&GetGameObject());
             break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "play/GameManager.h"
 #include "play/StageFinishCtr.h"
 #include "shell/MainSceneFixture.h"
+#include "support/LayoutCheck.h"
 #include "tutorial/PlayerTaps.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
@@ -211,16 +213,149 @@ protected:
     }
 
     void TapCatcherOf(std::string_view path) { Tap(Below(GetEngine().FindObject(path), "SpriteClick")); }
+    // What the overlay's speech bubble shows in the frame as drawn now: none when no bubble is
+    // drawn, else its words, "" for a box with none.
+    static std::optional<std::string> BubbleWords(engine::GameObject* overlay) {
+        engine::GameObject* bubble =
+            overlay != nullptr ? overlay->Find("CharacterAnchor/SpeechBubble") : nullptr;
+        if (bubble == nullptr || !test::Drawn(*bubble)) return std::nullopt;
+        engine::GameObject* label = bubble->Find("Label");
+        const ui::Label* text = label != nullptr ? label->Get<ui::Label>() : nullptr;
+        if (text == nullptr || !test::Drawn(*label)) return std::string();
+        return text->Text();
+    }
+    // The lines a tutorial shows as its player goes, read after each move: each line once, in the
+    // order shown. A box with no words in it fails where it shows.
+    struct LinesShown {
+        std::vector<std::string> lines;
+        void Read(engine::GameObject* overlay, int step) {
+            const std::optional<std::string> words = BubbleWords(overlay);
+            if (!words) return;
+            EXPECT_NE(*words, "") << "an empty speech box at step " << step;
+            if (!words->empty() && (lines.empty() || lines.back() != *words)) lines.push_back(*words);
+        }
+    };
+    static std::vector<std::string> LinesOf(int group) {
+        std::vector<std::string> lines;
+        for (const r_dialogue& line : *GameDataManager::Ins().RefDialogueList)
+            if (line._middle_class() == group) lines.push_back(line._dialogue_text());
+        return lines;
+    }
+    // The map walk tapped through to the first stage's start; the play scene loads.
+    void MapWalk() {
+        engine::Handle<engine::GameObject> overlay(GetEngine().FindObject("UI Root/PF_Tutorial_0"));
+        ASSERT_TRUE(overlay) << "the story's end starts the map walk";
+        EXPECT_EQ(State(), 1);
+        engine::Handle<TutorialStep> walk(overlay->Get<TutorialStep>());
+        ASSERT_TRUE(walk);
+        LinesShown shown;
+        StepSeconds(1.1);
+        shown.Read(overlay.Get(), walk->mainIndex);
+        for (int i = 0; i < 20 && walk && walk->mainIndex < 18; ++i) {
+            Tap(Below(overlay.Get(), "SpriteClick"));
+            StepSeconds(1.1);
+            if (walk && walk->mainIndex < 18) shown.Read(overlay.Get(), walk->mainIndex);
+        }
+        EXPECT_EQ(shown.lines, LinesOf(201)) << "each line of the walk once, in its order";
+        ASSERT_TRUE(Until([&] { return GetEngine().ActiveScene() == "PlayScene"; }, 600));
+    }
+    // Lesson 2 tapped by screen point: two marked pairs on two maps, then a third map played out,
+    // then the combo lines. `besideTheMarks` takes the first pair as a new player may: the upper
+    // marked tile with another tile of its face (all four show the same picture).
+    void LessonTwo(bool besideTheMarks) {
+        ASSERT_TRUE(Until([&] { return GetEngine().FindObject("PF_Tutorial_1") != nullptr; }, 600))
+            << "the play scene's start picks the first lesson";
+        EXPECT_EQ(State(), 2);
+        engine::GameObject* lesson = GetEngine().FindObject("PF_Tutorial_1");
+        auto* ctr = lesson->Get<TutorialStep>();
+        ASSERT_NE(ctr, nullptr);
+        LinesShown shown;
+        auto tile = [&](const std::string& name) { return lesson->Find("TileList_0/" + name); };
+        auto catcher = [&] {
+            Tap(Below(lesson, "SpriteClick"));
+            StepSeconds(0.5);
+            shown.Read(lesson, ctr->mainIndex);
+        };
+        auto pair = [&](const std::string& a, const std::string& b) {
+            Tap(tile(a));
+            StepFrames(2);
+            Tap(tile(b));
+            StepSeconds(0.5);
+            shown.Read(lesson, ctr->mainIndex);
+        };
+        ASSERT_TRUE(Until([&] { return tile("3-5") != nullptr; }, 300));
+        StepSeconds(0.5);
+        shown.Read(lesson, ctr->mainIndex);
+        catcher();
+        catcher();
+        ASSERT_EQ(ctr->mainIndex, 3);
+        std::string second = "5-5";
+        if (besideTheMarks) {
+            const int face = tile("3-5")->Get<TileInfo>()->m_nNo;
+            second.clear();
+            engine::GameObject* list = lesson->Find("TileList_0");
+            for (std::size_t i = 0; second.empty() && i < list->ChildCount(); ++i) {
+                const TileInfo* t = list->Child(i)->Get<TileInfo>();
+                const std::string& name = list->Child(i)->Name();
+                if (t != nullptr && t->m_nNo == face && name != "3-5" && name != "5-5") second = name;
+            }
+            ASSERT_FALSE(second.empty()) << "the first map shows its face on a tile beside the marks";
+        }
+        pair("3-5", second);
+        ASSERT_EQ(ctr->mainIndex, 4);
+        catcher();
+        ASSERT_TRUE(Until([&] { return ctr->mainIndex == 6; }, 300)) << "the second map is built";
+        shown.Read(lesson, ctr->mainIndex);
+        pair("3-5", "4-4");
+        ASSERT_EQ(ctr->mainIndex, 7);
+        catcher();
+        ASSERT_TRUE(Until([&] { return ctr->mainIndex == 8; }, 300)) << "the third map is built";
+        shown.Read(lesson, ctr->mainIndex);
+        TileManager* board = Board();
+        for (int guard = 0; guard < 100 && ctr->mainIndex == 8; ++guard) {
+            std::vector<m_TileGuidePosition> pairs;
+            ListJoinablePairs(
+                [&](int r, int c) {
+                    TileInfo* t = board->At(r, c);
+                    return t != nullptr && t->IsShown() && t->touchArea ? t : nullptr;
+                },
+                *board->m_Algorithm, pairs);
+            if (pairs.empty()) break;
+            Tap(&board->At(pairs[0].row, pairs[0].col)->GetGameObject());
+            StepFrames(2);
+            Tap(&board->At(pairs[0].row2, pairs[0].col2)->GetGameObject());
+            StepSeconds(1.0);
+        }
+        ASSERT_EQ(ctr->mainIndex, 9) << "the third map's last pair moves on to the combos";
+        shown.Read(lesson, ctr->mainIndex);
+        const std::vector<std::string> lines = LinesOf(202);
+        ASSERT_FALSE(lines.empty());
+        int tapsAfterTheLastLine = 0;
+        for (int i = 0; i < 6 && State() != 0; ++i) {
+            const bool last = !shown.lines.empty() && shown.lines.back() == lines.back();
+            catcher();
+            if (last) ++tapsAfterTheLastLine;
+        }
+        ASSERT_TRUE(Until([&] { return State() == 0; }, 600)) << "lesson 2's end starts the stage";
+        EXPECT_EQ(shown.lines, lines) << "each line of the lesson once, in its order";
+        EXPECT_EQ(tapsAfterTheLastLine, 1) << "the tap after the last line starts the stage";
+        EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), 2);
+        EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "2");
+    }
     // Tutorial 3 from its first line to the notice board and the check-in behind it.
     void DrawWalk(int gems) {
         GameDataManager& data = GameDataManager::Ins();
         const std::string overlay = "UI Root/PF_Tutorial_3";
         ASSERT_NE(GetEngine().FindObject(overlay), nullptr) << "the fifth clear brings the draw walk";
         EXPECT_EQ(State(), 3);
+        LinesShown shown;
+        auto read = [&] { shown.Read(GetEngine().FindObject(overlay), Step(overlay)); };
         StepSeconds(1.1);
+        read();
         for (int i = 0; i < 10 && Step(overlay) < 5; ++i) {
             TapCatcherOf(overlay);
             StepSeconds(1.1);
+            read();
         }
         ASSERT_EQ(Step(overlay), 5);
         TapCatcherOf(overlay);
@@ -232,6 +367,7 @@ protected:
             StepSeconds(0.5);
         }
         ASSERT_EQ(Step(overlay), 7);
+        read();
         EXPECT_EQ(data.PlayerInfo->_gem(), gems - 30) << "the premium draw's price";
         EXPECT_EQ(Query("SELECT gem FROM p_info"), std::to_string(gems - 30));
         EXPECT_EQ(Query("SELECT piece_count || '/' || character_level FROM p_character_info WHERE "
@@ -250,8 +386,10 @@ protected:
                     At("UI Root/CharacterInfo/Panel/CharacterListPanel/ScrollView/Grid/094219999");
             TapCatcherOf(overlay);
             StepSeconds(1.0);
+            if (State() != 0) read();
         }
         ASSERT_EQ(State(), 0);
+        EXPECT_EQ(shown.lines, LinesOf(203)) << "each line of the walk once, in its order";
         EXPECT_TRUE(madeRowListed) << "the made character's row is the one equipped";
         EXPECT_EQ(Query("SELECT character_level || '/' || piece_count || '/' || is_select_sub1 || '/' || "
                         "is_select FROM p_character_info WHERE character_id = 1113001"),
@@ -282,15 +420,19 @@ protected:
         int stage;
         const char* overlay;
         int state;
+        int lines;  // the dialogue group of its lines
         // Each letter one move of the player: c a catcher tap, p pairs until the step moves on,
         // s one tile tapped, w a wait for the board or an animation to move the step on.
         const char* moves;
     };
     // The board lessons in their order: each starts with its stage, its end begins the stage.
     static constexpr Lesson kLessons[] = {
-        {4, 200110401, "PF_Tutorial_2", 4, "cccpcc"},    {5, 200110406, "PF_Tutorial_5", 6, "ccscc"},
-        {6, 200110501, "PF_Tutorial_4", 5, "ccpwcc"},    {7, 200110601, "PF_Tutorial_8", 9, "cccpc"},
-        {8, 200110606, "PF_Tutorial_7", 8, "ccpccpwcc"}, {9, 200110701, "PF_Tutorial_6", 7, "ccwccc"},
+        {4, 200110401, "PF_Tutorial_2", 4, 204, "cccpcc"},
+        {5, 200110406, "PF_Tutorial_5", 6, 206, "ccscc"},
+        {6, 200110501, "PF_Tutorial_4", 5, 205, "ccpwcc"},
+        {7, 200110601, "PF_Tutorial_8", 9, 210, "cccpc"},
+        {8, 200110606, "PF_Tutorial_7", 8, 209, "ccpccpwcc"},
+        {9, 200110701, "PF_Tutorial_6", 7, 207, "ccwccc"},
     };
     void Lessons() {
         for (const Lesson& l : kLessons) ASSERT_NO_FATAL_FAILURE(PlayLesson(l));
@@ -342,6 +484,8 @@ protected:
         ASSERT_NE(ctr, nullptr);
         ASSERT_TRUE(Until([&] { return ctr->mainIndex == 1; }, 300)) << "the lesson's board is built";
         StepSeconds(0.5);
+        LinesShown shown;
+        shown.Read(lesson, ctr->mainIndex);
         int move = 0;
         for (const char* m = l.moves; *m != '\0'; ++m, ++move) {
             SCOPED_TRACE(testing::Message()
@@ -367,9 +511,11 @@ protected:
                 ASSERT_TRUE(Until([&] { return ctr->mainIndex != at; }, 1200));
                 StepSeconds(0.5);
             }
+            shown.Read(lesson, ctr->mainIndex);
             if (State() == 0) break;
             ASSERT_GT(ctr->mainIndex, at) << "the move moves the lesson on";
         }
+        EXPECT_EQ(shown.lines, LinesOf(l.lines)) << "each line of the lesson once, in its order";
         if (beforeMove && State() != 0) ASSERT_NO_FATAL_FAILURE(beforeMove(*lesson, move));
         ASSERT_TRUE(Until([&] { return State() == 0; }, 300)) << "the lesson's last step";
         EXPECT_EQ(data.PlayerInfo->_tutorial(), l.n);
@@ -404,6 +550,16 @@ TEST_F(FirstRunRoadTest, TheMapWalksSkipButtonAnswersATapOffItsCentre) {
     ASSERT_TRUE(Until([&] { return GetEngine().FindObject("UI Root/PF_Tutorial_0") == nullptr; }, 120));
     EXPECT_EQ(GameDataManager::Ins().PlayerInfo->_tutorial(), 1);
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
+}
+
+// A new player may take lesson 2's first pair beside its marks: the upper marked tile with another
+// tile of its face, since all four show the same picture. The lesson still reads each line once,
+// in order, with no empty box, and the tap after its last line starts the stage.
+TEST_F(FirstRunRoadTest, AFirstPairTakenBesideTheMarksKeepsLessonTwosLinesInStep) {
+    ASSERT_NO_FATAL_FAILURE(FromTheTitle("옆자리"));
+    SkipTheStory();
+    ASSERT_NO_FATAL_FAILURE(MapWalk());
+    ASSERT_NO_FATAL_FAILURE(LessonTwo(true));
 }
 
 // The bomb lesson does what its lines say: while it says the numbers go down, the bombs' numbers
@@ -447,74 +603,11 @@ TEST_F(FirstRunRoadTest, ANewPlayerPlaysEveryTutorialThroughToPlainPlay) {
     ASSERT_NE(story, nullptr) << "the opening story plays";
     EXPECT_EQ(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr);
     SkipTheStory();
-    ASSERT_NE(GetEngine().FindObject("UI Root/PF_Tutorial_0"), nullptr)
-        << "the story's end starts the map walk";
-    EXPECT_EQ(State(), 1);
-
-    engine::GameObject* overlay = GetEngine().FindObject("UI Root/PF_Tutorial_0");
-    TutorialStep* walk = overlay->Get<TutorialStep>();
-    ASSERT_NE(walk, nullptr);
-    StepSeconds(1.1);
-    for (int i = 0; i < 20 && walk->mainIndex < 18; ++i) {
-        Tap(Below(GetEngine().FindObject("UI Root/PF_Tutorial_0"), "SpriteClick"));
-        StepSeconds(1.1);
-    }
-    ASSERT_TRUE(Until([&] { return GetEngine().ActiveScene() == "PlayScene"; }, 600));
-    ASSERT_TRUE(Until([&] { return GetEngine().FindObject("PF_Tutorial_1") != nullptr; }, 600))
-        << "the play scene's start picks the first lesson";
-    EXPECT_EQ(State(), 2);
+    ASSERT_NO_FATAL_FAILURE(MapWalk());
     EXPECT_EQ(data.PlayerInfo->_tutorial(), 1);
     EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "1");
     EXPECT_EQ(data.PlayerInfo->_carrier(), carriers - 1);
-
-    // Lesson 2, tapped by screen point: two marked pairs on two maps, then a third map played out.
-    engine::GameObject* lesson = GetEngine().FindObject("PF_Tutorial_1");
-    auto* ctr = lesson->Get<TutorialStep>();
-    ASSERT_NE(ctr, nullptr);
-    auto tile = [&](const char* name) { return lesson->Find(std::string("TileList_0/") + name); };
-    auto catcher = [&] {
-        Tap(Below(lesson, "SpriteClick"));
-        StepSeconds(0.5);
-    };
-    auto pair = [&](const char* a, const char* b) {
-        Tap(tile(a));
-        StepFrames(2);
-        Tap(tile(b));
-        StepSeconds(0.5);
-    };
-    ASSERT_TRUE(Until([&] { return tile("3-5") != nullptr; }, 300));
-    StepSeconds(0.5);
-    catcher();
-    catcher();
-    ASSERT_EQ(ctr->mainIndex, 3);
-    pair("3-5", "5-5");
-    ASSERT_EQ(ctr->mainIndex, 4);
-    catcher();
-    ASSERT_TRUE(Until([&] { return ctr->mainIndex == 6; }, 300)) << "the second map is built";
-    pair("3-5", "4-4");
-    ASSERT_EQ(ctr->mainIndex, 7);
-    catcher();
-    ASSERT_TRUE(Until([&] { return ctr->mainIndex == 8; }, 300)) << "the third map is built";
-    TileManager* board = GetEngine().FindObject("@TileManager")->Get<TileManager>();
-    for (int guard = 0; guard < 100 && ctr->mainIndex == 8; ++guard) {
-        std::vector<m_TileGuidePosition> pairs;
-        ListJoinablePairs(
-            [&](int r, int c) {
-                TileInfo* t = board->At(r, c);
-                return t != nullptr && t->IsShown() && t->touchArea ? t : nullptr;
-            },
-            *board->m_Algorithm, pairs);
-        if (pairs.empty()) break;
-        Tap(&board->At(pairs[0].row, pairs[0].col)->GetGameObject());
-        StepFrames(2);
-        Tap(&board->At(pairs[0].row2, pairs[0].col2)->GetGameObject());
-        StepSeconds(1.0);
-    }
-    ASSERT_EQ(ctr->mainIndex, 9) << "the third map's last pair moves on to the combos";
-    for (int i = 0; i < 6 && State() != 0; ++i) catcher();
-    ASSERT_TRUE(Until([&] { return State() == 0; }, 600)) << "lesson 2's end starts the stage";
-    EXPECT_EQ(data.PlayerInfo->_tutorial(), 2);
-    EXPECT_EQ(Query("SELECT tutorial FROM p_info"), "2");
+    ASSERT_NO_FATAL_FAILURE(LessonTwo(false));
 
     // The banner hands the stage over to play; played out, its finish books the clear.
     EXPECT_EQ(Query("SELECT score FROM p_stage_info WHERE stage_id = 200110101"), "0");
