@@ -233,7 +233,8 @@ public:
     void UnSelectedTileForTutorial();
     void BurstTileForTutorial(TileInfo* info1, TileInfo* info2);
     void BurstTileForTutorial(TileInfo* info1, bool sound);
-    void DestroyTileForTutorial(TileInfo* info1, TileInfo* info2);
+    // Returns the pairs left to join.
+    int DestroyTileForTutorial(TileInfo* info1, TileInfo* info2);
     engine::Routine UnLockForTutorial(int keyNum);
     engine::Routine comboCheckerForTutorial();
     void ComboEffecterForTutorial(TileInfo* tile, int comboCnt);
@@ -251,7 +252,11 @@ public:
     void ForgetLessonTiles(const engine::GameObject& list);
     // The connectable count of a lesson board, for the play screen's counter: the lesson runs no
     // move listing (no guide, no shuffle), but the counter still tells the pairs that are there.
-    void ShowLessonPairCount();
+    // Returns that count.
+    int ShowLessonPairCount();
+    // Lesson 2's last board is played freely and waits for every tile to go; an order that leaves
+    // no pair to join gets the board's faces mixed until one is there, as a stage's board would.
+    engine::Routine ShuffleStuckLessonBoard();
 
     // Shuffles.
     engine::Routine StartTileShuffle();

@@ -1,9 +1,11 @@
 #include <algorithm>
 
 #include "board/MoveListing.h"
+#include "board/ShuffleRules.h"
 #include "board/TileKinds.h"
 #include "board/TileManager.h"
 #include "board/TileManagerInternal.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "ui/Sprite.h"
 
@@ -123,10 +125,13 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, TileInfo* info2) {
         UnSelectedTileForTutorial();
         return;
     }
-    DestroyTileForTutorial(info1, info2);
+    const bool stuck = DestroyTileForTutorial(info1, info2) == 0;
     // As on the stage, a joined pair ends the selection: a selection left on the hidden first tile
     // would join the next tile of its face alone, and its marker would stay drawn.
     UnSelectedTileForTutorial();
+    if (stuck && m_nBreakableCount > 0 && IsLesson(root, "PF_Tutorial_1") && m_ScriptTutorialCtr != nullptr &&
+        m_ScriptTutorialCtr->mainIndex > 7)
+        StartRoutine(ShuffleStuckLessonBoard());
     if (TileKinds::IsKey(info1->m_nType) && !isUnlocked) StartRoutine(UnLockForTutorial(info1->m_nType));
     StopRoutineIfRunning(comboCoroutine);
     if (!isItemBonus) {
@@ -166,7 +171,7 @@ void TileManager::BurstTileForTutorial(TileInfo* info1, bool sound) {
     }
 }
 
-void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
+int TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
     // Lesson tiles burst and hide but keep their views: the lesson script owns the board. Their
     // cells open to paths, or a freely played lesson board would run out of pairs.
     m_Algorithm->SetMoveAble(info1->m_nRow, info1->m_nCol, true);
@@ -175,17 +180,44 @@ void TileManager::DestroyTileForTutorial(TileInfo* info1, TileInfo* info2) {
     info1->DestroyTile();
     info2->DestroyTile();
     HideLessonSelectorBeside(info2);
-    ShowLessonPairCount();
+    return ShowLessonPairCount();
 }
 
-void TileManager::ShowLessonPairCount() {
-    // A lesson tile that burst keeps its cell but is gone.
-    auto shown = [this](int r, int c) {
-        TileInfo* tile = m_ArrMap[r][c];
-        return tile != nullptr && (!tile->m_bIsTutorial || tile->IsShown()) ? tile : nullptr;
-    };
+namespace {
+// A lesson tile that burst keeps its cell but is gone.
+TileInfo* LessonTileShown(TileInfo* tile) {
+    return tile != nullptr && (!tile->m_bIsTutorial || tile->IsShown()) ? tile : nullptr;
+}
+}  // namespace
+
+int TileManager::ShowLessonPairCount() {
+    auto shown = [this](int r, int c) { return LessonTileShown(m_ArrMap[r][c]); };
     std::vector<m_TileGuidePosition> pairs;
-    m_LabelRemovableCount = std::to_string(ListJoinablePairs(shown, *m_Algorithm, pairs).count);
+    const int count = ListJoinablePairs(shown, *m_Algorithm, pairs).count;
+    m_LabelRemovableCount = std::to_string(count);
+    return count;
+}
+
+Routine TileManager::ShuffleStuckLessonBoard() {
+    isNowShuffle = true;
+    std::vector<TileInfo*> targets;
+    for (auto& row : m_ArrMap)
+        for (TileInfo* tile : row)
+            if (LessonTileShown(tile) != nullptr && ShuffleRules::TakesPart(tile->m_nType, tile->m_bRemovable, true)) {
+                targets.push_back(tile);
+                tile->TileClose(false);
+            }
+    // Two faces alike always join on an open board, so a few rounds find a pair.
+    for (int round = 0; round < 20 && !targets.empty(); ++round) {
+        for (float elapsed = 0; elapsed < 0.4f;
+             elapsed += static_cast<float>(GetEngine().GetTime().unscaledDeltaTime)) {
+            ShuffleRules::Exchange(targets, RandomBelow(static_cast<int>(targets.size())), true);
+            co_await NextFrame();
+        }
+        if (ShowLessonPairCount() > 0) break;
+    }
+    for (TileInfo* tile : targets) tile->TileOpen();
+    isNowShuffle = false;
 }
 
 Routine TileManager::UnLockForTutorial(int keyNum) {

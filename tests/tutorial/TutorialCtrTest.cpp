@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,6 +217,51 @@ TEST_F(LessonTest, LessonTwoWalksThroughItsThreeMapsAndStartsTheStage) {
     Catcher();
     StepFrames(5);
     ExpectFinished(2);
+}
+
+// Lesson 2's last board is played freely and waits for every tile to go. An order that leaves its
+// last four tiles crosswise (A B over B A) joins none of them; the board mixes their faces, as a
+// stage's board would, so the lesson goes on rather than waiting for ever.
+TEST_F(LessonTest, LessonTwosFreeBoardIsMixedWhenNoPairIsLeft) {
+    Start(kLesson2);
+    Catcher();
+    Catcher();
+    Tap("3-5");
+    Tap("5-5");
+    Catcher();
+    StepFrames(4);
+    Tap("3-5");
+    Tap("4-4");
+    Catcher();
+    StepFrames(4);
+    ASSERT_EQ(ctr->mainIndex, 8);
+
+    // The block's top left corner crosswise in two faces, every other tile beside its twin in two more.
+    std::vector<TileInfo*> shown;
+    int top = 99, left = 99;
+    for (TileInfo* tile : board->AllTiles())
+        if (tile->IsShown() && tile->GetGameObject().IsChildOf(*List())) {
+            shown.push_back(tile);
+            top = std::min(top, tile->m_nRow);
+            left = std::min(left, tile->m_nCol);
+        }
+    ASSERT_EQ(shown.size(), 24u);
+    std::vector<int> faces;
+    for (TileInfo* tile : shown)
+        if (std::find(faces.begin(), faces.end(), tile->m_nNo) == faces.end()) faces.push_back(tile->m_nNo);
+    ASSERT_GE(faces.size(), 4u);
+    for (TileInfo* tile : shown) {
+        const int r = tile->m_nRow - top, c = tile->m_nCol - left;
+        const bool corner = r < 2 && c < 2;
+        tile->UpdateSpriteTile(corner ? faces[(r + c) % 2] : faces[2 + (r + c / 2) % 2]);
+    }
+
+    for (int round = 0; round < 10 && ctr->mainIndex == 8; ++round) {
+        PlayAllPairs([this] { return ctr->mainIndex != 8; });
+        StepFrames(60);
+    }
+    EXPECT_EQ(ctr->mainIndex, 9) << "every tile of the free board went";
+    EXPECT_EQ(Speech(), lines[6]._dialogue_text());
 }
 
 TEST_F(LessonTest, LessonTwoDropsACatcherTapWhileItsNextBoardIsBuilt) {
