@@ -260,6 +260,8 @@ public:
 
     // Shuffles.
     engine::Routine StartTileShuffle();
+    // One shuffle's exchanges: a random one each frame for 0.4 s of real time (faces only for a deal).
+    engine::Routine ExchangeTiles(std::vector<TileInfo*>* targets, bool deal);
     void onBtnShuffle();
     void onBtnShuffle2();
 

@@ -5,7 +5,6 @@
 #include "board/TileKinds.h"
 #include "board/TileManager.h"
 #include "board/TileManagerInternal.h"
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "ui/Sprite.h"
 
@@ -209,11 +208,7 @@ Routine TileManager::ShuffleStuckLessonBoard() {
             }
     // Two faces alike always join on an open board, so a few rounds find a pair.
     for (int round = 0; round < 20 && !targets.empty(); ++round) {
-        for (float elapsed = 0; elapsed < 0.4f;
-             elapsed += static_cast<float>(GetEngine().GetTime().unscaledDeltaTime)) {
-            ShuffleRules::Exchange(targets, RandomBelow(static_cast<int>(targets.size())), true);
-            co_await NextFrame();
-        }
+        co_await ExchangeTiles(&targets, true);
         if (ShowLessonPairCount() > 0) break;
     }
     for (TileInfo* tile : targets) tile->TileOpen();

@@ -46,8 +46,6 @@ Routine TileManager::StartTileShuffle() {
     isNowShuffle = true;
     Services().SetItemButtonInactive(true);
     if (gameStart) ++dealShuffles_;
-    const float shuffleTime = 0.4f;
-    float elapsed = 0.0f;
     std::vector<TileInfo*> targets;
     for (auto& row : m_ArrMap)
         for (TileInfo* tile : row)
@@ -55,13 +53,7 @@ Routine TileManager::StartTileShuffle() {
                 targets.push_back(tile);
                 tile->TileClose(gameStart);
             }
-    if (!targets.empty()) {
-        while (elapsed < shuffleTime) {
-            ShuffleRules::Exchange(targets, RandomBelow(static_cast<int>(targets.size())), gameStart);
-            elapsed += static_cast<float>(GetEngine().GetTime().unscaledDeltaTime);
-            co_await NextFrame();
-        }
-    }
+    co_await ExchangeTiles(&targets, gameStart);
     if (gameStart) {
         CheckRemovableCount();
         co_await NextFrame();
@@ -79,6 +71,14 @@ Routine TileManager::StartTileShuffle() {
     }
     if (isNowShuffle) co_return;
     co_await FinishDeal(std::move(targets));
+}
+
+Routine TileManager::ExchangeTiles(std::vector<TileInfo*>* targets, bool deal) {
+    if (targets->empty()) co_return;
+    for (float elapsed = 0; elapsed < 0.4f; elapsed += static_cast<float>(GetEngine().GetTime().unscaledDeltaTime)) {
+        ShuffleRules::Exchange(*targets, RandomBelow(static_cast<int>(targets->size())), deal);
+        co_await NextFrame();
+    }
 }
 
 Routine TileManager::FinishDeal(std::vector<TileInfo*> targets) {

@@ -775,6 +775,12 @@ void SdlRenderer::Count(const SDL_Rect& dst, bool blended) {
     (blended ? pixels_.blended : pixels_.copied) += static_cast<long long>(shown.w) * shown.h;
 }
 
+bool SdlRenderer::SpriteUsesTexture(const DrawItem& item) const {
+    const DrawSprite& s = item.sprite;
+    if (!s.look || item.at.w < 0.5f || item.at.h < 0.5f || s.fillAmount <= 0) return false;
+    return allGeometry_ || s.fillAmount < 1 || !SolidLook(*s.look);
+}
+
 void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
     const DrawSprite& s = item.sprite;
     if (item.at.w < 0.5f || item.at.h < 0.5f) return;
@@ -787,7 +793,7 @@ void SdlRenderer::DrawSpriteItem(const DrawItem& item) {
         return;
     }
     const Cached* c = nullptr;
-    if (s.look) c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
+    if (SpriteUsesTexture(item)) c = SpriteTexture(*s.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
     if (f >= 1) {
         DrawWhole(c, item.at, item.color, s.flipX, s.flipY);
         return;
@@ -933,9 +939,7 @@ void SdlRenderer::MakeHiddenTextures(const DrawList& list, std::size_t end) {
         if (item.kind == DrawItem::Kind::Text) {
             float scale = 1;
             TextTexture(item, scale);
-        } else if (item.kind == DrawItem::Kind::Sprite && item.sprite.look && item.sprite.fillAmount > 0 &&
-                   item.at.w >= 0.5f && item.at.h >= 0.5f &&
-                   (allGeometry_ || item.sprite.fillAmount < 1 || !SolidLook(*item.sprite.look))) {
+        } else if (item.kind == DrawItem::Kind::Sprite && SpriteUsesTexture(item)) {
             SpriteTexture(*item.sprite.look, int(std::lround(item.at.w)), int(std::lround(item.at.h)));
         }
     }

@@ -86,6 +86,8 @@ private:
     const Cached* SpriteTexture(const SpriteLook& look, int w, int h);
     const Cached* TextTexture(const DrawItem& item, float& scale);
     const Cached* Store(std::string key, std::string family, float size, SDL_Surface* surface);
+    // Whether a sprite is drawn from a texture of its look, not as a plain fill or not at all.
+    bool SpriteUsesTexture(const DrawItem& item) const;
     void DrawSpriteItem(const DrawItem& item);
     void DrawTextItem(const DrawItem& item);
     void DrawBoxItem(const DrawItem& item);
