@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kAttendanceEvent = 6520100;
 constexpr int kAttendanceDays = 14;
+// The titles the player reads on the mails of each claim.
+constexpr const char* kAttendanceTitle = "출석 이벤트 보상";
+constexpr const char* kTodayCheckTitle = "매일 출석 보상";
 
 // The server's own record of claims: one row per player and kind of claim.
 constexpr const char* kClaimsSchema =
@@ -130,7 +133,7 @@ PageReply EventAttendance(const PageRequest& request) {
             for (const auto& reward : *rewards)
                 if (reward._event_id() == kAttendanceEvent && reward._reward_day() == day &&
                     !MailReward(request.options, save, *uid, reward._reward_id(), reward._reward_amount(),
-                                "attendance", request.now))
+                                kAttendanceTitle, request.now))
                     return false;
             const auto characters = SaveTable<p_character_info>(save, "p_character_info");
             if (!characters) return false;
@@ -211,7 +214,7 @@ PageReply TodayCheck(const PageRequest& request) {
             for (const auto& reward : *rewards)
                 if (static_cast<int>(reward._reward_day()) == cycleDay &&
                     !MailReward(request.options, save, *uid, reward._reward_id(), reward._reward_amount(),
-                                "check-in", request.now))
+                                kTodayCheckTitle, request.now))
                     return false;
             reply.body["RT"] = ResultTable(1);
             return true;

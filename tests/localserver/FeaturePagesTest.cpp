@@ -101,6 +101,11 @@ TEST_F(FeaturePagesTest, TwoClaimsOfTheSameDayAtOnceGrantOnce) {
         EXPECT_EQ(refusals, 1);
     }
     EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT COUNT(*) FROM p_mailbox_info"), "2");
+    // Each mail is titled in the player's words, not by the page's name.
+    EXPECT_EQ(SaveFolder::Scalar(folder.Active(),
+                                 "SELECT group_concat(item_title, '|') FROM (SELECT item_title FROM p_mailbox_info"
+                                 " ORDER BY mail_uid)"),
+              "매일 출석 보상|출석 이벤트 보상");
     EXPECT_EQ(SaveFolder::Scalar(folder.Active(), "SELECT accumulate_days FROM p_today_check"), "1");
 }
 

@@ -90,6 +90,17 @@ TEST_F(WorldMainSceneTest, ANewDeviceWalksFromTheMapIntoPlayAndBackToTheNextStag
     EXPECT_TRUE(IsActive("UI Root/StageSelect/Grid/StageIcon_2/BusSprite"));
     EXPECT_FALSE(IsActive("UI Root/StageSelect/Grid/StageIcon_1/BusSprite"));
 
+    // The boosters and the team over the ready screen go first: their own close, not the
+    // ready screen's, which is hidden under them.
+    ASSERT_TRUE(Click("UI Root/ReadyToPlay/PlayInfoPanel/UpPanel/ReadyButton"));
+    StepSeconds(1.0);
+    ASSERT_TRUE(IsActive("UI Root/ReadyToPlay/ItemListPanel"));
+    PressBack();
+    StepSeconds(1.0);
+    EXPECT_FALSE(IsActive("UI Root/ReadyToPlay/ItemListPanel"));
+    EXPECT_TRUE(IsActive("UI Root/ReadyToPlay/PlayInfoPanel"));
+    EXPECT_EQ(Stack(), (std::vector<E>{E::SELECT_CITY, E::OPEN_READY_TO_PLAY}));
+
     // Escape walks back: the ready screen, the stage map, the city list, the country list.
     for (int i = 0; i < 4; ++i) {
         PressBack();
